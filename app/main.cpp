@@ -1,0 +1,34 @@
+// Staffbound: parses the command line, builds the main scene and runs the frame loop.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "engine/core/scene_tree.hpp"
+#include "game/flow/command_line.hpp"
+#include "game/flow/global.hpp"
+
+int main(int argc, char** argv) {
+    using namespace sb;
+    using namespace sb::game;
+    std::vector<std::string> args(argv + 1, argv + argc);
+    ParsedCommandLine parsed = parse_command_line(args);
+    if (!parsed.error.empty()) {
+        std::fprintf(stderr, "staffbound: %s\n", parsed.error.c_str());
+        return 2;
+    }
+    const CommandLine& options = parsed.options;
+    if (options.help) {
+        std::fputs(command_line_help().c_str(), stdout);
+        return 0;
+    }
+    Global::get();
+
+    SceneTree tree;
+    long frame = 0;
+    while (options.frames < 0 || frame < options.frames) {
+        tree.iteration(SceneTree::PHYSICS_DELTA);
+        ++frame;
+        if (options.frames < 0 && options.headless && frame >= 60) break;
+    }
+    return 0;
+}

@@ -1,0 +1,33 @@
+// Console lines. The game prints fixed texts here; tests swap the sink to read them back.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace sb::log {
+
+// Prints one line to standard output (or to the installed sink).
+void print(const std::string& line);
+// Prints one line to standard error (or to the installed sink, marked as an error).
+void error(const std::string& line);
+
+using Sink = std::function<void(const std::string& line, bool is_error)>;
+// Replaces the sink; an empty sink restores the console. Returns the previous one.
+Sink set_sink(Sink sink);
+
+// Collects every line printed while it lives; handy in tests.
+class Capture {
+public:
+    Capture();
+    ~Capture();
+    const std::string& text() const { return text_; }
+    bool contains(const std::string& s) const { return text_.find(s) != std::string::npos; }
+    size_t count(const std::string& s) const;
+    void clear() { text_.clear(); }
+
+private:
+    std::string text_;
+    Sink previous_;
+};
+
+}  // namespace sb::log

@@ -1,0 +1,91 @@
+#include "game/flow/command_line.hpp"
+
+#include <charconv>
+
+namespace sb::game {
+
+namespace {
+bool to_long(const std::string& s, long& out) {
+    const char* end = s.data() + s.size();
+    auto [p, ec] = std::from_chars(s.data(), end, out);
+    return ec == std::errc() && p == end;
+}
+}  // namespace
+
+ParsedCommandLine parse_command_line(const std::vector<std::string>& args) {
+    ParsedCommandLine r;
+    CommandLine& o = r.options;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](const char* flag) -> const std::string* {
+            if (i + 1 >= args.size()) {
+                r.error = std::string(flag) + " needs a value";
+                return nullptr;
+            }
+            return &args[++i];
+        };
+        if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--frames") {
+            const std::string* v = value("--frames");
+            if (!v) break;
+            if (!to_long(*v, o.frames) || o.frames < 0) {
+                r.error = "--frames needs a whole number of frames, not \"" + *v + "\"";
+                break;
+            }
+        } else if (a == "--level") {
+            const std::string* v = value("--level");
+            if (!v) break;
+            long n = 0;
+            if (!to_long(*v, n) || n < 0 || n > 101) {
+                r.error = "--level needs a level index from 0 to 101, not \"" + *v + "\"";
+                break;
+            }
+            o.level = static_cast<int>(n);
+        } else if (a == "--screenshot" || a == "--replay" || a == "--record" || a == "--data-dir") {
+            const std::string* v = value(a.c_str());
+            if (!v) break;
+            if (v->empty()) {
+                r.error = a + " needs a path";
+                break;
+            }
+            if (a == "--screenshot") o.screenshot = *v;
+            if (a == "--replay") o.replay = *v;
+            if (a == "--record") o.record = *v;
+            if (a == "--data-dir") o.data_dir = *v;
+        } else if (a == "--window") {
+            const std::string* v = value("--window");
+            if (!v) break;
+            size_t x = v->find('x');
+            long w = 0, h = 0;
+            if (x == std::string::npos || !to_long(v->substr(0, x), w) ||
+                !to_long(v->substr(x + 1), h) || w < 1 || h < 1 || w > 16384 || h > 16384) {
+                r.error = "--window needs a size such as 1280x720, not \"" + *v + "\"";
+                break;
+            }
+            o.window_width = static_cast<int>(w);
+            o.window_height = static_cast<int>(h);
+        } else {
+            r.error = "unknown option \"" + a + "\" (see --help)";
+            break;
+        }
+    }
+    return r;
+}
+
+std::string command_line_help() {
+    return "usage: staffbound [options]\n"
+           "  --headless         no window, no sound\n"
+           "  --frames N         quit after N frames (exit code 0 when all went well)\n"
+           "  --screenshot FILE  write the shown picture as PNG before quitting\n"
+           "  --level N          start at level index N (0 to 101) in levels mode\n"
+           "  --replay FILE      play the inputs recorded in FILE\n"
+           "  --record FILE      record the inputs to FILE\n"
+           "  --data-dir DIR     the folder for the save and settings files\n"
+           "  --window WxH       windowed at that size\n"
+           "  --help             this text\n";
+}
+
+}  // namespace sb::game

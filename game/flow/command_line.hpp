@@ -1,0 +1,31 @@
+// The game binary's command line, shared by people, tests and tools.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace sb::game {
+
+struct CommandLine {
+    bool headless = false;          // no window, no sound
+    long frames = -1;               // quit after this many frames (-1: run until closed)
+    std::string screenshot;         // write the shown picture as PNG before quitting
+    int level = -1;                 // start at this level index in levels mode
+    std::string replay;             // play inputs from this file
+    std::string record;             // record inputs to this file
+    std::string data_dir;           // the per-user data folder
+    int window_width = 0;           // windowed at this size when both are set
+    int window_height = 0;
+    bool help = false;
+};
+
+struct ParsedCommandLine {
+    CommandLine options;
+    std::string error;  // empty when the line was understood
+};
+
+ParsedCommandLine parse_command_line(const std::vector<std::string>& args);
+std::string command_line_help();
+
+}  // namespace sb::game

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Configures, builds and runs every test. Environment:
+#   SB_BUILD_DIR   build folder (default build)
+#   SB_SANITIZE=1  build with AddressSanitizer and UndefinedBehaviorSanitizer
+#   SB_JOBS        parallel jobs (default: the number of cores)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build="${SB_BUILD_DIR:-build}"
+jobs="${SB_JOBS:-$(nproc)}"
+args=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTAFFBOUND_WERROR="${SB_WERROR:-ON}")
+if [ "${SB_SANITIZE:-0}" = 1 ]; then
+  args+=(-DSTAFFBOUND_SANITIZE=ON -DSTAFFBOUND_BENCH=OFF -DSTAFFBOUND_TEST_FLAVOURS=OFF)
+fi
+generator=()
+if command -v ninja >/dev/null 2>&1; then generator=(-G Ninja); fi
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  cmake -S . -B "$build" "${generator[@]}" "${args[@]}"
+else
+  cmake -S . -B "$build" "${args[@]}"
+fi
+cmake --build "$build" -j "$jobs"
+export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-offscreen}"
+export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
+export SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS=1
+export ALSOFT_DRIVERS="${ALSOFT_DRIVERS:-null}"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 600
