@@ -42,6 +42,15 @@ void Global::reset() {
     swap_selected = 0;
 }
 
+ResourceCache& Global::resources() {
+    if (!resources_) resources_ = std::make_unique<ResourceCache>(ResourceCache::find_data_dir({}));
+    return *resources_;
+}
+
+void Global::set_data_dir(const std::filesystem::path& dir) {
+    resources_ = std::make_unique<ResourceCache>(dir);
+}
+
 bool Global::is_non_latin(const std::string& code) const {
     return std::find(non_latin_languages.begin(), non_latin_languages.end(), code) !=
            non_latin_languages.end();

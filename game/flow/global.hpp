@@ -4,11 +4,13 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/core/handle.hpp"
+#include "engine/resource/resource_cache.hpp"
 #include "engine/core/signal.hpp"
 
 namespace sb::game {
@@ -73,6 +75,11 @@ public:
 
     Signal<> first_input;
 
+    // The game's files (assets/, scenes/), resolved against the data folder. Set up at start by
+    // the app (`set_data_dir`); tests point it at the source tree by default.
+    ResourceCache& resources();
+    void set_data_dir(const std::filesystem::path& dir);
+
     // Back to the run's defaults; the language, flags, references and characters stay.
     void reset();
     void emit_first_input() { first_input.emit(); }
@@ -80,6 +87,9 @@ public:
     // The theme for labels in the current language.
     const InterfaceTheme& theme_for_language() const;
     bool is_non_latin(const std::string& language_code) const;
+
+private:
+    std::unique_ptr<ResourceCache> resources_;
 };
 
 }  // namespace sb::game
