@@ -18,8 +18,10 @@ using SceneBuilder = std::function<std::unique_ptr<sb::Node>()>;
 
 // Registers (or replaces) the builder of `path`.
 void register_scene(const std::string& path, SceneBuilder builder);
-// Removes the builder of `path`; the built-in scenes come back on the next use.
+// Removes the builder of `path`.
 void unregister_scene(const std::string& path);
+// Back to the built-in scenes only ("scenes/player" and the level maps); for tests.
+void reset_scene_registry();
 // A builder exists for `path`, or it names a level whose map file exists. Prints nothing.
 bool has_scene(const std::string& path);
 
