@@ -121,16 +121,19 @@ AudioServer::Mode AudioServer::open_device() {
     }
     // OpenAL Soft picks its backend once per process, so its null backend cannot be chosen after
     // the default one failed; a loopback device mixed at the game's pace does the same job.
-    auto silent = open_loopback(SILENT_RATE);
-    if (silent) {
-        mode_ = Mode::Silent;
-        device_name_ = "silent";
-        log::print("audio: no sound device found, the game runs silent");
-    } else {
-        log::print("audio: no sound device found and no silent device (" + silent.error() +
-                   "), the game runs silent");
-    }
+    auto silent = open_silent();
+    log::print(silent ? std::string("audio: no sound device found, the game runs silent")
+                      : "audio: no sound device found and no silent device (" + silent.error() +
+                            "), the game runs silent");
     return mode_;
+}
+
+Result<bool> AudioServer::open_silent() {
+    auto opened = open_loopback(SILENT_RATE);
+    if (!opened) return opened;
+    mode_ = Mode::Silent;
+    device_name_ = "silent";
+    return opened;
 }
 
 Result<bool> AudioServer::open_loopback(int sample_rate) {

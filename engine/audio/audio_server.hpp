@@ -44,6 +44,8 @@ public:
     // Opens the default output; when there is none, prints one console line and goes Silent.
     // Returns the mode it ended in.
     Mode open_device();
+    // A device that plays nothing: mixed at the tree's pace and thrown away.
+    Result<bool> open_silent();
     // A loopback device that mixes only when `render` asks, at `sample_rate`, stereo.
     Result<bool> open_loopback(int sample_rate = 48000);
     // Back to headless.
