@@ -1,47 +1,13 @@
-// The statistics of a run (retries, the play-time and speedrun clocks), how a story record takes
-// them in and writes them out, and the conditions of the achievements. Plain data and functions:
-// the level loader owns one RunStats and calls the save store and the Steam bridge around them.
+// The statistics of a run (retries, the play-time and speedrun clocks) and how a story record takes
+// them in and writes them out. Plain data and functions: the level loader owns one RunStats and
+// calls the save store around them.
 #pragma once
 
-#include <optional>
-#include <string>
-#include <string_view>
 #include <vector>
 
 #include "game/flow/level_loader_rules.hpp"
 
 namespace sb::game {
-
-// Story finished within this many seconds on either clock: the "speedrun" achievement.
-constexpr double SPEEDRUN_ACHIEVEMENT_SECONDS = 1800.0;
-// Story finished with at most this many retries: the "retries" achievement.
-constexpr int RETRIES_ACHIEVEMENT_LIMIT = 300;
-
-// The achievement granted by winning `level_index`, if that level has one.
-std::optional<std::string_view> level_achievement_key(int level_index);
-// The level achievements in level order, as (level index, key).
-struct LevelAchievement {
-    int level;
-    std::string_view key;
-};
-const std::vector<LevelAchievement>& level_achievements();
-// The four story achievements in the order they are tested.
-const std::vector<std::string_view>& beat_game_achievement_keys();
-
-// What the story achievements look at when the game is finished.
-struct RunFacts {
-    double normal_time = 0.0;
-    double speedrun_time = 0.0;
-    int retries = 0;
-    bool random_order = false;
-    int mirror = MODIFIER_OFF;
-};
-// The story achievements whose condition holds for `facts`.
-std::vector<std::string_view> beat_game_achievements_earned(const RunFacts& facts);
-
-// Sets each of `keys` true in `achievements` (made an object if it is not one); answers whether
-// any of them was not yet true.
-bool grant_achievements(Record& achievements, const std::vector<std::string_view>& keys);
 
 struct RunStats {
     int retry_count = 0;

@@ -1,64 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <set>
-
 #include "game/flow/run_stats.hpp"
 
 namespace sb::game {
 namespace {
-
-TEST(LevelAchievements, TwentyOneLevelsEachWithItsOwnKey) {
-    const auto& table = level_achievements();
-    ASSERT_EQ(table.size(), 21u);
-    std::set<std::string_view> keys;
-    for (const auto& a : table) keys.insert(a.key);
-    EXPECT_EQ(keys.size(), 21u);
-    EXPECT_EQ(level_achievement_key(1), "symmetrical");
-    EXPECT_EQ(level_achievement_key(24), "springboard");
-    EXPECT_EQ(level_achievement_key(100), "dungeon_master");
-    for (int level : {0, 2, 99, 101, -1}) EXPECT_FALSE(level_achievement_key(level)) << level;
-    EXPECT_EQ(beat_game_achievement_keys().size(), 4u);
-}
-
-TEST(BeatGameAchievements, Conditions) {
-    struct Case {
-        const char* what;
-        RunFacts facts;
-        std::vector<std::string_view> earned;
-    };
-    const Case cases[] = {
-        {"slow, many retries, normal order", {4000, 4000, 1000, false, 2}, {"twinhand"}},
-        {"normal clock exactly 30 minutes", {1800, 4000, 1000, false, 0}, {"twinhand", "speedrun"}},
-        {"speedrun clock fast, normal clock slow", {5000, 1799.9, 1000, false, 0},
-         {"twinhand", "speedrun"}},
-        {"just over 30 minutes on both", {1800.01, 1800.01, 1000, false, 0}, {"twinhand"}},
-        {"300 retries", {4000, 4000, 300, false, 0}, {"twinhand", "retries"}},
-        {"301 retries", {4000, 4000, 301, false, 0}, {"twinhand"}},
-        {"random order and random mirror", {4000, 4000, 1000, true, 2},
-         {"twinhand", "randomizer"}},
-        {"random order, mirror on for all", {4000, 4000, 1000, true, 1}, {"twinhand"}},
-        {"everything", {100, 100, 0, true, 2}, {"twinhand", "speedrun", "retries", "randomizer"}},
-    };
-    for (const auto& c : cases) {
-        auto earned = beat_game_achievements_earned(c.facts);
-        EXPECT_EQ(earned, c.earned) << c.what;
-    }
-}
-
-TEST(GrantAchievements, ReportsOnlyNewOnes) {
-    Record dict = {{"symmetrical", true}};
-    EXPECT_FALSE(grant_achievements(dict, {"symmetrical"}));
-    EXPECT_TRUE(grant_achievements(dict, {"symmetrical", "glass"}));
-    EXPECT_EQ(dict, (Record{{"symmetrical", true}, {"glass", true}}));
-    // A damaged entry (not true) is mended by granting it again.
-    Record damaged = {{"glass", "yes"}};
-    EXPECT_TRUE(grant_achievements(damaged, {"glass"}));
-    EXPECT_EQ(damaged["glass"], true);
-    Record not_a_dict = 5;
-    EXPECT_TRUE(grant_achievements(not_a_dict, {"box"}));
-    EXPECT_EQ(not_a_dict, (Record{{"box", true}}));
-}
 
 TEST(RunClocks, SpeedrunTimeIsTakenOnceUntilCleared) {
     RunStats stats;
