@@ -4,6 +4,7 @@
 
 #include "engine/core/log.hpp"
 #include "engine/core/scene_tree.hpp"
+#include "engine/input/input_map.hpp"
 #include "game/flow/achievements.hpp"
 #include "game/flow/global.hpp"
 #include "game/flow/level_counter_screen.hpp"
@@ -649,8 +650,7 @@ void LevelLoader::manage_beat_game_achievements() {
 // --- input ----------------------------------------------------------------------------------------
 
 bool LevelLoader::just_pressed(const std::string& action) const {
-    if (action_just_pressed) return action_just_pressed(action);
-    return false;
+    return tree() && sb::InputMap::of(*tree()).is_action_just_pressed(action);
 }
 
 int LevelLoader::last_action_device() const { return DEVICE_KEYBOARD; }

@@ -123,8 +123,6 @@ public:
     bool has_counter_screen() const;
     // Draws come from this source from now on (tests fix the seed).
     void seed_random(uint64_t seed) { random_.seed(seed); }
-    // Whether an action was just pressed; the input map of the tree unless tests replace it.
-    std::function<bool(const std::string& action)> action_just_pressed;
 
 protected:
     void ready() override;
