@@ -13,7 +13,9 @@ A source file (tools/art/sprites/*.sprite) reads:
     part hood          a grid; '.' leaves what is below, '_' erases to transparent
     ..RRRR..
     end
-    frame idle_0 = body@0,12 hood@0,0     parts drawn in order, later ones on top
+    frame idle_0 = body@0,12 hood@0,0     parts drawn in order, later ones on top;
+    frame spike_r = spike:r90@0,0          a part may be turned (r90, r180, r270 clockwise) or
+                                           mirrored (fx, fy)
     anim idle fps 8 loop = idle_0 idle_1  (or 'once'; frames may repeat)
 
 Frames are packed row by row in definition order, then a 1-pixel dark outline is drawn around
@@ -106,10 +108,10 @@ def parse(text, where="<sprite>"):
                 fail("expected 'frame NAME = part@x,y ...'")
             placed = []
             for w in words[3:]:
-                m = re.fullmatch(r"(\w+)@(-?\d+),(-?\d+)", w)
+                m = re.fullmatch(r"(\w+)(?::(r90|r180|r270|fx|fy))?@(-?\d+),(-?\d+)", w)
                 if not m or m[1] not in sheet.parts:
                     fail(f"unknown part or bad placement '{w}'")
-                placed.append((m[1], int(m[2]), int(m[3])))
+                placed.append((transformed(sheet, m[1], m[2]), int(m[3]), int(m[4])))
             if words[1] in sheet.frames:
                 fail(f"frame '{words[1]}' defined twice")
             sheet.frames[words[1]] = placed
@@ -129,6 +131,27 @@ def parse(text, where="<sprite>"):
     if sheet is None:
         raise SheetError(f"{where}: empty")
     return sheet
+
+
+def transformed(sheet, name, how):
+    """The name of the part turned or mirrored as asked, made on first use."""
+    if how is None:
+        return name
+    key = f"{name}:{how}"
+    if key not in sheet.parts:
+        rows = sheet.parts[name]
+        if how == "fx":
+            out = [r[::-1] for r in rows]
+        elif how == "fy":
+            out = rows[::-1]
+        elif how == "r180":
+            out = [r[::-1] for r in rows[::-1]]
+        elif how == "r90":  # clockwise
+            out = ["".join(rows[len(rows) - 1 - y][x] for y in range(len(rows))) for x in range(len(rows[0]))]
+        else:
+            out = ["".join(rows[y][len(rows[0]) - 1 - x] for y in range(len(rows))) for x in range(len(rows[0]))]
+        sheet.parts[key] = out
+    return key
 
 
 def render_frame(sheet, placed):
