@@ -178,6 +178,7 @@ void AudioServer::close() {
         alcDestroyContext(ctx(context_));
     }
     buffers_.clear();
+    preloading_.clear();
     if (device_) alcCloseDevice(dev(device_));
     device_ = nullptr;
     context_ = nullptr;
@@ -283,6 +284,12 @@ void AudioServer::connect_tree(SceneTree* tree) {
     if (tree_) tree_connection_ = tree_->process_frame.connect([this](double d) { update(d); });
 }
 
+AudioServer& audio_server(SceneTree& tree) {
+    auto& server = tree.service<AudioServer>();
+    server.connect_tree(&tree);
+    return server;
+}
+
 size_t AudioServer::voice_count() const {
     return static_cast<size_t>(std::count_if(voices_.begin(), voices_.end(),
                                              [](AudioVoice* v) { return v != nullptr; }));
@@ -293,6 +300,7 @@ void AudioServer::update(double delta) {
     ++updating_;
     bind();
     if (mode_ == Mode::Silent) render_silent(delta);
+    if (!preloading_.empty()) upload_preloaded();
     // Index by index: a `finished` handler may add voices or take any voice away, itself included.
     for (size_t i = 0; i < voices_.size(); ++i) {
         AudioVoice* v = voices_[i];
@@ -411,6 +419,27 @@ unsigned AudioServer::buffer_for(AudioSample& sample) {
     buffers_[sample.id()] = Buffer{id, sample.weak_from_this()};
     sample.release_pcm();
     return id;
+}
+
+void AudioServer::preload(const std::shared_ptr<AudioStream>& stream) {
+    if (!uses_openal()) return;
+    for (auto& layer : layers_of(stream)) {
+        if (layer->is_placeholder() || buffers_.count(layer->id())) continue;
+        layer->decode_in_background();
+        preloading_.push_back(layer);
+    }
+}
+
+void AudioServer::upload_preloaded() {
+    for (size_t i = 0; i < preloading_.size();) {
+        auto sample = preloading_[i].lock();
+        if (sample && !sample->is_decoded()) {
+            ++i;
+            continue;
+        }
+        if (sample) buffer_for(*sample);
+        preloading_.erase(preloading_.begin() + static_cast<std::ptrdiff_t>(i));
+    }
 }
 
 void AudioServer::sweep_buffers() {
