@@ -48,6 +48,17 @@ def timer_bar():
     return a
 
 
+def timer_bar_extra():
+    """The extra-time bar: the same fill with a faint diagonal hatch, so the extra part reads as
+    different from the level's own time under the same kind of tint."""
+    a = timer_bar()
+    for y in range(BAR_HEIGHT):
+        for x in range(8):
+            if (x + y) % 4 == 0:
+                a[y, x] = C("stone_light")
+    return a
+
+
 def timer_bar_shadow():
     a = blank(8, BAR_HEIGHT)
     a[:] = C("ink")
@@ -148,6 +159,7 @@ def main(out_root):
     png.write(ui / "level_panel.png", counter_panel(3))
     png.write(ui / "retry_panel.png", counter_panel(5))
     png.write(ui / "timer_bar.png", timer_bar())
+    png.write(ui / "timer_bar_extra.png", timer_bar_extra())
     png.write(ui / "timer_bar_shadow.png", timer_bar_shadow())
     png.write(ui / "timer_bar_frame.png", timer_bar_frame())
     cs = out_root / "counter_screen"
