@@ -43,6 +43,8 @@ struct Arrangement {
     Vec2 right;
 };
 
+void PrintTo(const Arrangement& a, std::ostream* os) { *os << a.what; }
+
 class MirrorAndSwap : public LevelControllerTest, public ::testing::WithParamInterface<Arrangement> {};
 
 TEST_P(MirrorAndSwap, PutTheCharactersWhereTheyBelong) {
@@ -154,6 +156,8 @@ struct TimerCase {
     double expect_time;
     double expect_with_extra;
 };
+
+void PrintTo(const TimerCase& c, std::ostream* os) { *os << c.what; }
 
 class SetTimer : public LevelControllerTest, public ::testing::WithParamInterface<TimerCase> {};
 

@@ -68,6 +68,8 @@ struct BadMap {
     const char* file = nullptr;
 };
 
+void PrintTo(const BadMap& c, std::ostream* os) { *os << c.what; }
+
 class BadMaps : public ::testing::TestWithParam<BadMap> {};
 
 TEST_P(BadMaps, FailWithOneClearLine) {
