@@ -322,18 +322,29 @@ void InputMap::take_axis(const InputEvent& e) {
         joypads_[static_cast<size_t>(e.device)].axes[static_cast<size_t>(e.axis)] = value;
         ignored = is_joy_axis_ignored(e.device, e.axis);
     }
+    const uint64_t negative_key = axis_source(e.device, e.axis, true);
+    const uint64_t positive_key = axis_source(e.device, e.axis, false);
     for (Action& a : actions_) {
-        for (const InputEvent& b : a.bindings) {
-            if (!binding_matches(b, e)) continue;
-            bool negative = std::signbit(b.axis_value);
-            uint64_t key = axis_source(e.device, e.axis, negative);
-            float strength = ignored ? 0.0f : binding_strength(a, b, e);
-            float along = value * (negative ? -1.0f : 1.0f);
-            if (!ignored && along > 0.0f && along >= a.deadzone)
-                set_source(a, key, strength);
-            else
-                drop_sources(a, ALL_BITS, key);
+        // Both directions are settled for every action, so a source whose binding was removed
+        // meanwhile is let go as well instead of sticking.
+        float negative = -1.0f, positive = -1.0f;
+        if (!ignored) {
+            for (const InputEvent& b : a.bindings) {
+                if (!binding_matches(b, e)) continue;
+                float along = value * (std::signbit(b.axis_value) ? -1.0f : 1.0f);
+                if (along <= 0.0f || along < a.deadzone) continue;
+                float& slot = std::signbit(b.axis_value) ? negative : positive;
+                slot = std::max(slot, binding_strength(a, b, e));
+            }
         }
+        if (negative >= 0.0f)
+            set_source(a, negative_key, negative);
+        else
+            drop_sources(a, ALL_BITS, negative_key);
+        if (positive >= 0.0f)
+            set_source(a, positive_key, positive);
+        else
+            drop_sources(a, ALL_BITS, positive_key);
     }
 }
 

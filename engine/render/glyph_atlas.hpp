@@ -37,7 +37,10 @@ public:
     // The glyph drawn with an outline of `outline` pixels (0: the plain glyph).
     GlyphQuad glyph(char32_t code_point, int outline, TextureRegistry& textures);
     int advance(char32_t code_point);
+    // Hands glyphs added since the last call to the texture; call after asking for glyphs.
+    void flush(TextureRegistry& textures);
     Texture texture() const { return texture_; }
+    size_t glyph_count() const { return glyphs_.size(); }
 
 private:
     struct Key {

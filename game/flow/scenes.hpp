@@ -22,6 +22,8 @@ void register_scene(const std::string& path, SceneBuilder builder);
 void unregister_scene(const std::string& path);
 // Back to the built-in scenes only ("scenes/player" and the level maps); for tests.
 void reset_scene_registry();
+// A builder is registered for `path` (level maps without one do not count).
+bool has_scene_builder(const std::string& path);
 // A builder exists for `path`, or it names a level whose map file exists. Prints nothing.
 bool has_scene(const std::string& path);
 

@@ -112,6 +112,9 @@ private:
     // Restores the selected save file from a valid shared copy; true when the data came from it.
     bool copy_shared_save();
     bool uses_shared_copy() const;
+    // The defaults and their effect on Global, without writing anything.
+    void set_default_data_in_memory();
+    void set_default_settings_in_memory();
     void push_achievements();
 
     SaveLoadConfig config_;
