@@ -1,9 +1,10 @@
-// Staffbound: parses the command line, builds the main scene and runs the frame loop.
+// Staffbound: parses the command line, builds the scene and runs the frame loop.
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include "engine/core/scene_tree.hpp"
+#include "app/app_loop.hpp"
+#include "app/test_scene.hpp"
 #include "game/flow/command_line.hpp"
 #include "game/flow/global.hpp"
 
@@ -22,13 +23,5 @@ int main(int argc, char** argv) {
         return 0;
     }
     Global::get();
-
-    SceneTree tree;
-    long frame = 0;
-    while (options.frames < 0 || frame < options.frames) {
-        tree.iteration(SceneTree::PHYSICS_DELTA);
-        ++frame;
-        if (options.frames < 0 && options.headless && frame >= 60) break;
-    }
-    return 0;
+    return app::run(options, app::build_test_scene);
 }

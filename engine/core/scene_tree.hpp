@@ -17,6 +17,7 @@
 
 #include "engine/core/node.hpp"
 #include "engine/core/signal.hpp"
+#include "engine/core/tween.hpp"
 
 namespace sb {
 

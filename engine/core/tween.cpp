@@ -1,5 +1,6 @@
 #include "engine/core/tween.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/node.hpp"
@@ -8,6 +9,8 @@ namespace sb {
 
 namespace {
 
+// Frame times summed in floating point land a hair short of round durations; forgive that.
+constexpr double kTimeEpsilon = 1e-9;
 constexpr double kPi = 3.14159265358979323846;
 
 // "In" forms of the classic easing curves: f(0) = 0, f(1) = 1.
@@ -73,15 +76,15 @@ double ease_value(Trans trans, Ease ease, double t) {
 
 double PropertyTweenerBase::advance(double delta, double& t_out) {
     elapsed_ += delta;
-    if (elapsed_ < delay_) {
+    if (elapsed_ + kTimeEpsilon < delay_) {
         t_out = -1.0;
         return -1.0;
     }
-    double run = elapsed_ - delay_;
-    if (duration_ <= 0.0 || run >= duration_) {
+    double run = std::max(0.0, elapsed_ - delay_);
+    if (duration_ <= 0.0 || run + kTimeEpsilon >= duration_) {
         t_out = 1.0;
         finished = true;
-        return duration_ <= 0.0 ? run : run - duration_;
+        return std::max(0.0, duration_ <= 0.0 ? run : run - duration_);
     }
     t_out = run / duration_;
     return -1.0;
@@ -89,17 +92,17 @@ double PropertyTweenerBase::advance(double delta, double& t_out) {
 
 double CallbackTweener::step(double delta) {
     elapsed_ += delta;
-    if (elapsed_ < delay_) return -1.0;
+    if (elapsed_ + kTimeEpsilon < delay_) return -1.0;
     finished = true;
     fn_();
-    return elapsed_ - delay_;
+    return std::max(0.0, elapsed_ - delay_);
 }
 
 double IntervalTweener::step(double delta) {
     elapsed_ += delta;
-    if (elapsed_ < duration_) return -1.0;
+    if (elapsed_ + kTimeEpsilon < duration_) return -1.0;
     finished = true;
-    return elapsed_ - duration_;
+    return std::max(0.0, elapsed_ - duration_);
 }
 
 Tween& Tween::bind_node(Node* node) {

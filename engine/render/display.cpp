@@ -1,0 +1,69 @@
+#include "engine/render/display.hpp"
+
+#include "engine/platform/window.hpp"
+
+namespace sb {
+
+void Display::attach_window(Window* window) {
+    window_ = window;
+    if (!window_) return;
+    window_->set_minimum_size(minimum_size_);
+    window_->set_pointer_visible(pointer_visible_);
+    window_->size_changed.connect([this]() { size_changed.emit(); });
+}
+
+Vec2i Display::window_size() const { return window_ ? window_->size() : size_; }
+
+void Display::set_window_size(Vec2i size) {
+    if (window_) {
+        window_->set_size(size);
+        return;  // the window's own event announces the change
+    }
+    size.x = std::max(size.x, minimum_size_.x);
+    size.y = std::max(size.y, minimum_size_.y);
+    if (size == size_) return;
+    size_ = size;
+    size_changed.emit();
+}
+
+bool Display::is_fullscreen() const { return window_ ? window_->is_fullscreen() : fullscreen_; }
+
+void Display::set_fullscreen(bool on) {
+    fullscreen_ = on;
+    if (window_) window_->set_fullscreen(on);
+}
+
+void Display::set_minimum_size(Vec2i size) {
+    minimum_size_ = size;
+    if (window_) window_->set_minimum_size(size);
+}
+
+void Display::set_pointer_visible(bool visible) {
+    pointer_visible_ = visible;
+    if (window_) window_->set_pointer_visible(visible);
+}
+
+ViewRect Display::view_rect() const {
+    if (view_set_) return view_;
+    Vec2i s = window_ ? window_->drawable_size() : size_;
+    return ViewRect{0, 0, s.x, s.y};
+}
+
+void Display::set_view_rect(const ViewRect& rect) {
+    view_ = rect;
+    view_set_ = true;
+}
+
+void Display::request_capture(std::function<void(Result<Image>)> done) {
+    captures_.push_back(std::move(done));
+}
+
+void Display::run_captures(Renderer& renderer) {
+    if (captures_.empty()) return;
+    auto pending = std::move(captures_);
+    captures_.clear();
+    auto picture = renderer.capture();
+    for (auto& done : pending) done(picture);
+}
+
+}  // namespace sb

@@ -1,0 +1,66 @@
+// The window and view as scene scripts see them, the same with a real window or headless: the
+// window's mode and size, the view rectangle, the post-effect and picture captures. A service of
+// the scene tree: `tree->service<Display>()`. The app's loop connects it to the window and the
+// renderer; without them it only keeps the values, so scripts run in tests.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/core/math.hpp"
+#include "engine/core/result.hpp"
+#include "engine/core/signal.hpp"
+#include "engine/render/image.hpp"
+#include "engine/render/post_effect.hpp"
+#include "engine/render/renderer.hpp"
+
+namespace sb {
+
+class Window;
+
+class Display {
+public:
+    // Connects the real window (nullptr: headless). The window's size changes reach
+    // `size_changed`.
+    void attach_window(Window* window);
+    Window* window() const { return window_; }
+
+    Vec2i window_size() const;
+    void set_window_size(Vec2i size);
+    bool is_fullscreen() const;
+    void set_fullscreen(bool on);
+    Vec2i minimum_size() const { return minimum_size_; }
+    void set_minimum_size(Vec2i size);
+    bool is_pointer_visible() const { return pointer_visible_; }
+    void set_pointer_visible(bool visible);
+    // Emitted after the window changed size (headless: after `set_window_size` changed it).
+    Signal<> size_changed;
+
+    // Where the view lies in the window; its picture has this pixel size. Until a script sets it,
+    // the view fills the window.
+    ViewRect view_rect() const;
+    void set_view_rect(const ViewRect& rect);
+    bool has_view_rect() const { return view_set_; }
+
+    // The post-effect the view is shown through (nullptr: shown unchanged).
+    std::shared_ptr<PostEffect> post_effect;
+
+    // Asks for the picture shown at the end of this frame; `done` receives it (or the reason
+    // there is none, as in headless runs).
+    void request_capture(std::function<void(Result<Image>)> done);
+    // Run by the app's loop after the frame is presented.
+    void run_captures(Renderer& renderer);
+
+private:
+    Window* window_ = nullptr;
+    Vec2i size_{448, 256};
+    bool fullscreen_ = false;
+    Vec2i minimum_size_{};
+    bool pointer_visible_ = true;
+    ViewRect view_{};
+    bool view_set_ = false;
+    std::vector<std::function<void(Result<Image>)>> captures_;
+};
+
+}  // namespace sb

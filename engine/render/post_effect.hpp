@@ -1,0 +1,57 @@
+// A post-effect: a fragment program drawn from the view's picture to its rectangle of the window,
+// with named parameters. The parameters live here, on the CPU, so scripts set and read them (and
+// animate them with tweens) headless; a GL renderer hands them to the program as uniforms of the
+// same names at every frame.
+//
+// The fragment program is GLSL 3.30 core. It receives:
+//   in vec2 uv;                   0..1, origin at the top-left of the picture
+//   uniform sampler2D u_picture;  the view's picture (sample it with `picture(uv)`)
+//   uniform vec2 u_view_size;     the view rectangle in window pixels
+//   uniform vec2 u_window_size;   the window in pixels
+//   uniform float u_time;         seconds since the renderer started
+// and writes `out vec4 frag_color`. Declare each named parameter as a uniform of its type
+// (float, vec2, bool, vec4 for colours, int).
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <variant>
+
+#include "engine/core/math.hpp"
+
+namespace sb {
+
+using ShaderValue = std::variant<float, Vec2, bool, Color, int>;
+
+class PostEffect {
+public:
+    PostEffect(std::string name, std::string fragment_source,
+               std::map<std::string, ShaderValue> defaults = {});
+
+    // Copies the picture unchanged.
+    static PostEffect pass_through();
+
+    const std::string& name() const { return name_; }
+    const std::string& fragment_source() const { return source_; }
+
+    // Sets a declared parameter; an unknown name or a value of another type prints one console
+    // line and changes nothing (a typo must not pass silently). Returns whether it took.
+    bool set_shader_parameter(const std::string& param, ShaderValue value);
+    // The current value, or nothing for an unknown name.
+    std::optional<ShaderValue> get_shader_parameter(const std::string& param) const;
+    float get_float(const std::string& param, float fallback = 0.0f) const;
+    const std::map<std::string, ShaderValue>& parameters() const { return params_; }
+
+    // Grows at every change, so a renderer can skip re-sending unchanged uniforms.
+    uint64_t version() const { return version_; }
+    bool enabled = true;
+
+private:
+    std::string name_;
+    std::string source_;
+    std::map<std::string, ShaderValue> params_;
+    uint64_t version_ = 1;
+};
+
+}  // namespace sb

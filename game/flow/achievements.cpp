@@ -1,0 +1,100 @@
+#include "game/flow/achievements.hpp"
+
+#include "game/flow/global.hpp"
+#include "game/flow/steam_manager.hpp"
+#include "game/persistence/save_load.hpp"
+
+namespace sb::game {
+
+const std::array<std::string_view, 25>& achievement_names() {
+    static const std::array<std::string_view, 25> names = [] {
+        std::array<std::string_view, 25> all{};
+        size_t i = 0;
+        for (const auto& a : LEVEL_ACHIEVEMENTS) all[i++] = a.key;
+        for (auto key : BEAT_GAME_ACHIEVEMENTS) all[i++] = key;
+        return all;
+    }();
+    return names;
+}
+
+bool is_achievement_name(std::string_view key) {
+    for (auto name : achievement_names())
+        if (name == key) return true;
+    return false;
+}
+
+std::optional<std::string_view> level_achievement(int level_index) {
+    for (const auto& a : LEVEL_ACHIEVEMENTS)
+        if (a.level_index == level_index) return a.key;
+    return std::nullopt;
+}
+
+std::vector<std::string_view> beat_game_achievements_earned(const FinishedRun& run) {
+    std::vector<std::string_view> earned{"twinhand"};
+    if (run.normal_time <= SPEEDRUN_ACHIEVEMENT_SECONDS ||
+        run.speedrun_time <= SPEEDRUN_ACHIEVEMENT_SECONDS)
+        earned.push_back("speedrun");
+    if (run.retry_count <= RETRIES_ACHIEVEMENT_MAX) earned.push_back("retries");
+    if (run.order == 1 && run.mirror == 2) earned.push_back("randomizer");
+    return earned;
+}
+
+namespace {
+
+bool set_new(Value& achievements, std::string_view key) {
+    if (!achievements.is_object()) achievements = Value::object();
+    std::string k(key);
+    auto it = achievements.find(k);
+    if (it != achievements.end() && it->is_boolean() && it->get<bool>()) return false;
+    achievements[k] = true;
+    return true;
+}
+
+Value fresh_achievements(const SaveLoad& save_load) {
+    Value data = save_load.get_loaded_data();
+    auto it = data.find("achievements");
+    return it != data.end() && it->is_object() ? *it : Value::object();
+}
+
+void commit(SaveLoad& save_load, const Value& achievements) {
+    save_load.save_data("achievements", achievements);
+    save_load.load_data();
+    Global& g = Global::get();
+    if (g.steam) {
+        if (SteamManager* bridge = g.steam_manager.get()) bridge->unlock_achievements(achievements);
+    }
+}
+
+}  // namespace
+
+bool add_level_achievement(Value& achievements, int level_index, int extra_time) {
+    if (!achievements_allowed(extra_time)) return false;
+    auto key = level_achievement(level_index);
+    return key && set_new(achievements, *key);
+}
+
+bool add_beat_game_achievements(Value& achievements, const FinishedRun& run, int extra_time) {
+    if (!achievements_allowed(extra_time)) return false;
+    bool changed = false;
+    for (auto key : beat_game_achievements_earned(run)) changed = set_new(achievements, key) || changed;
+    return changed;
+}
+
+bool grant_level_achievement(SaveLoad& save_load, int level_index) {
+    if (!achievements_allowed(Global::get().extra_time)) return false;
+    Value achievements = fresh_achievements(save_load);
+    if (!add_level_achievement(achievements, level_index, 0)) return false;
+    commit(save_load, achievements);
+    return true;
+}
+
+bool grant_beat_game_achievements(SaveLoad& save_load, const FinishedRun& run) {
+    const Global& g = Global::get();
+    if (!achievements_allowed(g.extra_time) || !g.in_story_mode) return false;
+    Value achievements = fresh_achievements(save_load);
+    if (!add_beat_game_achievements(achievements, run, 0)) return false;
+    commit(save_load, achievements);
+    return true;
+}
+
+}  // namespace sb::game

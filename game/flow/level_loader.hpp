@@ -1,0 +1,179 @@
+// The level loader: decides which of the 102 levels comes next (story mode on a save file, or
+// levels mode from the level select, each in normal or random order, with mirror and swap per
+// level), loads the level scene into the level container, reloads it after a death, a time-out or
+// the reset action, advances it after a win through the level counter screen, steps back, and
+// unloads it. It also keeps the run's statistics and clocks, saves story progress and grants the
+// achievements.
+//
+// It runs while the tree is paused: a death pauses the tree and asks for a reload, which the
+// loader performs in its next fixed step, and loading a level unpauses the tree.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/handle.hpp"
+#include "engine/core/node.hpp"
+#include "game/flow/level_loader_rules.hpp"
+#include "game/flow/run_stats.hpp"
+
+namespace sb::game {
+
+class GeneralLevelController;
+class LevelCounterScreen;
+class PlayerChara;
+class SaveLoad;
+
+class LevelLoader : public sb::Node {
+public:
+    LevelLoader();
+    ~LevelLoader() override;
+
+    // --- set in the main scene ------------------------------------------------------------------
+    // Holds the live level and the counter screen. Without one, levels go under the tree's root.
+    sb::Handle<sb::Node> level_container;
+    // Sound players: the win sound, the reset sound, and the counter screen's change sound.
+    sb::Handle<sb::Node> win_player;
+    sb::Handle<sb::Node> reset_player;
+    sb::Handle<sb::Node> change_level_audio;
+    // The scene of the counter screen between two levels.
+    std::string level_counter_screen = "scenes/level_counter_screen";
+    sb::Handle<SaveLoad> save_load;
+    sb::Handle<sb::Node> menu_loader;
+    sb::Handle<sb::Node> music_controller;
+    sb::Handle<sb::Node> general_input_controller;
+    sb::Handle<sb::Node> CRT_shader;
+    sb::Handle<sb::Node> subviewport_container;
+    // 0 and 1 the characters' touch sticks, 2 a further touch button, 3 the pause button.
+    std::array<sb::Handle<sb::Node>, 4> touch_controllers;
+
+    // --- run-time state ---------------------------------------------------------------------------
+    const std::array<std::string, LEVEL_COUNT>& level_list;
+    int level_index = 0;
+    int level_loaded_index = 0;
+    int random_levels_index = 0;
+    int random_level_loaded_index = 0;
+    std::vector<int> random_levels_order;
+    std::vector<bool> levels_mirror;
+    std::vector<bool> levels_swap;
+    sb::Handle<sb::Node> current_level_instance;
+    sb::Handle<LevelCounterScreen> level_counter_instance;
+    bool force_desktop_screen = false;
+
+    // --- starting play ------------------------------------------------------------------------------
+    // Story mode on save file 1..9 with its record.
+    void load_stats(int save_file, const Record& stats);
+    // Levels mode: level index; when winning 0 next, 1 repeat, 2 random; mirror and swap 0, 1, 2.
+    void load_single_level_options(int level, int when_winning_option, int mirror, int swap);
+    void start_music_and_timer();
+
+    // --- the sequence -------------------------------------------------------------------------------
+    void load_level();
+    void next_level(bool instantly);
+    void previous_level();
+    void reset_level(bool from_button);
+    void unload_level();
+
+    void set_playing(bool state);
+    bool is_playing() const { return playing_; }
+    void disable_touch_controllers_except_pause();
+    void reset_touch_joysticks();
+    void set_keyboard_test_pending(bool state) { keyboard_test_pending_ = state; }
+    void manage_update_tutorial_keys();
+    void manage_refresh_tutorial() { manage_update_tutorial_keys(); }
+    void manage_reset_timer();
+    void call_play_music();
+    bool is_last_level_unlocked() const;
+
+    std::string get_level_number_string() const;
+    std::string get_next_level_number_string() const { return three_digits(level_index); }
+    std::string get_random_levels_index_string() const { return three_digits(random_levels_index); }
+    std::string get_retries_number_string() const { return retries_text(stats_.retry_count); }
+
+    // --- statistics and clocks ----------------------------------------------------------------------
+    void set_normal_timer_running(bool state) { stats_.normal_timer_running = state; }
+    void set_speedrun_timer_running(bool state) { stats_.speedrun_timer_running = state; }
+    void set_speedrun_timer_finished(bool state) { stats_.speedrun_timer_finished = state; }
+    void stop_normal_timer() { stats_.normal_timer_running = false; }
+    void unload_speedrun_timer();
+    double get_normal_time() const { return stats_.time; }
+    // A copy of the story run's record.
+    Record get_data() const { return data_; }
+    // Writes the story progress into the save file (story mode only).
+    void save();
+    // Writes the finished game (story mode only, once).
+    void save_ending();
+    void manage_beat_game_achievements();
+
+    // --- read by tests and tools ----------------------------------------------------------------
+    const RunStats& run_stats() const { return stats_; }
+    bool is_random_order() const { return random_order_; }
+    bool is_levels_mode() const { return levels_mode_; }
+    bool is_reset_queued() const { return queue_reset_level_; }
+    int mirror_mode() const { return mirror_; }
+    int swap_mode() const { return swap_; }
+    int save_file() const { return save_file_; }
+    const std::vector<std::vector<bool>>& cubes_states() const { return cubes_states_; }
+    // The level controller of the live level, or nullptr.
+    GeneralLevelController* live_level_controller() const;
+    // A counter screen is up and not being freed.
+    bool has_counter_screen() const;
+    // Draws come from this source from now on (tests fix the seed).
+    void seed_random(uint64_t seed) { random_.seed(seed); }
+
+protected:
+    void ready() override;
+    void process(double delta) override;
+    void physics_process(double delta) override;
+
+private:
+    // Nodes made here and handed to the container at the end of the frame; `entered` runs once
+    // the node is in the tree.
+    void place_deferred(std::unique_ptr<sb::Node> node, std::function<void()> entered = {});
+    // Frees the live level unless there is none or it is already going; forgets it, and with it
+    // the characters and the level controller that Global points at.
+    void free_live_level();
+    // Undo a step already taken for a counter screen that is still up.
+    void return_to_loaded_level();
+    bool cancel_counter_screen();
+    void show_counter_screen();
+    void level_failed_to_load();
+    void reload_level();
+    void play_levels_music();
+    int current_music_level() const;
+    int won_level() const;
+    void mark_accessibility_and_save();
+    void check_keyboard_test();
+    void handle_reset_action();
+    void on_device_changed(int device);
+    void apply_device_rule();
+    int last_action_device() const;
+    bool just_pressed(const std::string& action) const;
+    std::vector<PlayerChara*> live_characters() const;
+    RunPosition run_position() const;
+    void new_draws();
+
+    int save_file_ = 1;
+    Record data_ = Record::object();
+    bool levels_mode_ = false;
+    int when_winning_behaviour_ = WHEN_WINNING_NEXT;
+    bool random_order_ = false;
+    int mirror_ = MODIFIER_OFF;
+    int swap_ = MODIFIER_OFF;
+    bool playing_ = false;
+    bool queue_reset_level_ = false;
+    std::vector<sb::Handle<PlayerChara>> players_;
+    std::vector<std::vector<bool>> cubes_states_;
+    bool keyboard_test_pending_ = false;
+    bool queue_disable_player_charas_ = false;
+
+    RunStats stats_;
+    Random random_;
+    sb::Connection counter_connection_ = 0;
+    std::vector<std::unique_ptr<sb::Node>> pending_placement_;
+};
+
+}  // namespace sb::game

@@ -1,0 +1,210 @@
+#include "game/flow/level_loader_rules.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace sb::game {
+
+const std::array<std::string, LEVEL_COUNT>& level_names() {
+    static const std::array<std::string, LEVEL_COUNT> names = {
+        "tutorial", "basic_zigzags", "medium_zigzags", "advanced_zigzags", "labyrinth",  // 0
+        "different_paths", "one_way_platforms", "jump_trap", "reflexes", "one_way_jumps",  // 5
+        "one_way_final_2", "lateral_spikes", "simple_spikes", "medium_difference", "ceiling_spikes",  // 10
+        "advanced_spikes", "crumbling_platforms", "slow_descent", "bigger_difference", "spike_pit",  // 15
+        "spike_balls", "first_glass", "glass_head_break", "spike_castle", "first_trampoline",  // 20
+        "spiked_arms", "cactus", "forced_piston", "piston_glass", "wait_before_crumble",  // 25
+        "spiked_bars", "first_moving_spikeball", "inversed", "laydown_s", "spike_wings",  // 30
+        "spikeball_platforms", "first_switch", "switch_escape", "bars_bridge", "trampoline_chain",  // 35
+        "descent_to_switch", "trident", "platforms_over_spikes", "taking_turns", "first_vertical_platforms",  // 40
+        "elevators", "first_button", "spiky_swapped_buttons", "retractile_platforms", "falling_floor",  // 45
+        "ceiling_bars", "first_mace", "first_piston_old", "maces_rope_jump", "maces_and_trampolines",  // 50
+        "mace_sync_jump", "first_box", "reverse_boxes", "spiky_piston", "switches_and_boxes",  // 55
+        "double_pendulum", "first_smasher", "riding_smashers", "maces_and_smashers", "baiting_smashers",  // 60
+        "smasher_block", "first_projectiles", "unsinchronized_projectiles", "second_pistons", "projectiles_on_platforms",  // 65
+        "boxes_from_avobe", "first_quantum_blocks", "quantum_platforms", "quantum_over_spikes", "curled_tee",  // 70
+        "quantum_on_moving_platforms", "first_directional_block", "directional_blocks_path", "directional_block_jumps", "directional_steps",  // 75
+        "directional_block_rows", "first_toggle_platform", "toggle_catwalk", "falls", "alternate_jumps",  // 80
+        "alternating_platforms", "first_swapper", "spiky_situation", "double_jump", "shooter_swap",  // 85
+        "swapped_start", "switches_on_double_maces", "high_button", "toggles_and_trampolines", "cross",  // 90
+        "fire_columns", "projectiles_in_corridors", "stack_boxes", "quantum_gaps", "quick_buttons",  // 95
+        "limited_floor", "scrolling_level",  // 100
+    };
+    return names;
+}
+
+std::string level_scene_path(int level_index) {
+    if (level_index < 0 || level_index >= LEVEL_COUNT) return {};
+    return "scenes/levels/" + level_names()[static_cast<size_t>(level_index)];
+}
+
+std::vector<int> draw_random_order(int first, Random& random) {
+    if (first < 0 || first > LAST_REGULAR_LEVEL) first = TUTORIAL_LEVEL;
+    std::vector<int> order;
+    order.reserve(LEVEL_COUNT);
+    order.push_back(first);
+    for (int level = 0; level <= LAST_REGULAR_LEVEL; ++level)
+        if (level != first) order.push_back(level);
+    std::shuffle(order.begin() + 1, order.end(), random);
+    order.push_back(FINAL_LEVEL);
+    return order;
+}
+
+std::vector<bool> draw_flags(Random& random) {
+    std::uniform_real_distribution<double> uniform(0.0, 1.0);
+    std::vector<bool> flags(LEVEL_COUNT);
+    for (size_t i = 0; i < flags.size(); ++i) flags[i] = uniform(random) < 0.5;
+    return flags;
+}
+
+bool is_valid_order(const std::vector<int>& order) {
+    if (order.size() != static_cast<size_t>(LEVEL_COUNT) || order.back() != FINAL_LEVEL) return false;
+    std::array<bool, LEVEL_COUNT> seen{};
+    for (int level : order) {
+        if (level < 0 || level >= LEVEL_COUNT || seen[static_cast<size_t>(level)]) return false;
+        seen[static_cast<size_t>(level)] = true;
+    }
+    return true;
+}
+
+int instant_next_position(int position) {
+    return std::clamp(position + 1, 0, LEVEL_COUNT - 1);
+}
+
+int instant_next_level(int level_index) {
+    int next = level_index + 1;
+    return next > FINAL_LEVEL || next < 0 ? 1 : next;
+}
+
+int next_level_after_win(int level_index, bool last_level_unlocked) {
+    int highest = last_level_unlocked ? FINAL_LEVEL : LAST_REGULAR_LEVEL;
+    int next = level_index + 1;
+    return next > highest || next < 0 ? 1 : next;
+}
+
+int next_position_after_win(int position) {
+    int next = position + 1;
+    return next >= LEVEL_COUNT || next < 0 ? 0 : next;
+}
+
+int music_level(bool random, int level_index, int position, const std::vector<int>& order) {
+    if (!random) return level_index;
+    if (position == 0 && !order.empty() && order.front() != TUTORIAL_LEVEL)
+        return order.front() == FINAL_LEVEL ? FINAL_LEVEL : 1;
+    return position;
+}
+
+std::string three_digits(int number) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%03d", std::clamp(number, 0, 999));
+    return text;
+}
+
+std::string retries_text(int retries) {
+    if (retries > 99999) return "99999";
+    char text[16];
+    std::snprintf(text, sizeof text, "%05d", std::max(retries, 0));
+    return text;
+}
+
+std::optional<int64_t> record_int(const Record& record, std::string_view key) {
+    if (!record.is_object()) return std::nullopt;
+    auto it = record.find(key);
+    if (it == record.end()) return std::nullopt;
+    if (it->is_number_integer()) {
+        if (it->is_number_unsigned() && it->get<uint64_t>() > static_cast<uint64_t>(INT64_MAX))
+            return std::nullopt;
+        return it->get<int64_t>();
+    }
+    // A whole number written as a real still names a count or an index.
+    if (it->is_number_float()) {
+        double v = it->get<double>();
+        if (std::isfinite(v) && v == std::floor(v) && std::fabs(v) < 9e15)
+            return static_cast<int64_t>(v);
+    }
+    return std::nullopt;
+}
+
+std::optional<double> record_number(const Record& record, std::string_view key) {
+    if (!record.is_object()) return std::nullopt;
+    auto it = record.find(key);
+    if (it == record.end() || !it->is_number()) return std::nullopt;
+    double v = it->get<double>();
+    if (!std::isfinite(v)) return std::nullopt;
+    return v;
+}
+
+std::optional<bool> record_flag(const Record& record, std::string_view key) {
+    if (!record.is_object()) return std::nullopt;
+    auto it = record.find(key);
+    if (it == record.end() || !it->is_boolean()) return std::nullopt;
+    return it->get<bool>();
+}
+
+namespace {
+
+int int_in_range(const Record& record, std::string_view key, int64_t low, int64_t high) {
+    auto v = record_int(record, key);
+    return v && *v >= low && *v <= high ? static_cast<int>(*v) : 0;
+}
+
+double non_negative_seconds(const Record& record, std::string_view key) {
+    auto v = record_number(record, key);
+    return v && *v >= 0.0 ? *v : 0.0;
+}
+
+std::optional<std::vector<int>> read_order(const Record& record) {
+    auto it = record.find("random_levels_order");
+    if (it == record.end() || !it->is_array() || it->size() != static_cast<size_t>(LEVEL_COUNT))
+        return std::nullopt;
+    std::vector<int> order;
+    order.reserve(LEVEL_COUNT);
+    for (const auto& entry : *it) {
+        if (!entry.is_number_integer()) return std::nullopt;
+        int64_t level = entry.get<int64_t>();
+        if (level < 0 || level >= LEVEL_COUNT) return std::nullopt;
+        order.push_back(static_cast<int>(level));
+    }
+    if (!is_valid_order(order)) return std::nullopt;
+    return order;
+}
+
+std::optional<std::vector<bool>> read_flags(const Record& record, std::string_view key) {
+    auto it = record.find(key);
+    if (it == record.end() || !it->is_array() || it->size() != static_cast<size_t>(LEVEL_COUNT))
+        return std::nullopt;
+    std::vector<bool> flags;
+    flags.reserve(LEVEL_COUNT);
+    for (const auto& entry : *it) {
+        if (!entry.is_boolean()) return std::nullopt;
+        flags.push_back(entry.get<bool>());
+    }
+    return flags;
+}
+
+}  // namespace
+
+StoryRecord read_story_record(const Record& stats) {
+    StoryRecord r;
+    if (!stats.is_object()) return r;
+    r.level = int_in_range(stats, "level", 0, FINAL_LEVEL);
+    r.random_levels_index = int_in_range(stats, "random_levels_index", 0, LEVEL_COUNT - 1);
+    r.random_levels_order = read_order(stats);
+    r.levels_mirror = read_flags(stats, "levels_mirror");
+    r.levels_swap = read_flags(stats, "levels_swap");
+    r.retries = int_in_range(stats, "retries", 0, INT32_MAX);
+    r.time = non_negative_seconds(stats, "time");
+    r.speedrun_time = non_negative_seconds(stats, "speedrun_time");
+    r.extra_time = int_in_range(stats, "extra_time", 0, 100);
+    r.used_accessibility = record_flag(stats, "used_accessibility").value_or(false);
+    r.speedrun_timer = record_int(stats, "speedrun_timer") == 1;
+    r.speedrun_pausable = record_int(stats, "speedrun_pausable") == 1;
+    r.order = int_in_range(stats, "order", 0, 1);
+    r.mirror = int_in_range(stats, "mirror", 0, 2);
+    r.swap = int_in_range(stats, "swap", 0, 2);
+    r.cutscenes = int_in_range(stats, "cutscenes", 0, 1);
+    r.ended = record_flag(stats, "ended").value_or(false);
+    return r;
+}
+
+}  // namespace sb::game

@@ -1,0 +1,86 @@
+#include "game/flow/main_scene.hpp"
+
+#include "engine/core/log.hpp"
+#include "engine/core/node2d.hpp"
+#include "engine/core/scene_tree.hpp"
+#include "game/flow/command_line.hpp"
+#include "game/flow/global.hpp"
+#include "game/flow/level_counter_screen.hpp"
+#include "game/flow/level_loader.hpp"
+#include "game/flow/scenes.hpp"
+#include "game/flow/steam_manager.hpp"
+
+namespace sb::game {
+
+MainScene::MainScene(SaveLoadConfig save_config, std::unique_ptr<SteamClient> steam_client)
+    : Node("main") {
+    register_main_scene_scenes();
+
+    // The save store first: whoever starts after it finds the settings and the save data loaded.
+    save_load = add<SaveLoad>(std::move(save_config));
+    save_load->set_name("save_load");
+    steam_manager = add<SteamManager>(std::move(steam_client));
+    steam_manager->set_name("steam_manager");
+    save_load->steam_manager = steam_manager;
+    level_loader = add<LevelLoader>();
+    level_container = add<sb::Node2D>("level_container");
+    connect_controllers();
+}
+
+void register_main_scene_scenes() {
+    const std::string counter_screen = "scenes/level_counter_screen";
+    if (!has_scene(counter_screen))
+        register_scene(counter_screen, [] { return build_level_counter_screen(); });
+}
+
+void MainScene::connect_controllers() {
+    LevelLoader* loader = level_loader.get();
+    if (!loader) return;
+    loader->level_container = level_container;
+    loader->win_player = win_player;
+    loader->reset_player = reset_player;
+    loader->change_level_audio = change_level_audio;
+    loader->level_counter_screen = level_counter_screen;
+    loader->save_load = save_load;
+    loader->menu_loader = menu_loader;
+    loader->music_controller = music_controller;
+    loader->general_input_controller = general_input_controller;
+    loader->CRT_shader = CRT_shader;
+    loader->subviewport_container = subviewport_container;
+    loader->touch_controllers = touch_controllers;
+}
+
+MainScene* build_main_scene(sb::SceneTree& tree, SaveLoadConfig save_config,
+                            std::unique_ptr<SteamClient> steam_client) {
+    auto main = std::make_unique<MainScene>(std::move(save_config), std::move(steam_client));
+    return static_cast<MainScene*>(tree.root()->add_child(std::move(main)));
+}
+
+bool start_from_command_line(MainScene& main, const CommandLine& options) {
+    LevelLoader* loader = main.level_loader.get();
+    if (options.level < 0 || !loader) return true;
+    if (options.level > FINAL_LEVEL) {
+        sb::log::error("--level " + std::to_string(options.level) + ": levels go from 0 to 101");
+        return false;
+    }
+    loader->load_single_level_options(options.level, WHEN_WINNING_NEXT, MODIFIER_OFF, MODIFIER_OFF);
+    loader->load_level();
+    loader->call_play_music();
+    return loader->current_level_instance.get() != nullptr;
+}
+
+int run_main_scene(const CommandLine& options) {
+    Global::get();
+    sb::SceneTree tree;
+    auto config = SaveLoadConfig::from_platform(options.data_dir, {});
+    MainScene* main = build_main_scene(tree, std::move(config));
+    bool started = start_from_command_line(*main, options);
+    for (long frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
+        tree.iteration(sb::SceneTree::PHYSICS_DELTA);
+        // Nothing can close a headless run: without a frame count it stops after a second.
+        if (options.frames < 0 && options.headless && frame + 1 >= 60) break;
+    }
+    return started ? 0 : 1;
+}
+
+}  // namespace sb::game

@@ -1,0 +1,71 @@
+// The main scene: the long-lived controllers of the game and the references that tie them
+// together. It lives as long as the program (it is built again only after "delete everything").
+//
+// Controllers built later (music, screen scaler, CRT effect, menus, touch controls, sound players)
+// add themselves under the scene, fill their field here and call `connect_controllers`; until then
+// the field is empty and every call the level loader would make into it does nothing.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+
+#include "engine/core/handle.hpp"
+#include "engine/core/node.hpp"
+#include "game/persistence/save_load.hpp"
+
+namespace sb {
+class SceneTree;
+}
+
+namespace sb::game {
+
+class LevelLoader;
+class SteamClient;
+class SteamManager;
+struct CommandLine;
+
+class MainScene : public sb::Node {
+public:
+    // `steam_client` reaches the store's client on Steam builds; without one the client is absent.
+    explicit MainScene(SaveLoadConfig save_config, std::unique_ptr<SteamClient> steam_client = nullptr);
+
+    // --- the controllers, in the order they start ------------------------------------------
+    sb::Handle<SaveLoad> save_load;
+    sb::Handle<SteamManager> steam_manager;
+    sb::Handle<LevelLoader> level_loader;
+    sb::Handle<sb::Node> level_container;
+
+    // --- filled by the controllers that come later -------------------------------------------
+    sb::Handle<sb::Node> win_player;
+    sb::Handle<sb::Node> reset_player;
+    sb::Handle<sb::Node> change_level_audio;
+    std::string level_counter_screen = "scenes/level_counter_screen";
+    sb::Handle<sb::Node> menu_loader;
+    sb::Handle<sb::Node> music_controller;
+    sb::Handle<sb::Node> general_input_controller;
+    sb::Handle<sb::Node> CRT_shader;
+    sb::Handle<sb::Node> subviewport_container;
+    std::array<sb::Handle<sb::Node>, 4> touch_controllers;
+
+    // Hands the current fields to the controllers that use them.
+    void connect_controllers();
+};
+
+// Registers the scenes the main scene's controllers create (the level counter screen) unless a
+// builder is there already.
+void register_main_scene_scenes();
+
+// The scene "scenes/main", built into `tree`'s root.
+MainScene* build_main_scene(sb::SceneTree& tree, SaveLoadConfig save_config,
+                            std::unique_ptr<SteamClient> steam_client = nullptr);
+
+// Starts play as the command line asks (`--level N`: that level in levels mode). False, with a
+// console line, when the level could not be started.
+bool start_from_command_line(MainScene& main, const CommandLine& options);
+
+// Builds the main scene in a new tree, starts play as the command line asks and runs the frame
+// loop: `options.frames` frames, or until closed. Answers the program's exit code.
+int run_main_scene(const CommandLine& options);
+
+}  // namespace sb::game

@@ -1,0 +1,98 @@
+// What the level loader asks of the main scene's other controllers, as small interfaces. A
+// controller's class derives from its interface; the loader holds each controller as a node handle
+// and calls it through `as_calls`, so an empty field, or a node that does not offer the calls, is
+// simply skipped. That lets the loader run before every controller exists.
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/handle.hpp"
+#include "engine/core/node.hpp"
+
+namespace sb::game {
+
+// The music controller.
+class MusicControllerCalls {
+public:
+    virtual ~MusicControllerCalls() = default;
+    virtual void play_levels_music(int music_level) = 0;
+    virtual void change_level_music(int music_level) = 0;
+    virtual void death_distortion() = 0;
+    virtual void reset_last_level_music() = 0;
+};
+
+// The CRT effect.
+class CrtShaderCalls {
+public:
+    virtual ~CrtShaderCalls() = default;
+    virtual void death_distortion() = 0;
+};
+
+// The screen scaler.
+class ScreenScalerCalls {
+public:
+    virtual ~ScreenScalerCalls() = default;
+    virtual void adapt_level_screen_for_mobile() = 0;
+    virtual void restore_normal_screen_for_mobile() = 0;
+};
+
+// The menu loader.
+class MenuLoaderCalls {
+public:
+    virtual ~MenuLoaderCalls() = default;
+    virtual void set_playing(bool state) = 0;
+    virtual void load_intro_cutscene(int save_file, const nlohmann::ordered_json& data,
+                                     bool ending) = 0;
+    virtual void unload_end_credits() = 0;
+    virtual void load_keyboard_test() = 0;
+    // Where play goes when a level cannot be started.
+    virtual void load_main_menu() = 0;
+};
+
+// One of the four on-screen touch controls. Only the two sticks answer `is_touch_controller`.
+class TouchControlCalls {
+public:
+    virtual ~TouchControlCalls() = default;
+    virtual void enable() = 0;
+    virtual void disable() = 0;
+    virtual void reset() {}
+    virtual bool is_touch_controller() const { return false; }
+    virtual bool is_touching() const { return false; }
+};
+
+// A sound player.
+class SoundPlayerCalls {
+public:
+    virtual ~SoundPlayerCalls() = default;
+    virtual void play() = 0;
+};
+
+// The root of the tutorial level.
+class TutorialLevelCalls {
+public:
+    virtual ~TutorialLevelCalls() = default;
+    virtual void set_general_input_controller(sb::Node* input_tracker) = 0;
+    virtual void set_keys() = 0;
+    virtual void mirror_tutorial() = 0;
+    virtual void swap_tutorial() = 0;
+};
+
+// The root of the final level.
+class FinalLevelCalls {
+public:
+    virtual ~FinalLevelCalls() = default;
+    virtual void set_menu_loader(sb::Node* menu_loader) = 0;
+};
+
+// The controller behind `handle` as `Calls`, or nullptr when the field is empty or the node does
+// not offer those calls.
+template <class Calls, class N>
+Calls* as_calls(const sb::Handle<N>& handle) {
+    return dynamic_cast<Calls*>(handle.get());
+}
+template <class Calls>
+Calls* as_calls(sb::Node* node) {
+    return dynamic_cast<Calls*>(node);
+}
+
+}  // namespace sb::game

@@ -1,0 +1,34 @@
+// Builds a level scene from its map: a root whose first child is the level controller, which holds
+// the map's tile layers (the colliding ones as the body "TileMap"), its objects in file order, and
+// the counters and timer common to every level.
+#pragma once
+
+#include <memory>
+
+#include "engine/core/node2d.hpp"
+#include "game/level/level_map.hpp"
+
+namespace sb::game {
+
+class LevelTileLayer;
+
+// Never fails: the map was checked when it was read.
+std::unique_ptr<sb::Node2D> build_level_scene(const std::shared_ptr<const LevelMap>& map);
+
+// Draws one tile layer of a map.
+class LevelTileLayer : public sb::Node2D {
+public:
+    LevelTileLayer(std::shared_ptr<const LevelMap> map, size_t layer);
+    void draw(sb::Canvas& canvas, const sb::Transform2D& xf, const sb::Color& color, int z) override;
+    const MapTileLayer& layer() const { return map_->tile_layers[layer_]; }
+
+protected:
+    void ready() override;
+
+private:
+    std::shared_ptr<const LevelMap> map_;
+    size_t layer_;
+    std::vector<sb::TextureId> textures_;  // per tileset
+};
+
+}  // namespace sb::game

@@ -1,0 +1,434 @@
+#include "game/persistence/save_load.hpp"
+
+#include <SDL.h>
+#include <fcntl.h>
+
+#include <cerrno>
+
+#include "engine/core/log.hpp"
+#include "game/flow/global.hpp"
+#include "game/flow/steam_manager.hpp"
+#include "game/persistence/save_schema.hpp"
+
+namespace sb::game {
+
+namespace stdfs = std::filesystem;
+
+namespace {
+
+std::string absolute_path(const stdfs::path& p) {
+    std::error_code ec;
+    stdfs::path abs = p.empty() ? stdfs::current_path(ec) : stdfs::absolute(p, ec);
+    if (ec) abs = p;
+    return abs.lexically_normal().string();
+}
+
+std::string join(const std::string& folder, const std::string& name) {
+    return (stdfs::path(folder) / name).string();
+}
+
+std::string folder_of(const std::string& path) { return stdfs::path(path).parent_path().string(); }
+
+// Creates a folder and its missing parents; errors show up later, when files are written there.
+void make_folders(FileLayer& fs, const std::string& path) {
+    stdfs::path p(path);
+    if (p.empty() || make_folder(fs, path) == 0) return;
+    if (p.has_parent_path() && p.parent_path() != p) make_folders(fs, p.parent_path().string());
+    make_folder(fs, path);
+}
+
+}  // namespace
+
+SaveLoadConfig SaveLoadConfig::from_platform(const std::string& data_dir_override,
+                                             std::function<std::string()> system_locale) {
+    SaveLoadConfig config;
+    if (char* base = SDL_GetBasePath()) {
+        config.executable_dir = base;
+        SDL_free(base);
+    }
+    if (!data_dir_override.empty()) {
+        config.user_data_dir = data_dir_override;
+    } else if (char* pref = SDL_GetPrefPath("", "staffbound")) {
+        config.user_data_dir = pref;
+        SDL_free(pref);
+    }
+    config.system_locale = std::move(system_locale);
+    return config;
+}
+
+SaveLoad::SaveLoad(SaveLoadConfig config)
+    : Node("SaveLoad"),
+      config_(std::move(config)),
+      fs_(config_.files ? config_.files : &posix_file_layer()) {
+    std::string user = absolute_path(config_.user_data_dir);
+    shared_path_ = join(join(user, SHARED_FOLDER), SAVE_FILE_NAME);
+    settings_path_ = join(user, SETTINGS_FILE_NAME);
+    save_path_ = persistent_save_path();
+}
+
+std::string SaveLoad::persistent_save_path() const {
+    return join(absolute_path(config_.user_data_dir), SAVE_FILE_NAME);
+}
+std::string SaveLoad::portable_save_path() const {
+    return join(absolute_path(config_.executable_dir), SAVE_FILE_NAME);
+}
+std::string SaveLoad::write_test_path() const {
+    return join(absolute_path(config_.executable_dir), WRITE_TEST_FILE_NAME);
+}
+
+std::string SaveLoad::save_file_key(int save_file_number) {
+    return "save_file_" + std::to_string(save_file_number);
+}
+
+Value SaveLoad::fresh_save_file_record() {
+    Value record = Value::object();
+    record["level"] = 0;
+    record["retries"] = 0;
+    record["time"] = 0.0;
+    record["speedrun_time"] = 0.0;
+    record["ended"] = false;
+    return record;
+}
+
+Value SaveLoad::default_video() {
+    Value video = Value::object();
+    video["fullscreen"] = true;
+    video["window_resolution"] = Value::array({448, 256});
+    video["pixel_perfect"] = false;
+    video["shader_curvature"] = true;
+    video["shader_scanlines"] = true;
+    video["shader_distortion"] = true;
+    video["shader_aberration"] = true;
+    return video;
+}
+
+std::string SaveLoad::locale_language() const {
+    return language_from_locale(config_.system_locale ? config_.system_locale() : std::string());
+}
+
+Value SaveLoad::default_data() const {
+    Value data = Value::object();
+    data["default_save_file"] = 1;
+    data["video"] = default_video();
+    data["achievements"] = Value::object();
+    data["language"] = locale_language();
+    return data;
+}
+
+Value SaveLoad::default_settings() const {
+    Value settings = Value::object();
+    settings["video"] = default_video();
+    settings["language"] = locale_language();
+    return settings;
+}
+
+void SaveLoad::ready() { start(); }
+
+void SaveLoad::start() {
+    if (started_) return;
+    started_ = true;
+    choose_place();
+    load_settings();
+    load_data();
+    // After every node of the main scene has started, so the bridge is initialised.
+    Handle<SaveLoad> self(this);
+    call_deferred([self] {
+        if (self) self->push_achievements();
+    });
+}
+
+bool SaveLoad::uses_shared_copy() const {
+    const Global& g = Global::get();
+    return !g.steam && !g.mobile;
+}
+
+void SaveLoad::choose_place() {
+    const Global& g = Global::get();
+    std::string user = absolute_path(config_.user_data_dir);
+    make_folders(*fs_, user);
+    if (g.steam) {
+        std::string folder = join(user, STEAM_FOLDER);
+        save_path_ = join(folder, SAVE_FILE_NAME);
+        if (int err = make_folder(*fs_, folder))
+            log::error("Error creating steam dir. Error: " + std::to_string(err) +
+                       ". Failed path: " + folder);
+        return;
+    }
+    std::string shared_folder = folder_of(shared_path_);
+    if (g.mobile) {
+        save_path_ = shared_path_;
+        if (int err = make_folder(*fs_, shared_folder))
+            log::error("Error creating shared dir for mobile. Error: " + std::to_string(err) +
+                       ". Failed path: " + shared_folder);
+        return;
+    }
+    if (int err = make_folder(*fs_, shared_folder))
+        log::error("Error creating shared dir. Error: " + std::to_string(err) +
+                   ". Failed path: " + shared_folder);
+    run_write_test();
+}
+
+void SaveLoad::run_write_test() {
+    const std::string test = write_test_path();
+    const std::string persistent = persistent_save_path();
+    const std::string folder = folder_of(test);
+
+    // Exclusive creation: never write through a link, never touch a file that was already there.
+    bool created = false;
+    bool written = false;
+    int fd = fs_->open(test, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0644);
+    if (fd >= 0) {
+        created = true;
+        const std::string bytes = dump_record(Value::object());
+        size_t done = 0;
+        written = true;
+        while (done < bytes.size()) {
+            long n = fs_->write(fd, bytes.data() + done, bytes.size() - done);
+            if (n <= 0) {
+                written = false;
+                break;
+            }
+            done += static_cast<size_t>(n);
+        }
+        if (fs_->close(fd) < 0) written = false;
+    }
+    auto remove_ours = [&]() -> int {
+        int dir = fs_->open(folder, O_RDONLY | O_DIRECTORY, 0);
+        if (dir < 0) return -dir;
+        int r = fs_->unlinkat(dir, WRITE_TEST_FILE_NAME);
+        fs_->close(dir);
+        return r < 0 && r != -ENOENT ? -r : 0;
+    };
+    if (!written) {
+        if (created) remove_ours();
+        save_path_ = persistent;
+        log::error("Write test failed. Using persistent path. Failed path: " + test +
+                   " . Changed to path: " + persistent);
+        return;
+    }
+
+    struct ::stat st{};
+    std::string text;
+    bool readable = fs_->lstat(test, &st) == 0 && S_ISREG(st.st_mode) &&
+                    read_file(*fs_, test, text, MAX_SAVE_FILE_BYTES) == 0 &&
+                    parse_record(text).has_value();
+    if (!readable) {
+        remove_ours();
+        save_path_ = persistent;
+        log::error("Read test failed. Using persistent path. Failed path: " + test +
+                   " . Changed to path: " + persistent);
+        return;
+    }
+
+    if (int err = remove_ours())
+        log::error("Delete test failed. Error: " + std::to_string(err) + ". Path: " + test);
+
+    save_path_ = portable_save_path();
+    log::print("Read/write tests successful. Using portable path. Path: " + save_path_);
+}
+
+SaveLoad::ReadOutcome SaveLoad::read_record(const std::string& path, const char* marking_key) const {
+    ReadOutcome outcome;
+    if (!file_exists(*fs_, path)) return outcome;
+    std::string text;
+    std::optional<Value> dict;
+    if (read_file(*fs_, path, text, MAX_SAVE_FILE_BYTES) == 0) dict = parse_record(text);
+    if (!dict) {
+        outcome.status = ReadStatus::Unreadable;
+        return outcome;
+    }
+    outcome.status = dict->contains(marking_key) ? ReadStatus::Ok : ReadStatus::Unmarked;
+    outcome.data = std::move(*dict);
+    return outcome;
+}
+
+int SaveLoad::write_record(const std::string& path, const Value& dictionary) {
+    return write_file_atomic(*fs_, path, dump_record(dictionary));
+}
+
+bool SaveLoad::keep_aside(const std::string& path) {
+    // Never replace an earlier damaged file: number the later ones.
+    std::string bad = path + ".bad";
+    for (int n = 2; file_exists(*fs_, bad) && n <= 99; ++n) bad = path + ".bad." + std::to_string(n);
+    if (int r = fs_->rename(path, bad); r < 0) {
+        log::error("Error keeping the damaged file aside: " + std::to_string(-r) + ". Path: " + path);
+        return false;
+    }
+    log::error("Kept the damaged file aside. Path: " + path + " . Kept as: " + bad);
+    return true;
+}
+
+bool SaveLoad::copy_shared_save() {
+    if (shared_path_ == save_path_ || !file_exists(*fs_, shared_path_)) return false;
+    ReadOutcome shared = read_record(shared_path_, "default_save_file");
+    if (shared.status != ReadStatus::Ok) {
+        if (shared.status == ReadStatus::Unreadable)
+            log::error("Error loading data.. Path: " + shared_path_);
+        keep_aside(shared_path_);
+        return false;
+    }
+    data_.data = sanitize_save_data(shared.data, locale_language());
+    if (int err = write_record(save_path_, data_.data))
+        log::error("Error saving the copy of shared save: " + std::to_string(err) +
+                   ". Shared path: " + shared_path_ + " . Destination path: " + save_path_);
+    else
+        log::print("Copied save file from shared path to destination path. Shared path: " +
+                   shared_path_ + " Destination path: " + save_path_);
+    return true;
+}
+
+void SaveLoad::load_data() {
+    ReadOutcome r = read_record(save_path_, "default_save_file");
+    if (r.status == ReadStatus::Ok) {
+        data_.data = sanitize_save_data(r.data, locale_language());
+        return;
+    }
+    if (r.status == ReadStatus::Unreadable) log::error("Error loading data.. Path: " + save_path_);
+    // The defaults were just written and do not read back: keep them in memory, do not loop.
+    if (reading_back_data_) return;
+    if (r.status != ReadStatus::Missing && !keep_aside(save_path_)) {
+        // The damaged file could not be moved: leave it alone rather than write over it.
+        set_default_data_in_memory();
+        return;
+    }
+    if (uses_shared_copy() && copy_shared_save()) return;
+    create_default_data();
+}
+
+void SaveLoad::load_settings() {
+    ReadOutcome r = read_record(settings_path_, "language");
+    if (r.status == ReadStatus::Ok) {
+        settings_.data = sanitize_settings(r.data, locale_language());
+    } else {
+        if (r.status == ReadStatus::Unreadable)
+            log::error("Error loading settings.. Path: " + settings_path_);
+        if (!reading_back_settings_) {
+            if (r.status != ReadStatus::Missing && !keep_aside(settings_path_))
+                set_default_settings_in_memory();
+            else
+                create_default_settings_data();
+        }
+    }
+    auto it = settings_.data.find("language");
+    Global::get().language =
+        it != settings_.data.end() && it->is_string() ? it->get<std::string>() : "en";
+}
+
+void SaveLoad::set_default_data_in_memory() {
+    data_.data = default_data();
+    Global& g = Global::get();
+    g.extra_time = 0;
+    g.speedrun_mode = false;
+    g.speedrun_pausable = false;
+    // The settings decide the language; the save data's copy is only a default.
+    auto it = settings_.data.find("language");
+    g.language = it != settings_.data.end() && is_language_code(*it) ? it->get<std::string>()
+                                                                     : locale_language();
+}
+
+void SaveLoad::set_default_settings_in_memory() {
+    settings_.data = default_settings();
+    Global& g = Global::get();
+    g.extra_time = 0;
+    g.speedrun_mode = false;
+    g.speedrun_pausable = false;
+    g.language = locale_language();
+}
+
+void SaveLoad::create_default_data() {
+    set_default_data_in_memory();
+    if (int err = write_record(save_path_, data_.data)) {
+        log::error("Error saving default data: " + std::to_string(err) + ". Path: " + save_path_);
+        return;
+    }
+    reading_back_data_ = true;
+    load_data();
+    reading_back_data_ = false;
+}
+
+void SaveLoad::create_default_settings_data() {
+    set_default_settings_in_memory();
+    if (int err = write_record(settings_path_, settings_.data)) {
+        log::error("Error saving default settings data: " + std::to_string(err) +
+                   ". Path: " + settings_path_);
+        return;
+    }
+    reading_back_settings_ = true;
+    load_settings();
+    reading_back_settings_ = false;
+}
+
+void SaveLoad::save_data(const std::string& value_name, const Value& value) {
+    data_.data[value_name] = value;
+    if (int err = write_record(save_path_, data_.data))
+        log::error("Error saving: " + std::to_string(err) + ". Path: " + save_path_);
+    if (uses_shared_copy() && shared_path_ != save_path_) {
+        if (int err = write_record(shared_path_, data_.data))
+            log::error("Error saving: " + std::to_string(err) + ". Path: " + shared_path_);
+    }
+}
+
+void SaveLoad::save_settings(const std::string& value_name, const Value& value) {
+    settings_.data[value_name] = value;
+    if (int err = write_record(settings_path_, settings_.data))
+        log::error("Error saving settings: " + std::to_string(err) + ". Path: " + settings_path_);
+}
+
+void SaveLoad::delete_data(const std::string& value_name) {
+    data_.data.erase(value_name);
+    if (int err = write_record(save_path_, data_.data))
+        log::error("Error saving deleted data: " + std::to_string(err) + ". Path: " + save_path_);
+}
+
+void SaveLoad::delete_settings(const std::string& value_name) {
+    settings_.data.erase(value_name);
+    if (int err = write_record(settings_path_, settings_.data))
+        log::error("Error saving deleted settings data: " + std::to_string(err) +
+                   ". Path: " + settings_path_);
+}
+
+void SaveLoad::update_default_save_file(int new_file) {
+    if (new_file < 1 || new_file > SAVE_FILE_COUNT) return;
+    data_.data["default_save_file"] = new_file;
+}
+
+void SaveLoad::unlock_last_level() {
+    data_.data["last_level"] = true;
+    if (int err = write_record(save_path_, data_.data))
+        log::error("Error saving last level unlock: " + std::to_string(err) + ". Path: " + save_path_);
+}
+
+bool SaveLoad::is_last_level_unlocked() const { return data_.data.contains("last_level"); }
+
+void SaveLoad::delete_save_file(int save_file_numer) {
+    if (save_file_numer < 1 || save_file_numer > SAVE_FILE_COUNT) return;
+    save_data(save_file_key(save_file_numer), fresh_save_file_record());
+    load_data();
+}
+
+void SaveLoad::delete_save_file_preserving_modifiers(int save_file_numer) {
+    if (save_file_numer < 1 || save_file_numer > SAVE_FILE_COUNT) return;
+    const std::string key = save_file_key(save_file_numer);
+    auto it = data_.data.find(key);
+    Value record = it != data_.data.end() && it->is_object() ? *it : Value::object();
+    record["level"] = 0;
+    record["retries"] = 0;
+    record["time"] = 0.0;
+    record["speedrun_time"] = 0.0;
+    record["ended"] = false;
+    record.erase("intro_cutscene");
+    record.erase("random_levels_index");
+    save_data(key, record);
+    load_data();
+}
+
+void SaveLoad::push_achievements() {
+    if (!Global::get().steam) return;
+    auto it = data_.data.find("achievements");
+    if (it == data_.data.end() || !it->is_object()) return;
+    SteamManager* bridge = steam_manager.get();
+    if (!bridge) bridge = Global::get().steam_manager.get();
+    if (bridge) bridge->unlock_achievements(*it);
+}
+
+}  // namespace sb::game

@@ -1,0 +1,133 @@
+// The save store: owns the save file (story progress of the nine save files, achievements, a few
+// flags) and the settings file (video, language, audio, bindings, the keyboard-test mark).
+//
+// At start it chooses where the save file lives (beside the executable when that folder can be
+// written, read and cleaned, otherwise in the per-user data folder; its own folder on Steam builds;
+// the shared folder on phones), loads both files and fills in defaults for what is missing or
+// damaged. Everyone else reads copies of the two dictionaries and changes them one key at a time
+// here; every change rewrites its whole file, crash-safely. Failures are console lines; the game
+// goes on with what it has in memory.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "engine/core/handle.hpp"
+#include "engine/core/node.hpp"
+#include "game/persistence/file_layer.hpp"
+#include "game/persistence/save_data.hpp"
+
+namespace sb::game {
+
+class SteamManager;
+
+struct SaveLoadConfig {
+    // The folder that holds the executable (portable save file and write test).
+    std::filesystem::path executable_dir;
+    // The per-user data folder (settings, persistent save file, shared and Steam folders).
+    std::filesystem::path user_data_dir;
+    // The system locale, such as "fr_FR.UTF-8" or "ca"; empty when unknown.
+    std::function<std::string()> system_locale;
+    // The file system; null means the real one.
+    FileLayer* files = nullptr;
+
+    // The platform's folders: SDL's base path and pref path (the latter follows XDG_DATA_HOME on
+    // Linux), or `data_dir_override` (from --data-dir) for the per-user data folder.
+    static SaveLoadConfig from_platform(const std::string& data_dir_override,
+                                        std::function<std::string()> system_locale);
+};
+
+class SaveLoad : public sb::Node {
+public:
+    static constexpr const char* SAVE_FILE_NAME = "save";
+    static constexpr const char* SETTINGS_FILE_NAME = "settings";
+    static constexpr const char* SHARED_FOLDER = "shared_save_files";
+    static constexpr const char* STEAM_FOLDER = "steam_save_files";
+    static constexpr const char* WRITE_TEST_FILE_NAME = "permissions_check";
+
+    explicit SaveLoad(SaveLoadConfig config);
+
+    // Set in the main scene; the stored achievements are handed to it at start on Steam builds.
+    Handle<SteamManager> steam_manager;
+
+    // Chooses the place, loads the settings and then the save data, and (deferred) pushes the
+    // achievements on Steam builds. Runs once, when the node becomes ready; callable by hand.
+    void start();
+
+    // --- the operations the rest of the game uses -------------------------------------------
+    void save_data(const std::string& value_name, const Value& value);
+    void save_settings(const std::string& value_name, const Value& value);
+    void delete_data(const std::string& value_name);
+    void delete_settings(const std::string& value_name);
+    // In memory only: the next write stores it.
+    void update_default_save_file(int new_file);
+    void load_data();
+    void load_settings();
+    void create_default_data();
+    void create_default_settings_data();
+    Value get_loaded_data() const { return data_.data; }
+    Value get_loaded_settings() const { return settings_.data; }
+    void unlock_last_level();
+    bool is_last_level_unlocked() const;
+    // Writes a fresh record for save file n (1 to 9) and reloads.
+    void delete_save_file(int save_file_numer);
+    // Clears the progress of save file n but keeps its modifiers, extra time and draws.
+    void delete_save_file_preserving_modifiers(int save_file_numer);
+
+    // --- places (absolute paths) --------------------------------------------------------------
+    const std::string& selected_save_path() const { return save_path_; }
+    const std::string& shared_save_path() const { return shared_path_; }
+    const std::string& settings_path() const { return settings_path_; }
+    std::string persistent_save_path() const;
+    std::string portable_save_path() const;
+    std::string write_test_path() const;
+
+    // The default dictionaries, and the default language by the locale rule ("en" or "es").
+    static Value default_video();
+    Value default_data() const;
+    Value default_settings() const;
+    std::string locale_language() const;
+
+    // A fresh save-file record: level, retries, times 0 and not ended.
+    static Value fresh_save_file_record();
+    static std::string save_file_key(int save_file_number);
+
+protected:
+    void ready() override;
+
+private:
+    enum class ReadStatus { Ok, Missing, Unreadable, Unmarked };
+    struct ReadOutcome {
+        ReadStatus status = ReadStatus::Missing;
+        Value data;
+    };
+
+    void choose_place();
+    void run_write_test();
+    ReadOutcome read_record(const std::string& path, const char* marking_key) const;
+    int write_record(const std::string& path, const Value& dictionary);
+    // Renames a damaged file to <name>.bad; false (with a console line) when that fails.
+    bool keep_aside(const std::string& path);
+    // Restores the selected save file from a valid shared copy; true when the data came from it.
+    bool copy_shared_save();
+    bool uses_shared_copy() const;
+    // The defaults and their effect on Global, without writing anything.
+    void set_default_data_in_memory();
+    void set_default_settings_in_memory();
+    void push_achievements();
+
+    SaveLoadConfig config_;
+    FileLayer* fs_;
+    std::string save_path_;
+    std::string shared_path_;
+    std::string settings_path_;
+    SaveData data_;
+    SaveData settings_;
+    bool started_ = false;
+    // Guards against writing and reading back a default file without end.
+    bool reading_back_data_ = false;
+    bool reading_back_settings_ = false;
+};
+
+}  // namespace sb::game
