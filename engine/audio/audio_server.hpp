@@ -1,6 +1,6 @@
 // The audio output of one scene tree: the device, the buses and the voices of the players.
 //
-// A tree gets its server on first use (`tree.service<AudioServer>()`), in headless mode: no
+// A tree gets its server on first use (`audio_server(tree)`), in headless mode: no
 // OpenAL at all, and every playing voice keeps time with the tree's per-frame clock, so logic that
 // waits for `finished` runs the same without a sound card. The app then opens a device:
 //
@@ -59,6 +59,11 @@ public:
     void render(float* out, int frames);
     std::vector<float> render(int frames);
 
+    // Decodes the stream's files on a worker thread and hands them to the device when ready, so
+    // that starting them later does not stall a frame (decoding a minute of music takes about a
+    // tenth of a second). Does nothing headless, where nothing is ever decoded.
+    void preload(const std::shared_ptr<AudioStream>& stream);
+
     // Seconds since the mixer last ran. The mixer's updates are short next to anything the game
     // times by ear, so this reads 0; it is here so that timing code states its intent.
     double time_since_last_mix() const { return 0.0; }
@@ -109,15 +114,21 @@ private:
 
     bool uses_openal() const { return mode_ != Mode::Headless; }
     void bind() const;
+    // Changes made between these reach the mixer together (a layered voice's sources must not
+    // differ in pitch for even one mix, or they drift apart).
+    void begin_batch();
+    void end_batch();
     Result<bool> make_context(void* device, bool loopback, int sample_rate);
     void render_silent(double delta);
     void refresh(AudioVoice& v);
     void apply_gains(AudioVoice& v);
+    void apply_all_gains();
     void apply_pitch_and_loop(AudioVoice& v);
     void apply_placement(AudioVoice& v);
     void finish(AudioVoice& v);
     unsigned buffer_for(AudioSample& sample);
     void sweep_buffers();
+    void upload_preloaded();
     bool valid_bus(int bus, const char* what) const;
 
     // Voices call these.
@@ -135,6 +146,9 @@ private:
     void* device_ = nullptr;   // ALCdevice (its declaration differs between OpenAL versions)
     void* context_ = nullptr;  // ALCcontext
     void* render_fn_ = nullptr;  // alcRenderSamplesSOFT
+    void* defer_fn_ = nullptr;   // alDeferUpdatesSOFT
+    void* process_fn_ = nullptr; // alProcessUpdatesSOFT
+    int batch_depth_ = 0;
     bool has_spatialize_ = false;
     bool has_direct_channels_ = false;
     int sample_rate_ = 0;
@@ -146,6 +160,7 @@ private:
     std::vector<AudioVoice*> voices_;
     int updating_ = 0;
     std::unordered_map<uint64_t, Buffer> buffers_;
+    std::vector<std::weak_ptr<AudioSample>> preloading_;
     uint64_t frames_since_sweep_ = 0;
 
     bool has_listener_ = false;
@@ -155,5 +170,8 @@ private:
     SceneTree* tree_ = nullptr;
     Connection tree_connection_ = 0;
 };
+
+// The server of `tree`, made on first use and updated on each of the tree's frames.
+AudioServer& audio_server(SceneTree& tree);
 
 }  // namespace sb

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <limits>
 
@@ -50,10 +51,6 @@ Result<bool> open_sound(const fs::path& path, SndFile& out) {
     return Result<bool>::ok(true);
 }
 
-void report(const fs::path& path, const std::string& reason) {
-    log::error("audio: cannot load " + path.string() + ": " + reason);
-}
-
 }  // namespace
 
 AudioSample::AudioSample() : id_(next_sample_id()) {}
@@ -95,33 +92,54 @@ std::shared_ptr<AudioSample> AudioSample::placeholder(std::string name) {
 
 double AudioSample::length() const { return static_cast<double>(frames_) / sample_rate_; }
 
+AudioSample::Decoded AudioSample::decode(const fs::path& path, int channels, int sample_rate,
+                                        int64_t expected_frames) {
+    Decoded out;
+    SndFile snd;
+    auto ok = open_sound(path, snd);
+    if (!ok) {
+        out.error = "audio: cannot load " + path.string() + ": " + ok.error();
+        return out;
+    }
+    if (snd.info.channels != channels || snd.info.samplerate != sample_rate) {
+        out.error = "audio: cannot load " + path.string() + ": the file changed since it was first read";
+        return out;
+    }
+    out.pcm.resize(static_cast<size_t>(snd.info.frames) * channels);
+    sf_count_t got = std::max<sf_count_t>(sf_readf_short(snd.file, out.pcm.data(), snd.info.frames), 0);
+    out.pcm.resize(static_cast<size_t>(got) * channels);
+    // Judged against the length first read, so a file cut short since then is reported too.
+    int64_t expected = std::max<int64_t>(expected_frames, snd.info.frames);
+    if (got == 0 && expected > 0) {
+        std::string why = sf_error(snd.file) ? sf_strerror(snd.file) : "the file holds no frames";
+        out.error = "audio: cannot load " + path.string() + ": no audio could be decoded: " + why;
+    } else if (got < expected) {
+        out.error = "audio: " + path.string() + ": truncated, " + std::to_string(got) + " of " +
+                    std::to_string(expected) + " frames decoded";
+    }
+    return out;
+}
+
+void AudioSample::decode_in_background() {
+    if (decoded_ || pending_.valid()) return;
+    pending_ = std::async(std::launch::async, &AudioSample::decode, path_, channels_, sample_rate_,
+                          frames_);
+}
+
+bool AudioSample::is_decoded() const {
+    if (decoded_) return true;
+    return pending_.valid() && pending_.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
 const std::vector<int16_t>& AudioSample::pcm() {
     if (decoded_) return pcm_;
+    Decoded d = pending_.valid() ? pending_.get() : decode(path_, channels_, sample_rate_, frames_);
     decoded_ = true;
-    SndFile snd;
-    auto ok = open_sound(path_, snd);
-    if (!ok) {
-        report(path_, ok.error());
-    } else if (snd.info.channels != channels_ || snd.info.samplerate != sample_rate_) {
-        report(path_, "the file changed since it was first read");
-    } else {
-        pcm_.resize(static_cast<size_t>(snd.info.frames) * channels_);
-        sf_count_t got = sf_readf_short(snd.file, pcm_.data(), snd.info.frames);
-        if (got < 0) got = 0;
-        pcm_.resize(static_cast<size_t>(got) * channels_);
-        if (got == 0 && snd.info.frames > 0) {
-            report(path_, std::string("no audio could be decoded: ") + sf_strerror(snd.file));
-            placeholder_ = true;
-        } else if (got < snd.info.frames) {
-            log::error("audio: " + path_.string() + ": truncated, " + std::to_string(got) + " of " +
-                       std::to_string(snd.info.frames) + " frames decoded");
-        }
-        frames_ = got;
-        return pcm_;
-    }
-    pcm_.clear();
-    frames_ = 0;
-    placeholder_ = true;
+    // Printed here, on the caller's thread, even when a worker did the decoding.
+    if (!d.error.empty()) log::error(d.error);
+    pcm_ = std::move(d.pcm);
+    frames_ = static_cast<int64_t>(pcm_.size()) / channels_;
+    if (pcm_.empty()) placeholder_ = true;
     return pcm_;
 }
 

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -51,9 +52,22 @@ public:
     // Frees the decoded frames of a file-backed sample once a device holds its own copy; they are
     // decoded again if another device asks.
     void release_pcm();
+    // Starts decoding on a worker thread, so that a long piece of music does not stall a frame
+    // when it starts; `pcm` then waits for the worker instead of decoding again.
+    void decode_in_background();
+    // The frames are ready (or a background decode has finished).
+    bool is_decoded() const;
 
 private:
+    struct Decoded {
+        std::vector<int16_t> pcm;
+        std::string error;  // the console line to print, if any
+    };
+    static Decoded decode(const std::filesystem::path& path, int channels, int sample_rate,
+                          int64_t expected_frames);
+
     AudioSample();
+    std::future<Decoded> pending_;
     std::string name_;
     std::filesystem::path path_;  // empty for in-memory samples
     std::vector<int16_t> pcm_;

@@ -63,9 +63,7 @@ public:
 
 protected:
     void enter_tree() override {
-        auto& server = this->tree()->template service<AudioServer>();
-        server.connect_tree(this->tree());
-        voice_.attach(&server);
+        voice_.attach(&audio_server(*this->tree()));
         if (autoplay) play();
     }
     void exit_tree() override { voice_.detach(); }

@@ -69,7 +69,7 @@ Result<int64_t> render_mix_to_wav(AudioServer& server, double seconds,
 
 Result<int64_t> render_tree_audio_to_wav(SceneTree& tree, double seconds,
                                          const std::filesystem::path& file, double frame_delta) {
-    AudioServer& server = tree.service<AudioServer>();
+    AudioServer& server = audio_server(tree);
     if (server.mode() != AudioServer::Mode::Loopback) return not_loopback();
     if (!std::isfinite(seconds) || seconds < 0.0) seconds = 0.0;
     if (!std::isfinite(frame_delta) || frame_delta <= 0.0) frame_delta = 1.0 / 60.0;

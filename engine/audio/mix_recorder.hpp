@@ -1,6 +1,6 @@
 // Writes what the game sounds like to a WAV file (16-bit stereo), for checking by ear or with sox.
 //
-//   auto& audio = tree.service<AudioServer>();
+//   auto& audio = audio_server(tree);
 //   audio.open_loopback(48000);
 //   ... build the scene, start the music ...
 //   render_tree_audio_to_wav(tree, 10.0, "/tmp/music.wav");

@@ -11,6 +11,7 @@
 #include "engine/core/handle.hpp"
 #include "engine/core/node2d.hpp"
 #include "engine/physics/kinematic_collision_2d.hpp"
+#include "engine/physics/physics_world.hpp"
 
 namespace sb {
 
@@ -54,6 +55,9 @@ protected:
 
 private:
     std::vector<Handle<Node>> exceptions_;
+    std::vector<const Node2D*> chain_;  // this node and its Node2D ancestors, while in the tree
+    PhysicsWorld* world_ = nullptr;
+    RayQuery query_;
     bool colliding_ = false;
     Vec2 point_;
     Vec2 normal_;

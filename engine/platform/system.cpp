@@ -24,17 +24,44 @@ std::filesystem::path user_data_dir(const std::string& organisation, const std::
     return p;
 }
 
+namespace {
+// "fr_FR.UTF-8@euro" -> "fr"; "" for no language ("C", "POSIX", empty).
+std::string language_of(std::string locale) {
+    size_t cut = locale.find_first_of("_.@-:");
+    if (cut != std::string::npos) locale.resize(cut);
+    for (char& c : locale) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (locale == "c" || locale == "posix") return "";
+    return locale;
+}
+
+std::string env(const char* name) {
+    const char* v = std::getenv(name);
+    return v ? v : "";
+}
+}  // namespace
+
 std::string locale_language() {
+#if defined(__unix__) && !defined(__ANDROID__)
+    // The POSIX order of precedence; SDL reads only LANG and LANGUAGE.
+    std::string locale;
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        locale = env(name);
+        if (!locale.empty()) break;
+    }
+    std::string code = language_of(locale);
+    if (code.empty()) return "en";
+    // LANGUAGE lists the user's languages in order, but only counts under a real locale.
+    std::string first = language_of(env("LANGUAGE"));
+    return first.empty() ? code : first;
+#else
     SDL_Locale* locales = SDL_GetPreferredLocales();
     std::string code;
     if (locales) {
-        if (locales[0].language) code = locales[0].language;
+        if (locales[0].language) code = language_of(locales[0].language);
         SDL_free(locales);
     }
-    // "C" and "POSIX" name no language.
-    if (code.empty() || code == "C" || code == "POSIX") return "en";
-    for (char& c : code) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return code;
+    return code.empty() ? "en" : code;
+#endif
 }
 
 bool has_display() {

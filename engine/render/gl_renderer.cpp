@@ -132,6 +132,7 @@ struct GlRenderer::Impl {
         uint64_t version = 0;
     };
     std::unordered_map<TextureId, GpuTexture> textures;
+    uint64_t registry_serial = 0;  // whose ids `textures` holds
 
     struct PostProgram {
         GLuint id = 0;
@@ -155,6 +156,13 @@ struct GlRenderer::Impl {
         glDeleteBuffers(1, &ebo);
         glDeleteVertexArrays(1, &vao);
         glDeleteVertexArrays(1, &empty_vao);
+    }
+
+    void use_registry(const TextureRegistry& registry) {
+        if (registry.serial() == registry_serial) return;
+        for (auto& [id, t] : textures) glDeleteTextures(1, &t.id);
+        textures.clear();
+        registry_serial = registry.serial();
     }
 
     GLuint texture_for(TextureId id, const TextureRegistry& registry) {
@@ -279,6 +287,7 @@ void GlRenderer::draw_batch(SpriteBatch& batch, const ViewCamera& camera, const 
     batch.build(camera.world_to_view({float(size.x), float(size.y)}), textures);
 
     g.ensure_fbo(size);
+    g.use_registry(textures);
     glBindFramebuffer(GL_FRAMEBUFFER, g.fbo);
     glViewport(0, 0, size.x, size.y);
     glDisable(GL_SCISSOR_TEST);

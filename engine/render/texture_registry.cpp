@@ -1,5 +1,7 @@
 #include "engine/render/texture_registry.hpp"
 
+#include <atomic>
+
 #include "engine/core/log.hpp"
 
 namespace sb {
@@ -18,6 +20,8 @@ const std::string EMPTY_NAME;
 }  // namespace
 
 TextureRegistry::TextureRegistry() {
+    static std::atomic<uint64_t> next_serial{1};
+    serial_ = next_serial++;
     placeholder_ = create("<placeholder>", make_checker());
     entries_[placeholder_.id - 1].placeholder = true;
 }

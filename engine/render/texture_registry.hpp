@@ -53,6 +53,8 @@ public:
     const Image* image(TextureId id) const;
     uint64_t version(TextureId id) const;
     const std::string& name(TextureId id) const;
+    // Tells registries apart, so a renderer never shows one registry's picture for another's id.
+    uint64_t serial() const { return serial_; }
 
 private:
     struct Entry {
@@ -67,6 +69,7 @@ private:
     std::vector<Entry> entries_;  // id - 1
     std::unordered_map<std::string, TextureId> by_path_;
     Texture placeholder_;
+    uint64_t serial_;
 };
 
 }  // namespace sb

@@ -139,10 +139,10 @@ void LevelLoader::start_music_and_timer() {
 
 // --- loading ------------------------------------------------------------------------------------
 
-void LevelLoader::place_deferred(std::unique_ptr<sb::Node> node) {
+void LevelLoader::place_deferred(std::unique_ptr<sb::Node> node, std::function<void()> entered) {
     sb::Node* raw = node.get();
     pending_placement_.push_back(std::move(node));
-    auto place = [this, raw] {
+    auto place = [this, raw, entered = std::move(entered)] {
         auto it = std::find_if(pending_placement_.begin(), pending_placement_.end(),
                                [raw](const auto& p) { return p.get() == raw; });
         if (it == pending_placement_.end()) return;
@@ -152,7 +152,9 @@ void LevelLoader::place_deferred(std::unique_ptr<sb::Node> node) {
         if (owned->is_queued_for_deletion()) return;
         sb::Node* parent = level_container.get();
         if (!parent && tree()) parent = tree()->root();
-        if (parent) parent->add_child(std::move(owned));
+        if (!parent) return;
+        parent->add_child(std::move(owned));
+        if (entered) entered();
     };
     if (tree())
         tree()->call_deferred(place);
@@ -284,9 +286,12 @@ void LevelLoader::show_counter_screen() {
     screen->set_level_number(get_level_number_string());
     LevelCounterScreen* raw = screen.get();
     level_counter_instance = raw;
-    place_deferred(std::move(screen));
-    sb::Signal<>& end = raw->change_level_to_number(get_next_level_number_string());
-    counter_connection_ = end.connect(this, [this] { load_level(); });
+    // The screen's animations belong to the tree, so the transition starts once it has entered.
+    std::string next = get_next_level_number_string();
+    place_deferred(std::move(screen), [this, raw, next] {
+        sb::Signal<>& end = raw->change_level_to_number(next);
+        counter_connection_ = end.connect(this, [this] { load_level(); });
+    });
 }
 
 // --- the sequence -------------------------------------------------------------------------------

@@ -130,8 +130,9 @@ protected:
     void physics_process(double delta) override;
 
 private:
-    // Nodes made here and handed to the container at the end of the frame.
-    void place_deferred(std::unique_ptr<sb::Node> node);
+    // Nodes made here and handed to the container at the end of the frame; `entered` runs once
+    // the node is in the tree.
+    void place_deferred(std::unique_ptr<sb::Node> node, std::function<void()> entered = {});
     // Frees the live level unless there is none or it is already going; forgets it, and with it
     // the characters and the level controller that Global points at.
     void free_live_level();

@@ -14,8 +14,7 @@ namespace sb::game {
 
 MainScene::MainScene(SaveLoadConfig save_config, std::unique_ptr<SteamClient> steam_client)
     : Node("main") {
-    if (!has_scene(level_counter_screen))
-        register_scene(level_counter_screen, [] { return build_level_counter_screen(); });
+    register_main_scene_scenes();
 
     // The save store first: whoever starts after it finds the settings and the save data loaded.
     save_load = add<SaveLoad>(std::move(save_config));
@@ -26,6 +25,12 @@ MainScene::MainScene(SaveLoadConfig save_config, std::unique_ptr<SteamClient> st
     level_loader = add<LevelLoader>();
     level_container = add<sb::Node2D>("level_container");
     connect_controllers();
+}
+
+void register_main_scene_scenes() {
+    const std::string counter_screen = "scenes/level_counter_screen";
+    if (!has_scene(counter_screen))
+        register_scene(counter_screen, [] { return build_level_counter_screen(); });
 }
 
 void MainScene::connect_controllers() {

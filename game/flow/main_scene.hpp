@@ -52,6 +52,10 @@ public:
     void connect_controllers();
 };
 
+// Registers the scenes the main scene's controllers create (the level counter screen) unless a
+// builder is there already.
+void register_main_scene_scenes();
+
 // The scene "scenes/main", built into `tree`'s root.
 MainScene* build_main_scene(sb::SceneTree& tree, SaveLoadConfig save_config,
                             std::unique_ptr<SteamClient> steam_client = nullptr);

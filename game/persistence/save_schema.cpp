@@ -160,7 +160,7 @@ int save_file_number(std::string_view key) {
 std::string dump_record(const Value& dictionary) {
     Value root = Value::object();
     root["data"] = dictionary.is_object() ? dictionary : Value::object();
-    return root.dump(2, ' ', false, Value::error_handler_t::replace) + "\n";
+    return root.dump(-1, ' ', false, Value::error_handler_t::replace) + "\n";
 }
 
 std::optional<Value> parse_record(const std::string& text) {

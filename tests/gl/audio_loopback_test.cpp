@@ -5,7 +5,9 @@
 #include <sndfile.h>
 
 #include <cmath>
+#include <chrono>
 #include <fstream>
+#include <thread>
 
 #include "engine/audio/audio_stream_player.hpp"
 #include "engine/audio/decibels.hpp"
@@ -73,7 +75,7 @@ protected:
         ASSERT_TRUE(opened) << opened.error();
         ASSERT_EQ(server().mode(), AudioServer::Mode::Loopback);
     }
-    AudioServer& server() { return tree.service<AudioServer>(); }
+    AudioServer& server() { return audio_server(tree); }
 
     std::shared_ptr<AudioSample> tone_file(const std::string& name, const Tone& t) {
         EXPECT_TRUE(test::write_tone(dir / name, t));
@@ -184,6 +186,13 @@ TEST_F(AudioLoopback, LayersStartOnTheSameSampleAndStayInStep) {
     EXPECT_NEAR(p->playback_position(), 2.25, 1e-3);
     EXPECT_LT(in_step(render_seconds(0.2)), 1e-4);
 
+    // A pitch change while it plays (the wobble on a death) reaches every layer at once.
+    p->set_pitch_scale(1.2f);
+    mix = render_seconds(0.2);
+    EXPECT_LT(in_step(mix), 1e-4);
+    EXPECT_NEAR(frequency(channel(mix, 1), SETTLE, mix.size() / 2), 600.0, 0.5);
+    p->set_pitch_scale(1.0f);
+
     // Per-layer volumes, changed while it plays, reach the next mix.
     piece->set_layer_volume_db(1, -60.0f);
     mix = render_seconds(0.2);
@@ -292,6 +301,32 @@ TEST_F(AudioLoopback, BrokenSoundsAreSilentButStillFinish) {
     EXPECT_GT(rms(channel(render_seconds(0.3), 0), SETTLE), 0.1);
     tree.iteration(FRAME);
     EXPECT_TRUE(layered->is_playing());
+}
+
+TEST_F(AudioLoopback, PreloadedSoundsAreDecodedAwayFromTheFrameAndHandedToTheDevice) {
+    auto music = tone_file("music.ogg", Tone{330.0, 2.0, 44100, 2, 0.25, {}});
+    std::ofstream(dir / "broken.wav") << "RIFF";
+    auto broken = AudioSample::open(dir / "broken.wav");
+    ASSERT_FALSE(broken);  // caught when opened; the preload below covers files that break later
+    auto later = tone_file("later.wav", Tone{330.0, 0.5, 44100, 1, 0.25, {}});
+    std::filesystem::resize_file(dir / "later.wav", 30);
+
+    log::Capture capture;
+    server().preload(music);
+    server().preload(later);
+    for (int i = 0; i < 500 && !(music->is_decoded() && later->is_decoded()); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(music->is_decoded());
+    tree.iteration(FRAME);
+    EXPECT_EQ(capture.count("audio: cannot load " + (dir / "later.wav").string()), 1u) << capture.text();
+
+    // The device holds the frames now: the file is no longer needed to play it.
+    std::filesystem::remove(dir / "music.ogg");
+    auto* p = player(music);
+    p->play();
+    auto x = channel(render_seconds(0.3), 0);
+    EXPECT_NEAR(frequency(x, SETTLE, x.size()), 330.0, 0.5);
+    EXPECT_EQ(capture.count("\n"), 1u) << capture.text();
 }
 
 TEST_F(AudioLoopback, TheMixOfATreeIsWrittenToAWavFileInStepWithItsClock) {

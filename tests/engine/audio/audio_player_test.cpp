@@ -44,7 +44,7 @@ TEST(AudioPlayerHeadless, PositionFollowsTheTreeClockAtThePitchAndFinishesOnce) 
             finished_at = static_cast<int>(f.tree.frames_drawn()) + 1;
         });
         p->set_pitch_scale(row.pitch);
-        EXPECT_EQ(f.tree.service<AudioServer>().mode(), AudioServer::Mode::Headless);
+        EXPECT_EQ(audio_server(f.tree).mode(), AudioServer::Mode::Headless);
         p->play();
         EXPECT_TRUE(p->is_playing());
         f.frames(15);
@@ -178,7 +178,7 @@ TEST(AudioPlayerHeadless, FinishedHandlersMayRestartOrDestroyPlayers) {
     EXPECT_EQ(restarts, 2);
     EXPECT_TRUE(again->is_playing());
     EXPECT_EQ(f.tree.root()->find_child("Doomed"), nullptr);
-    EXPECT_EQ(f.tree.service<AudioServer>().voice_count(), 2u);
+    EXPECT_EQ(audio_server(f.tree).voice_count(), 2u);
     EXPECT_NEAR(other->playback_position(), 13 * FRAME, 1e-9);
 }
 
@@ -201,7 +201,7 @@ TEST(AudioPlayerHeadless, PlayersLiveInTreesAutoplayOnEnteringAndStopOnLeaving) 
     EXPECT_FALSE(p->is_playing());
     for (int i = 0; i < 120; ++i) tree.iteration(FRAME);
     EXPECT_EQ(finished, 0);
-    EXPECT_EQ(tree.service<AudioServer>().voice_count(), 0u);
+    EXPECT_EQ(audio_server(tree).voice_count(), 0u);
 
     // Replacing the stream stops the old one.
     tree.root()->add_child(std::move(back));
@@ -260,7 +260,7 @@ TEST(AudioBuses, GainsChainThroughTheMasterAndBadIndexesAreReported) {
 
 TEST(AudioPlayer2D, GainAndPanFollowTheListener) {
     SceneTree tree;
-    auto& server = tree.service<AudioServer>();
+    auto& server = audio_server(tree);
     auto* p = tree.root()->add<AudioStreamPlayer2D>();
     p->set_stream(silence(10.0));
     p->set_max_distance(400.0f);

@@ -254,7 +254,7 @@ TEST_F(LevelLoaderTest, AWinShowsTheCounterScreenAndTheNextLevelFollows) {
     EXPECT_FALSE(loader->has_counter_screen());
     ASSERT_EQ(live_levels().size(), 1u);
     EXPECT_EQ(loader->level_loaded_index, 42);
-    EXPECT_EQ(builds["scenes/levels/trident"], 1);
+    EXPECT_EQ(builds[level_scene_path(42)], 1);
 }
 
 TEST_F(LevelLoaderTest, CancellingTheCounterScreenKeepsItFromLoading) {
@@ -264,7 +264,8 @@ TEST_F(LevelLoaderTest, CancellingTheCounterScreenKeepsItFromLoading) {
     loader->reset_level(true);  // back to the level just won
     frames(60 * 3);
     EXPECT_EQ(loader->level_loaded_index, 41);
-    EXPECT_EQ(builds["scenes/levels/trident"], 0);
+    EXPECT_EQ(builds[level_scene_path(42)], 0);
+    EXPECT_EQ(builds[level_scene_path(41)], 2);
     EXPECT_EQ(live_levels().size(), 1u);
 }
 

@@ -16,6 +16,7 @@
 #include "engine/input/input_map.hpp"
 #include "game/flow/global.hpp"
 #include "game/flow/level_loader.hpp"
+#include "game/flow/main_scene.hpp"
 #include "game/flow/main_scene_calls.hpp"
 #include "game/flow/scenes.hpp"
 #include "game/level/general_level_controller.hpp"
@@ -91,6 +92,7 @@ protected:
     void SetUp() override {
         Global::reinit(BuildFlags{false, false});
         reset_scene_registry();
+        register_main_scene_scenes();
         for (int i = 0; i < LEVEL_COUNT; ++i) {
             std::string path = level_scene_path(i);
             register_scene(path, [this, path] {
