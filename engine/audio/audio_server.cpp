@@ -20,6 +20,7 @@ namespace {
 using LoopbackOpenFn = ALCdevice*(ALC_APIENTRY*)(const ALCchar*);
 using FormatSupportedFn = ALCboolean(ALC_APIENTRY*)(ALCdevice*, ALCsizei, ALCenum, ALCenum);
 using RenderFn = void(ALC_APIENTRY*)(ALCdevice*, ALCvoid*, ALCsizei);
+using UpdatesFn = void(AL_APIENTRY*)();
 
 constexpr int SILENT_RATE = 48000;
 constexpr int RENDER_CHUNK = 4096;      // frames mixed per call for the silent device
@@ -83,6 +84,14 @@ void AudioServer::bind() const {
     if (context_ && alcGetCurrentContext() != ctx(context_)) alcMakeContextCurrent(ctx(context_));
 }
 
+void AudioServer::begin_batch() {
+    if (batch_depth_++ == 0 && defer_fn_ && process_fn_) reinterpret_cast<UpdatesFn>(defer_fn_)();
+}
+
+void AudioServer::end_batch() {
+    if (--batch_depth_ == 0 && defer_fn_ && process_fn_) reinterpret_cast<UpdatesFn>(process_fn_)();
+}
+
 Result<bool> AudioServer::make_context(void* device_ptr, bool loopback, int sample_rate) {
     ALCdevice* device = dev(device_ptr);
     std::vector<ALCint> attrs;
@@ -102,6 +111,10 @@ Result<bool> AudioServer::make_context(void* device_ptr, bool loopback, int samp
     alDistanceModel(AL_NONE);  // positional players compute their own attenuation
     has_spatialize_ = alIsExtensionPresent("AL_SOFT_source_spatialize");
     has_direct_channels_ = alIsExtensionPresent("AL_SOFT_direct_channels");
+    if (alIsExtensionPresent("AL_SOFT_deferred_updates")) {
+        defer_fn_ = reinterpret_cast<void*>(alGetProcAddress("alDeferUpdatesSOFT"));
+        process_fn_ = reinterpret_cast<void*>(alGetProcAddress("alProcessUpdatesSOFT"));
+    }
     ALCint rate = 0;
     alcGetIntegerv(device, ALC_FREQUENCY, 1, &rate);
     sample_rate_ = rate > 0 ? rate : sample_rate;
@@ -183,6 +196,9 @@ void AudioServer::close() {
     device_ = nullptr;
     context_ = nullptr;
     render_fn_ = nullptr;
+    defer_fn_ = nullptr;
+    process_fn_ = nullptr;
+    batch_depth_ = 0;
     mode_ = Mode::Headless;
     sample_rate_ = 0;
     silent_backlog_ = 0.0;
@@ -244,8 +260,7 @@ const std::string& AudioServer::bus_name(int bus) const {
 void AudioServer::set_bus_volume_db(int bus, float db) {
     if (!valid_bus(bus, "set_bus_volume_db") || std::isnan(db)) return;
     buses_[bus].volume_db = std::min(db, 24.0f);
-    for (AudioVoice* v : voices_)
-        if (v) apply_gains(*v);
+    apply_all_gains();
 }
 
 float AudioServer::bus_volume_db(int bus) const {
@@ -255,8 +270,7 @@ float AudioServer::bus_volume_db(int bus) const {
 void AudioServer::set_bus_mute(int bus, bool mute) {
     if (!valid_bus(bus, "set_bus_mute")) return;
     buses_[bus].mute = mute;
-    for (AudioVoice* v : voices_)
-        if (v) apply_gains(*v);
+    apply_all_gains();
 }
 
 bool AudioServer::is_bus_mute(int bus) const {
@@ -599,22 +613,35 @@ void AudioServer::refresh(AudioVoice& v) {
     }
 }
 
+void AudioServer::apply_all_gains() {
+    if (!context_) return;
+    bind();
+    begin_batch();
+    for (AudioVoice* v : voices_)
+        if (v) apply_gains(*v);
+    end_batch();
+}
+
 void AudioServer::apply_gains(AudioVoice& v) {
     if (v.sources_.empty() || !context_) return;
     bind();
+    begin_batch();
     float gain = db_to_linear(v.volume_db_) * bus_gain(v.bus_) * v.positional_gain_;
     for (size_t i = 0; i < v.sources_.size(); ++i)
         alSourcef(v.sources_[i], AL_GAIN,
                   std::min(gain * layer_gain(v.stream_.get(), static_cast<int>(i)), MAX_SOURCE_GAIN));
+    end_batch();
 }
 
 void AudioServer::apply_pitch_and_loop(AudioVoice& v) {
     if (v.sources_.empty() || !context_) return;
     bind();
+    begin_batch();
     for (ALuint s : v.sources_) {
         alSourcef(s, AL_PITCH, v.pitch_scale_);
         alSourcei(s, AL_LOOPING, v.looping_ ? AL_TRUE : AL_FALSE);
     }
+    end_batch();
 }
 
 void AudioServer::apply_placement(AudioVoice& v) {

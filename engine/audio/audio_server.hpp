@@ -114,10 +114,15 @@ private:
 
     bool uses_openal() const { return mode_ != Mode::Headless; }
     void bind() const;
+    // Changes made between these reach the mixer together (a layered voice's sources must not
+    // differ in pitch for even one mix, or they drift apart).
+    void begin_batch();
+    void end_batch();
     Result<bool> make_context(void* device, bool loopback, int sample_rate);
     void render_silent(double delta);
     void refresh(AudioVoice& v);
     void apply_gains(AudioVoice& v);
+    void apply_all_gains();
     void apply_pitch_and_loop(AudioVoice& v);
     void apply_placement(AudioVoice& v);
     void finish(AudioVoice& v);
@@ -141,6 +146,9 @@ private:
     void* device_ = nullptr;   // ALCdevice (its declaration differs between OpenAL versions)
     void* context_ = nullptr;  // ALCcontext
     void* render_fn_ = nullptr;  // alcRenderSamplesSOFT
+    void* defer_fn_ = nullptr;   // alDeferUpdatesSOFT
+    void* process_fn_ = nullptr; // alProcessUpdatesSOFT
+    int batch_depth_ = 0;
     bool has_spatialize_ = false;
     bool has_direct_channels_ = false;
     int sample_rate_ = 0;

@@ -143,7 +143,8 @@ bool CharacterBody2D::move_and_slide() {
     floor_collider_.reset();
 
     Vec2 motion = velocity * dt;
-    for (int i = 0; i < slides && motion != Vec2{}; ++i) {
+    // The first pass runs even without motion: it pushes the body out of anything it overlaps.
+    for (int i = 0; i < slides && (i == 0 || motion != Vec2{}); ++i) {
         last_motion_ = motion;
         physics_detail::MotionResult r = w.body_motion(slot, motion, margin, false, nullptr);
         w.apply_travel(slot, r.travel());

@@ -131,6 +131,13 @@ void AnimatedSprite2D::draw(Canvas& canvas, const Transform2D& xf, const Color& 
     if (!a || a->frames.empty()) return;
     const SpriteFrame& f = a->frames[std::clamp(frame_, 0, static_cast<int>(a->frames.size()) - 1)];
     if (!f.texture.valid()) return;
+    if (sprite_frames->origin) {
+        // Flipping mirrors about the origin, so a flipped character keeps its feet in place.
+        Vec2 o = *sprite_frames->origin;
+        Vec2 top_left{flip_h ? o.x - f.region.size.x : -o.x, flip_v ? o.y - f.region.size.y : -o.y};
+        canvas.draw_sprite(make_sprite_draw(f.texture, f.region, false, offset + top_left, flip_h, flip_v, xf, color, z));
+        return;
+    }
     canvas.draw_sprite(make_sprite_draw(f.texture, f.region, centered, offset, flip_h, flip_v, xf, color, z));
 }
 

@@ -1,6 +1,7 @@
 // A sprite that plays named animations of a SpriteFrames. A negative speed plays backward. A
 // looping animation wraps; one that does not loop stops on its last frame (its first when going
-// backward) and emits `animation_finished`.
+// backward) and emits `animation_finished`. When the frames name an origin, that pixel sits on the
+// node's position (plus `offset`) and `centered` is not used.
 #pragma once
 
 #include <memory>

@@ -1,6 +1,6 @@
 // The camera of the view. Its global position, zoom (screen pixels per world pixel) and offset
 // make the ViewCamera the renderer draws with. The tree's current camera is the one last made
-// current, or else the first enabled camera in the tree.
+// current, or else the first enabled camera that entered the tree.
 #pragma once
 
 #include "engine/core/node2d.hpp"

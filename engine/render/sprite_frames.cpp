@@ -64,13 +64,20 @@ Result<std::shared_ptr<SpriteFrames>> SpriteFrames::parse(const std::string& jso
     const int cells = missing ? 1 : columns * std::max(sheet.size.y / fh, 1);
 
     auto frames = std::make_shared<SpriteFrames>();
+    if (doc.contains("origin")) {
+        const auto& o = doc["origin"];
+        if (!o.is_array() || o.size() != 2 || !o[0].is_number() || !o[1].is_number())
+            return R::fail(where + "\"origin\" must be two numbers");
+        frames->origin = Vec2{o[0].get<float>(), o[1].get<float>()};
+    }
     for (const auto& [name, a] : doc["animations"].items()) {
         if (!a.is_object()) return R::fail(where + "animation \"" + name + "\" is not an object");
         SpriteAnimation anim;
-        if (a.contains("speed")) {
-            if (!a["speed"].is_number() || a["speed"].get<double>() < 0.0)
-                return R::fail(where + "animation \"" + name + "\": \"speed\" must be a number of at least 0");
-            anim.speed = a["speed"].get<double>();
+        for (const char* key : {"fps", "speed"}) {
+            if (!a.contains(key)) continue;
+            if (!a[key].is_number() || a[key].get<double>() < 0.0)
+                return R::fail(where + "animation \"" + name + "\": \"" + key + "\" must be a number of at least 0");
+            anim.speed = a[key].get<double>();
         }
         if (a.contains("loop")) {
             if (!a["loop"].is_boolean()) return R::fail(where + "animation \"" + name + "\": \"loop\" must be true or false");

@@ -4,12 +4,14 @@
 //   {"image": "player.png", "frame_size": [16, 16],
 //    "animations": {"idle": {"frames": [0, 1, 2, 1], "speed": 8, "loop": true}}}
 // Frames are cells of the sheet numbered row by row from 0. "image" is relative to the JSON file.
-// "speed" defaults to 5 and "loop" to true.
+// "speed" (or "fps") defaults to 5 and "loop" to true. An optional "origin": [x, y] names the pixel
+// of every frame that sits on the sprite's position (feet, a staff's grip).
 #pragma once
 
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,6 +50,9 @@ public:
     static std::shared_ptr<SpriteFrames> load(const std::filesystem::path& path, TextureRegistry& textures);
     static std::shared_ptr<SpriteFrames> make_placeholder(const Texture& placeholder);
     bool is_placeholder() const { return fallback_.texture.valid(); }
+
+    // The frame pixel placed on the sprite's position, when the sheet names one.
+    std::optional<Vec2> origin;
 
 private:
     std::map<std::string, SpriteAnimation> animations_;

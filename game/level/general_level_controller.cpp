@@ -52,6 +52,7 @@ GeneralLevelController::GeneralLevelController() : Node2D("general_level_control
 
 void GeneralLevelController::ready() {
     add_to_group("level_layout");
+    load_textures();
     set_timer();
     if (hide_tiles) {
         if (auto* layout = level_layout.get()) {
@@ -74,41 +75,36 @@ void GeneralLevelController::build_ui() {
     ui->position = {AXIS, 0.0f};
     ui->z_index = 50;
     UI = ui;
-    numbers_font.texture = level_texture(DigitFont::PATH);
     auto place = [&](sb::Node2D* n, float x, float y) { n->position = {x - AXIS, y}; };
     auto panel = [&](const char* name, float x, float y, float w, float h, sb::Color c) {
-        auto* r = ui->add<UiRect>(name);
+        auto* r = ui->add<sb::ColorRect>(name, sb::Vec2{w, h}, c);
         place(r, x, y);
-        r->size = {w, h};
-        r->color = c;
         return r;
     };
-    auto sprite = [&](const char* name, float x, float y, sb::TextureId tex, sb::Vec2 size) {
-        auto* s = ui->add<UiSprite>(name);
+    auto sprite = [&](const char* name, float x, float y, int frames) {
+        auto* s = ui->add<sb::Sprite2D>(name);
         place(s, x, y);
-        s->texture = tex;
-        s->size = size;
-        s->region = {{0.0f, 0.0f}, size};
+        s->centered = false;
+        s->hframes = frames;
         return s;
     };
-    const sb::Vec2 digit = numbers_font.digit_size;
-    const float step = digit.x + 1.0f;
+    const float step = numbers_font.digit_size.x;
 
     // Level counter, top left: icon and three digits.
-    level_counter_color_rects[0] = panel("LevelCounterEdge", 4, 4, 12 + 3 * step + 2, 13, PANEL_EDGE);
-    level_counter_color_rects[1] = panel("LevelCounterFill", 5, 5, 12 + 3 * step, 11, PANEL_FILL);
-    level_other_numbers.emplace_back(sprite("LevelIcon", 7, 7, level_texture(LEVEL_ICON_PATH), {7, 7}));
+    level_counter_color_rects[0] = panel("LevelCounterEdge", 4, 4, 10 + 3 * step + 4, 13, PANEL_EDGE);
+    level_counter_color_rects[1] = panel("LevelCounterFill", 5, 5, 10 + 3 * step + 2, 11, PANEL_FILL);
+    level_other_numbers.emplace_back(sprite("LevelIcon", 7, 7, 1));
     for (size_t i = 0; i < level_numbers.size(); ++i)
-        level_numbers[i] = sprite("LevelNumber", 16 + step * static_cast<float>(i), 7, numbers_font.texture, digit);
+        level_numbers[i] = sprite("LevelNumber", 16 + step * static_cast<float>(i), 7, DigitFont::FRAMES);
 
     // Retry counter, top right: icon and five digits.
-    const float retry_width = 12 + 5 * step + 2;
+    const float retry_width = 10 + 5 * step + 4;
     const float retry_x = PICTURE_WIDTH - 4 - retry_width;
     retry_counter_color_rects[0] = panel("RetryCounterEdge", retry_x, 4, retry_width, 13, PANEL_EDGE);
     retry_counter_color_rects[1] = panel("RetryCounterFill", retry_x + 1, 5, retry_width - 2, 11, PANEL_FILL);
-    retry_icon = sprite("RetryIcon", retry_x + 3, 7, level_texture(RETRY_ICON_PATH), {7, 7});
+    retry_icon = sprite("RetryIcon", retry_x + 3, 7, 1);
     for (size_t i = 0; i < retry_numbers.size(); ++i)
-        retry_numbers[i] = sprite("RetryNumber", retry_x + 12 + step * static_cast<float>(i), 7, numbers_font.texture, digit);
+        retry_numbers[i] = sprite("RetryNumber", retry_x + 12 + step * static_cast<float>(i), 7, DigitFont::FRAMES);
 
     update_level_label("000");
     update_retry_label("00000");
@@ -123,6 +119,17 @@ void GeneralLevelController::build_ui() {
     if (has_scene_builder(SPEEDRUN_TIMER_SCENE)) {
         if (auto s = instantiate_scene(SPEEDRUN_TIMER_SCENE)) speedrun_timer = ui->add_child(std::move(s));
     }
+}
+
+void GeneralLevelController::load_textures() {
+    numbers_font.texture = level_texture(*this, DigitFont::PATH);
+    for (auto& s : level_numbers)
+        if (s) s->texture = numbers_font.texture;
+    for (auto& s : retry_numbers)
+        if (s) s->texture = numbers_font.texture;
+    for (auto& s : level_other_numbers)
+        if (s) s->texture = level_texture(*this, LEVEL_ICON_PATH);
+    if (retry_icon) retry_icon->texture = level_texture(*this, RETRY_ICON_PATH);
 }
 
 LevelTimerInterface* GeneralLevelController::level_timer() const {
@@ -215,27 +222,24 @@ void GeneralLevelController::unswap() {
 
 // --- counters --------------------------------------------------------------------------------
 
-void GeneralLevelController::show_digits(const std::string& text, const DigitFont& font,
-                                         const sb::Handle<UiSprite>* sprites, size_t count) {
+void GeneralLevelController::show_digits(const std::string& text,
+                                         const sb::Handle<sb::Sprite2D>* sprites, size_t count) {
     for (size_t i = 0; i < count; ++i) {
-        UiSprite* s = sprites[i].get();
+        sb::Sprite2D* s = sprites[i].get();
         if (!s) continue;
         char c = i < text.size() ? text[i] : ' ';
         bool digit = c >= '0' && c <= '9';
         s->visible = digit;
-        if (digit) {
-            s->texture = font.texture;
-            s->region = font.frame(c - '0');
-        }
+        if (digit) s->frame = c - '0';
     }
 }
 
 void GeneralLevelController::update_level_label(const std::string& text) {
-    show_digits(text, numbers_font, level_numbers.data(), level_numbers.size());
+    show_digits(text, level_numbers.data(), level_numbers.size());
 }
 
 void GeneralLevelController::update_retry_label(const std::string& text) {
-    show_digits(text, numbers_font, retry_numbers.data(), retry_numbers.size());
+    show_digits(text, retry_numbers.data(), retry_numbers.size());
 }
 
 void GeneralLevelController::apply_forest_colors() {
@@ -256,9 +260,9 @@ void GeneralLevelController::change_number_colors_for_end_credits() {
     if (retry_icon) retry_icon->modulate = WHITE;
     auto tween = create_tween();
     tween->set_parallel(true);
-    auto fade_to = [&](sb::Handle<UiRect> rect) {
+    auto fade_to = [&](sb::Handle<sb::ColorRect> rect) {
         if (!rect) return;
-        blend_color(*tween, rect, &UiRect::color, transparent(rect->color), 1.0);
+        blend_color(*tween, rect, &sb::ColorRect::color, transparent(rect->color), 1.0);
     };
     auto whiten = [&](sb::Handle<sb::Node2D> node) {
         if (!node) return;

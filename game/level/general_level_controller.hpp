@@ -12,6 +12,8 @@
 #include "engine/core/handle.hpp"
 #include "engine/core/node2d.hpp"
 #include "engine/core/signal.hpp"
+#include "engine/render/color_rect.hpp"
+#include "engine/render/sprite2d.hpp"
 #include "game/level/level_ui.hpp"
 
 namespace sb::game {
@@ -44,12 +46,12 @@ public:
     // --- parts of the scene (built in code, or from the map) -----------------------------------
     sb::Handle<sb::Node> timer;  // the level timer, when the game has one
     DigitFont numbers_font;
-    std::array<sb::Handle<UiSprite>, 3> level_numbers;
-    std::array<sb::Handle<UiSprite>, 5> retry_numbers;
-    std::vector<sb::Handle<sb::Node2D>> level_other_numbers;
-    sb::Handle<UiSprite> retry_icon;
-    std::array<sb::Handle<UiRect>, 2> level_counter_color_rects;
-    std::array<sb::Handle<UiRect>, 2> retry_counter_color_rects;
+    std::array<sb::Handle<sb::Sprite2D>, 3> level_numbers;
+    std::array<sb::Handle<sb::Sprite2D>, 5> retry_numbers;
+    std::vector<sb::Handle<sb::Sprite2D>> level_other_numbers;
+    sb::Handle<sb::Sprite2D> retry_icon;
+    std::array<sb::Handle<sb::ColorRect>, 2> level_counter_color_rects;
+    std::array<sb::Handle<sb::ColorRect>, 2> retry_counter_color_rects;
     sb::Handle<sb::Node2D> timer_bar;
     sb::Handle<sb::Node> speedrun_timer;
     std::vector<sb::Handle<sb::Node>> quantum_managers;
@@ -100,8 +102,9 @@ private:
     void defer_spawn_step(std::function<void()> step);
     void exchange_spawn_points();
     void mirror_spawn_points(bool on);
-    static void show_digits(const std::string& text, const DigitFont& font,
-                            const sb::Handle<UiSprite>* sprites, size_t count);
+    void load_textures();
+    static void show_digits(const std::string& text, const sb::Handle<sb::Sprite2D>* sprites,
+                            size_t count);
 
     std::vector<std::function<void()>> pending_spawn_steps_;
 };

@@ -6,20 +6,26 @@
 #include "game/level/level_hooks.hpp"
 #include "game/level/level_objects.hpp"
 #include "game/level/level_tile_body.hpp"
+#include "game/level/level_ui.hpp"
 
 namespace sb::game {
 
 LevelTileLayer::LevelTileLayer(std::shared_ptr<const LevelMap> map, size_t layer)
     : Node2D(map->tile_layers[layer].name), map_(std::move(map)), layer_(layer) {
-    for (const MapTileset& ts : map_->tilesets) textures_.push_back(level_texture(ts.image));
+    textures_.assign(map_->tilesets.size(), 0);
     const MapTileLayer& l = map_->tile_layers[layer_];
     visible = l.visible;
     modulate.a = l.opacity;
 }
 
+void LevelTileLayer::ready() {
+    for (size_t i = 0; i < map_->tilesets.size(); ++i) textures_[i] = level_texture(*this, map_->tilesets[i].image).id;
+}
+
 void LevelTileLayer::draw(sb::Canvas& canvas, const sb::Transform2D& xf, const sb::Color& color, int z) {
     constexpr float T = static_cast<float>(LevelMap::TILE_SIZE);
     for (const MapTile& t : layer().tiles) {
+        if (textures_[t.tileset] == 0) continue;  // no picture loaded: nothing to draw
         const MapTileset& ts = map_->tilesets[t.tileset];
         int col = t.tile % ts.columns, row = t.tile / ts.columns;
         sb::SpriteDraw d;

@@ -22,6 +22,9 @@ public:
     void draw(sb::Canvas& canvas, const sb::Transform2D& xf, const sb::Color& color, int z) override;
     const MapTileLayer& layer() const { return map_->tile_layers[layer_]; }
 
+protected:
+    void ready() override;
+
 private:
     std::shared_ptr<const LevelMap> map_;
     size_t layer_;

@@ -19,6 +19,9 @@ ObjectType spawn_point_type() {
         std::string side = o.properties.get_text("side");
         if (side != "left" && side != "right")
             return "property 'side' must be \"left\" or \"right\", not \"" + side + "\"";
+        std::string scene = o.properties.get_text("player_chara", "scenes/player");
+        if (scene.rfind("scenes/", 0) != 0 || scene.rfind("scenes/levels/", 0) == 0)
+            return "property 'player_chara' must name a character scene, not \"" + scene + "\"";
         return {};
     };
     t.build = [](const MapObject& o) -> std::unique_ptr<sb::Node> {

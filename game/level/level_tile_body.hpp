@@ -8,12 +8,14 @@
 #include <vector>
 
 #include "engine/core/node2d.hpp"
+#include "engine/physics/kinematic_collision_2d.hpp"
 
 namespace sb::game {
 
-enum class TileKind : uint8_t { Empty, Solid, OneWay, Spikes };
+using sb::TileKind;
 
-// Stand-in with the engine body's interface: a grid of tile kinds.
+// Stand-in with the engine body's interface (sb::TileMapBody): a grid of tile kinds, until the
+// physics module's body is linked into the game.
 class TileGridBody : public sb::Node2D {
 public:
     TileGridBody() : Node2D("TileMap") {}

@@ -186,6 +186,13 @@ TEST_F(AudioLoopback, LayersStartOnTheSameSampleAndStayInStep) {
     EXPECT_NEAR(p->playback_position(), 2.25, 1e-3);
     EXPECT_LT(in_step(render_seconds(0.2)), 1e-4);
 
+    // A pitch change while it plays (the wobble on a death) reaches every layer at once.
+    p->set_pitch_scale(1.2f);
+    mix = render_seconds(0.2);
+    EXPECT_LT(in_step(mix), 1e-4);
+    EXPECT_NEAR(frequency(channel(mix, 1), SETTLE, mix.size() / 2), 600.0, 0.5);
+    p->set_pitch_scale(1.0f);
+
     // Per-layer volumes, changed while it plays, reach the next mix.
     piece->set_layer_volume_db(1, -60.0f);
     mix = render_seconds(0.2);

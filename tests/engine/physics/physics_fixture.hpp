@@ -59,8 +59,22 @@ protected:
     }
 };
 
+// Records every event of the areas it watches as "+name" / "-name" (bodies) and "+@name" /
+// "-@name" (areas).
+struct Journal {
+    std::vector<std::string> lines;
+    void watch(Area2D* a) {
+        a->body_entered.connect([this](Node* n) { lines.push_back("+" + n->name()); });
+        a->body_exited.connect([this](Node* n) { lines.push_back("-" + n->name()); });
+        a->area_entered.connect([this](Node* n) { lines.push_back("+@" + n->name()); });
+        a->area_exited.connect([this](Node* n) { lines.push_back("-@" + n->name()); });
+    }
+};
+
 class PhysicsScene : public ::testing::Test {
 protected:
+    // Before the tree: areas still report exits while the tree is taken down.
+    Journal j;
     SceneTree tree;
     Node* root() { return tree.root(); }
     PhysicsWorld& world() { return PhysicsWorld::of(tree); }

@@ -170,3 +170,37 @@ TEST(AnimatedSprite2D, DrawsTheCurrentFrameAndAdvancesInTheTree) {
 
 }  // namespace
 }  // namespace sb
+
+namespace sb {
+namespace {
+
+TEST(SpriteFrames, TheGamesCharacterSheetLoadsWithItsOrigin) {
+    TextureRegistry reg;
+    reg.set_base_dir(STAFFBOUND_SOURCE_DIR);
+    log::Capture capture;
+    auto frames = SpriteFrames::load("assets/sprites/chara.json", reg);
+    if (frames->is_placeholder()) GTEST_SKIP() << capture.text();
+    EXPECT_EQ(capture.text(), "");
+    for (const char* name : {"idle_l", "walking_l", "ascend_l", "descend_l", "idle_r", "walking_r"})
+        EXPECT_GT(frames->frame_count(name), 0) << name;
+    ASSERT_TRUE(frames->origin.has_value());
+
+    // The origin pixel sits on the node's position, flipped or not.
+    AnimatedSprite2D s;
+    s.sprite_frames = frames;
+    s.play("idle_r");
+    Vec2 o = *frames->origin;
+    for (bool flip : {false, true}) {
+        s.flip_h = flip;
+        SpriteBatch batch;
+        s.draw(batch, Transform2D::make({100, 50}, 0.0f, {1, 1}), {}, 0);
+        ASSERT_EQ(batch.sprite_count(), 1u);
+        const SpriteDraw& d = batch.sprites()[0];
+        float left = d.transform.origin.x;
+        EXPECT_EQ(left, flip ? 100 + o.x - d.size.x : 100 - o.x);
+        EXPECT_EQ(d.transform.origin.y, 50 - o.y);
+    }
+}
+
+}  // namespace
+}  // namespace sb

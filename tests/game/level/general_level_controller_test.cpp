@@ -43,6 +43,8 @@ struct Arrangement {
     Vec2 right;
 };
 
+void PrintTo(const Arrangement& a, std::ostream* os) { *os << a.what; }
+
 class MirrorAndSwap : public LevelControllerTest, public ::testing::WithParamInterface<Arrangement> {};
 
 TEST_P(MirrorAndSwap, PutTheCharactersWhereTheyBelong) {
@@ -155,6 +157,8 @@ struct TimerCase {
     double expect_with_extra;
 };
 
+void PrintTo(const TimerCase& c, std::ostream* os) { *os << c.what; }
+
 class SetTimer : public LevelControllerTest, public ::testing::WithParamInterface<TimerCase> {};
 
 TEST_P(SetTimer, InitializesTheLevelTimer) {
@@ -209,14 +213,20 @@ TEST_F(LevelControllerTest, CountersShowTheirDigits) {
     GeneralLevelController* c = controller_of(level.get());
     c->update_level_label("042");
     c->update_retry_label("90817");
-    const DigitFont& f = c->numbers_font;
-    EXPECT_EQ(c->level_numbers[0]->region, f.frame(0));
-    EXPECT_EQ(c->level_numbers[1]->region, f.frame(4));
-    EXPECT_EQ(c->level_numbers[2]->region, f.frame(2));
-    const int retry[] = {9, 0, 8, 1, 7};
-    for (size_t i = 0; i < 5; ++i) EXPECT_EQ(c->retry_numbers[i]->region, f.frame(retry[i])) << i;
-    // Different digits are different pictures.
-    EXPECT_NE(f.frame(1), f.frame(7));
+    const int level_digits[] = {0, 4, 2};
+    for (size_t i = 0; i < 3; ++i) EXPECT_EQ(c->level_numbers[i]->frame, level_digits[i]) << i;
+    const int retry_digits[] = {9, 0, 8, 1, 7};
+    for (size_t i = 0; i < 5; ++i) EXPECT_EQ(c->retry_numbers[i]->frame, retry_digits[i]) << i;
+    // Left to right on screen, one digit picture apart, and never overlapping their panel's edge.
+    for (size_t i = 1; i < 5; ++i)
+        EXPECT_EQ(c->retry_numbers[i]->position.x - c->retry_numbers[i - 1]->position.x, c->numbers_font.digit_size.x);
+    auto* edge = c->retry_counter_color_rects[0].get();
+    EXPECT_LE(c->retry_numbers[4]->position.x + c->numbers_font.digit_size.x, edge->position.x + edge->size.x);
+    // A character that is not a digit shows nothing rather than a wrong digit.
+    c->update_level_label("7?");
+    EXPECT_EQ(c->level_numbers[0]->frame, 7);
+    EXPECT_FALSE(c->level_numbers[1]->visible);
+    EXPECT_FALSE(c->level_numbers[2]->visible);
 }
 
 TEST_F(LevelControllerTest, HiddenTilesAndForestColours) {

@@ -68,6 +68,8 @@ struct BadMap {
     const char* file = nullptr;
 };
 
+void PrintTo(const BadMap& c, std::ostream* os) { *os << c.what; }
+
 class BadMaps : public ::testing::TestWithParam<BadMap> {};
 
 TEST_P(BadMaps, FailWithOneClearLine) {
@@ -116,6 +118,9 @@ INSTANTIATE_TEST_SUITE_P(
                "  <object id=\"3\" type=\"player_spawn_point\" x=\"1\" y=\"1\"><properties><property name=\"side\" "
                "value=\"left\"/></properties><point/></object>\n </objectgroup>",
                "a second spawn point for the left side"},
+        BadMap{"spawn point creating a level", "<property name=\"side\" value=\"left\"/>",
+               "<property name=\"side\" value=\"left\"/><property name=\"player_chara\" value=\"scenes/levels/small\"/>",
+               "must name a character scene", "<object id=\"1\""},
         BadMap{"bad side", "value=\"right\"", "value=\"up\"", "'side' must be \"left\" or \"right\"", "<object id=\"2\""},
         BadMap{"unknown object class", "type=\"player_spawn_point\"", "type=\"smasher_typo\"",
                "unknown class 'smasher_typo'", "<object id=\"1\""},

@@ -345,6 +345,17 @@ TEST(SaveLoadOperations, DataDirOverrideIsThePerUserFolder) {
     SaveLoadConfig c = SaveLoadConfig::from_platform((d / "custom").string(), nullptr);
     EXPECT_EQ(c.user_data_dir, d / "custom");
     EXPECT_FALSE(c.executable_dir.empty());
+
+    // Without the flag: the platform's own per-user folder, which follows XDG_DATA_HOME.
+    const char* old = getenv("XDG_DATA_HOME");
+    std::string saved = old ? old : "";
+    setenv("XDG_DATA_HOME", d.path().c_str(), 1);
+    SaveLoadConfig platform = SaveLoadConfig::from_platform("", nullptr);
+    if (old)
+        setenv("XDG_DATA_HOME", saved.c_str(), 1);
+    else
+        unsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(fs::path(platform.user_data_dir).lexically_normal(), (d / "staffbound/").lexically_normal());
 }
 
 }  // namespace
