@@ -146,9 +146,6 @@ TEST(AssetCheck, ReportsEachKindOfBrokenFile) {
         {"animation missing",
          [](const fs::path& a) { replace_in_file(a / "sprites/chara.json", "\"walking_l\"", "\"walk_l\""); },
          "sprites/chara.json: animation 'walking_l' is missing"},
-        {"tile kind in the Tiled tileset differs from the table",
-         [](const fs::path& a) { replace_in_file(a / "tiles/tileset.tsx", "name=\"solid\"", "name=\"spikes\""); },
-         "tiles/tileset.tsx: tile 0 (castle solid_0) is spikes, expected solid"},
         {"stray file", [](const fs::path& a) { std::ofstream(a / "sounds/extra.wav") << "x"; },
          "sounds/extra.wav: is not in assets/manifest.json"},
     };

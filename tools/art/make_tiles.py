@@ -1,7 +1,7 @@
 #!/usr/bin/python3
-"""Builds the tileset: the castle tiles (ids 0-47) and the same tiles in the forest look (ids
-48-95) in one picture, assets/tiles/tileset.png; the margin backdrops; tileset.json (every tile's
-kind, for tools and tests) and tileset.tsx (the same kinds as Tiled tile properties, for maps)."""
+"""Builds the two tilesets (castle and forest, same tile ids), their margin backdrops and
+assets/tiles/tileset.json, the table of tile ids by kind that levels and checks read."""
+import json
 import pathlib
 import sys
 
@@ -11,10 +11,8 @@ sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1]))
 from assetlib import png, sheet  # noqa: E402
 
 HERE = pathlib.Path(__file__).resolve().parent
-THEMES = [("castle", "backdrop.png"), ("forest", "backdrop_forest.png")]
+THEMES = [("castle", "tileset.png", "backdrop.png"), ("forest", "tileset_forest.png", "backdrop_forest.png")]
 SPIKE_DIRECTIONS = {"spikes_up": "up", "spikes_right": "right", "spikes_down": "down", "spikes_left": "left"}
-# Tiled property of each kind that collides; the others are scenery.
-TSX_PROPERTY = {"solid": "solid", "one_way": "one_way", "spikes": "spikes"}
 
 
 def kind_of(name):
@@ -41,46 +39,25 @@ def backdrop(tiles_img, ids, columns):
     return out
 
 
-def tsx(tiles, columns, width, height):
-    lines = ['<?xml version="1.0" encoding="UTF-8"?>',
-             f'<tileset version="1.10" tiledversion="1.10.1" name="tileset" tilewidth="16" tileheight="16" '
-             f'tilecount="{len(tiles)}" columns="{columns}">',
-             f' <image source="tileset.png" width="{width}" height="{height}"/>']
-    for t in tiles:
-        prop = TSX_PROPERTY.get(t["kind"])
-        if prop:
-            lines += [f' <tile id="{t["id"]}">', '  <properties>',
-                      f'   <property name="{prop}" type="bool" value="true"/>', '  </properties>', ' </tile>']
-    lines.append('</tileset>')
-    return "\n".join(lines) + "\n"
-
-
 def main(out_root):
-    names, images, columns = None, [], None
-    for theme, back in THEMES:
+    names = None
+    for theme, image, back in THEMES:
         src = HERE / "tiles" / f"{theme}.sprite"
         s = sheet.parse(src.read_text(), where=str(src.relative_to(HERE.parents[1])))
         img, desc = sheet.build(s)
         if names is None:
-            names, columns = list(s.frames), desc["columns"]
-        elif list(s.frames) != names or desc["columns"] != columns:
+            names = list(s.frames)
+        elif list(s.frames) != names:
             raise SystemExit(f"{src}: its tiles must have the same names in the same order as the castle's")
-        if len(names) % columns:
-            raise SystemExit(f"{src}: {len(names)} tiles do not fill whole rows of {columns}")
-        images.append(img)
+        png.write(out_root / "tiles" / image, img)
         ids = [i for i, n in enumerate(names) if kind_of(n) == "backdrop"]
-        png.write(out_root / "tiles" / back, backdrop(img, ids, columns))
-    whole = np.concatenate(images, axis=0)
-    png.write(out_root / "tiles" / "tileset.png", whole)
-
-    per_theme = len(names)
+        png.write(out_root / "tiles" / back, backdrop(img, ids, desc["columns"]))
     tiles = []
-    for k, (theme, _) in enumerate(THEMES):
-        for i, n in enumerate(names):
-            t = {"id": k * per_theme + i, "name": n, "theme": theme, "kind": kind_of(n)}
-            if n in SPIKE_DIRECTIONS:
-                t["direction"] = SPIKE_DIRECTIONS[n]
-            tiles.append(t)
+    for i, n in enumerate(names):
+        t = {"id": i, "name": n, "kind": kind_of(n)}
+        if n in SPIKE_DIRECTIONS:
+            t["direction"] = SPIKE_DIRECTIONS[n]
+        tiles.append(t)
     by_name = {n: i for i, n in enumerate(names)}
     roles = {
         "solid_interior": by_name["solid_0"],
@@ -93,13 +70,11 @@ def main(out_root):
         "background": [by_name["back_wall"], by_name["back_wall_worn"]],
         "backdrop": [i for i, n in enumerate(names) if kind_of(n) == "backdrop"],
     }
-    info = {"image": "tileset.png", "tile_width": 16, "tile_height": 16, "columns": columns,
-            "tile_count": len(tiles), "themes": {t: k * per_theme for k, (t, _) in enumerate(THEMES)},
-            "backdrops": {t: b for t, b in THEMES},
+    info = {"tile_width": 16, "tile_height": 16, "columns": desc["columns"], "tile_count": len(names),
+            "images": [t[1] for t in THEMES], "backdrops": [t[2] for t in THEMES],
             "solid_edge_bits": {"top": 1, "right": 2, "bottom": 4, "left": 8},
             "roles": roles, "tiles": tiles}
     (out_root / "tiles" / "tileset.json").write_text(sheet.dumps(info))
-    (out_root / "tiles" / "tileset.tsx").write_text(tsx(tiles, columns, whole.shape[1], whole.shape[0]))
 
 
 if __name__ == "__main__":
