@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/audio/audio_stream.hpp"
 #include "engine/render/sprite_frames.hpp"
 #include "engine/render/texture_registry.hpp"
 #include "game/level/level_map.hpp"
@@ -87,5 +88,18 @@ TEST(AssetsInGameReaders, TiledTilesetsMatchTheTileTable) {
             EXPECT_EQ(ts.value()->kinds.at(static_cast<size_t>(id)), kinds.at(tile["kind"].get<std::string>()))
                 << "tile " << id << " " << tile["name"].get<std::string>();
         }
+    }
+}
+
+TEST(AssetsInGameReaders, EverySoundOpensThroughTheGameDecoder) {
+    const auto manifest = nlohmann::json::parse(slurp(kSource / "assets/manifest.json"));
+    for (const auto& rel : manifest["sounds"]["files"]) {
+        SCOPED_TRACE(rel.get<std::string>());
+        auto sample = sb::AudioSample::open(kSource / "assets" / rel.get<std::string>());
+        ASSERT_TRUE(sample) << sample.error();
+        EXPECT_EQ(sample.value()->sample_rate(), 44100);
+        EXPECT_EQ(sample.value()->channels(), 1);
+        EXPECT_GT(sample.value()->length(), 0.02);
+        EXPECT_LT(sample.value()->length(), 2.0);
     }
 }
