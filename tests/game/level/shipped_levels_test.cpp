@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
 
 #include "game/level/level_map.hpp"
 
@@ -29,6 +32,25 @@ TEST(ShippedLevels, TilesetsSayWhatEachTileDoes) {
         EXPECT_EQ(t.kinds[31], TileKind::Spikes);
         EXPECT_EQ(t.kinds[32], TileKind::Empty);
         EXPECT_EQ(t.image.rfind("assets/tiles/", 0), 0u) << t.image;
+        EXPECT_TRUE(fs::exists(SOURCE / t.image)) << t.image;
+    }
+}
+
+TEST(ShippedLevels, TilesetsAgreeWithTheArtsTileTable) {
+    std::ifstream in(SOURCE / "assets" / "tiles" / "tileset.json");
+    if (!in) GTEST_SKIP() << "no tile table";
+    auto table = nlohmann::json::parse(in);
+    auto ts = read_tileset(LEVELS / "tileset.tsx", SOURCE);
+    ASSERT_TRUE(ts) << ts.error();
+    ASSERT_EQ(table.at("tile_count").get<int>(), ts.value()->tile_count);
+    for (const auto& tile : table.at("tiles")) {
+        int id = tile.at("id").get<int>();
+        std::string kind = tile.at("kind").get<std::string>();
+        TileKind expected = kind == "solid" ? TileKind::Solid
+                            : kind == "one_way" ? TileKind::OneWay
+                            : kind == "spikes" ? TileKind::Spikes
+                                               : TileKind::Empty;
+        EXPECT_EQ(ts.value()->kinds.at(static_cast<size_t>(id)), expected) << "tile " << id << " " << kind;
     }
 }
 
