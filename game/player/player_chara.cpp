@@ -152,8 +152,14 @@ void PlayerChara::physics_process(double delta) {
     saved_velocity_ = velocity;
     move_and_slide();
 
-    if (!is_on_floor() && !jumping_up_ && global_position() == previous_positions_[1] && animation_playing_ == 4)
-        unstick();
+    if (!is_on_floor() && !jumping_up_ && global_position() == previous_positions_[1] && animation_playing_ == 4) {
+        // Wedged with ground under both feet (two steep faces, say): the physics calls neither
+        // face a floor, so without this the character could never jump out.
+        if (unstick()) {
+            can_jump = true;
+            coyote_timer.start();
+        }
+    }
     animation_update();
     contact_bookkeeping();
     corner_correction(std::fabs(velocity.y), false);
@@ -302,10 +308,10 @@ void PlayerChara::corner_correction(float speed, bool jump_start) {
     if (jump_start) velocity.y = -speed;
 }
 
-void PlayerChara::unstick() {
+bool PlayerChara::unstick() {
     auto& g0 = raycasts_ground[0];
     auto& g1 = raycasts_ground[1];
-    if (!g0 || !g1) return;
+    if (!g0 || !g1) return false;
     auto move_by = [this](Vec2 d) {
         set_global_position(global_position() + d);
         sync_transform();
@@ -370,6 +376,7 @@ void PlayerChara::unstick() {
     g0->target_position = {0.0f, GROUND_RAY_LENGTH};
     g1->target_position = {0.0f, GROUND_RAY_LENGTH};
     if (found_ground) move_by({0.0f, -1.0f});
+    return !stuck;
 }
 
 bool PlayerChara::landed_on_spike_edge() {

@@ -194,7 +194,8 @@ private:
     void jump();
     void big_jump();
     void corner_correction(float speed, bool jump_start);
-    void unstick();
+    // True when it ended with ground under both feet.
+    bool unstick();
     bool floor_has_disappeared() const;
     bool landed_on_spike_edge();
     PlayerChara* other() const;

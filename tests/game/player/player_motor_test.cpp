@@ -1,6 +1,8 @@
 // The motor against its own figures, run through whole fixed steps.
 #include <cmath>
 
+#include "engine/physics/collision_shape_2d.hpp"
+#include "engine/physics/physics_body_2d.hpp"
 #include "game/player/player_chara_raycast.hpp"
 #include "tests/game/player/player_test_support.hpp"
 
@@ -351,6 +353,51 @@ TEST_F(MotorTest, CornerNudgeIsBounded) {
     release("up_l");
     EXPECT_GT(worst, 0.0f);
     EXPECT_LE(worst, 12.0f + 1e-3f);
+}
+
+}  // namespace
+}  // namespace sb::game::testing
+
+namespace sb::game::testing {
+namespace {
+
+// Two steep faces closing below the character: neither counts as a floor, so it neither stands
+// nor falls.
+void add_wedge(Node* root, float x, float y) {
+    for (int side : {-1, 1}) {
+        auto* b = root->add<StaticBody2D>("Slope");
+        b->add<CollisionShape2D>()->set_rect({40.0f, 8.0f});
+        b->position = {x + side * 15.0f, y};
+        b->rotation = deg_to_rad(side * -60.0f);
+    }
+}
+
+TEST_F(PlayerWorld, ACharacterWedgedBetweenSteepFacesCanJumpOut) {
+    add_wedge(tree.root(), 200.0f, 150.0f);
+    PlayerChara* c = add_chara({200.0f, 100.0f});
+    frames(60);
+    ASSERT_FALSE(c->is_on_floor());
+    ASSERT_NEAR(c->global_position().y, 150.0f, 2.0f);  // caught, not fallen through
+    press("up_l");
+    press("right_l");
+    frames(20);
+    release("up_l");
+    release("right_l");
+    EXPECT_LT(c->global_position().y, 120.0f);
+}
+
+TEST_F(PlayerWorld, LandingWithOneFootOnSpikesStepsOffThem) {
+    // Spikes end at x = 96; the character lands with its left foot ray over them and the spiked
+    // area under its middle clear of them.
+    std::vector<std::string> rows(10, "#                    #");
+    rows.push_back("#####^################");
+    add_tiles(rows);
+    PlayerChara* c = add_chara({96.0f + 5.0f, standing_y(10) - 30.0f});
+    frames(40);
+    EXPECT_FALSE(c->is_dead());
+    EXPECT_TRUE(c->is_grounded());
+    EXPECT_FALSE(c->raycasts_spikes_ground[0]->get_hit_body());
+    EXPECT_GT(c->global_position().x, 96.0f + 5.0f);
 }
 
 }  // namespace
