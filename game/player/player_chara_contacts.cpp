@@ -189,8 +189,11 @@ void PlayerChara::do_failure() {
     if (win || dead_) return;
     dead_ = true;
     stop_jump_sound();
-    if (side_left)
-        if (LevelTimer* t = level_timer_.get()) t->confirm_failure();
+    if (!side_left) return;
+    // The confirmation pauses the tree, which could keep the other character from reaching its
+    // own failure in this step: it fails here with this one.
+    if (PlayerChara* o = other()) o->do_failure();
+    if (LevelTimer* t = level_timer_.get()) t->confirm_failure();
 }
 
 // --- jump sound at a win ----------------------------------------------------------------------------
