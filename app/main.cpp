@@ -7,6 +7,7 @@
 #include "app/test_scene.hpp"
 #include "game/flow/command_line.hpp"
 #include "game/flow/global.hpp"
+#include "game/player/replay_session.hpp"
 
 int main(int argc, char** argv) {
     using namespace sb;
@@ -23,5 +24,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     Global::get();
+    // A headless replay is the proof that a level can be won: no window, only the result line.
+    if (!options.replay.empty() && options.headless) return run_replay(options);
     return app::run(options, app::build_test_scene);
 }
