@@ -297,6 +297,7 @@ void InputMap::set_source(Action& a, uint64_t key, float strength) {
     }
     a.sources.push_back({key, strength});
     a.last_source_press = event_serial_;
+    ++last_event_presses_;
     refresh(a, was);
 }
 
@@ -350,6 +351,7 @@ void InputMap::take_axis(const InputEvent& e) {
 
 void InputMap::parse_input_event(const InputEvent& e) {
     ++event_serial_;
+    last_event_presses_ = 0;
     switch (e.type) {
         case InputEventType::Key: {
             uint64_t key = key_source(e);
@@ -454,6 +456,7 @@ void InputMap::action_press(const std::string& action, float strength) {
     if (!a) return;
     if (!std::isfinite(strength)) strength = 1.0f;
     ++event_serial_;
+    last_event_presses_ = 0;
     set_source(*a, source(SOURCE_CODE, 0, 0), std::clamp(strength, 0.0f, 1.0f));
 }
 

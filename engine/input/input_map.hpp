@@ -104,6 +104,8 @@ public:
     // Whether the event being handled now (or the last one) newly pressed one of the action's
     // bindings. Listeners of `input_event` use it to tell a fresh press from a held one.
     bool was_pressed_by_last_event(const std::string& action) const;
+    // Whether the last event newly pressed a binding of any action (a cheap test first).
+    bool last_event_pressed_any() const { return last_event_presses_ > 0; }
     Signal<const InputEvent&> input_event;
 
     // --- action state -------------------------------------------------------------------------
@@ -199,6 +201,7 @@ private:
     std::vector<int> keys_down_;
     Vec2 mouse_position_;
     uint64_t event_serial_ = 0;
+    int last_event_presses_ = 0;
 
     SceneTree* tree_ = nullptr;
     Connection step_begin_ = 0;

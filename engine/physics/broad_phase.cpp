@@ -11,10 +11,11 @@ constexpr int MAX_CELLS = 512;    // boxes covering more cells go to the oversiz
 constexpr float CELL_LIMIT = 1.0e6f;
 
 int cell_coord(float v, float inv) {
-    float c = std::floor(v * inv);
+    float c = v * inv;
     if (!(c > -CELL_LIMIT)) return static_cast<int>(-CELL_LIMIT);  // also NaN
     if (c > CELL_LIMIT) return static_cast<int>(CELL_LIMIT);
-    return static_cast<int>(c);
+    int i = static_cast<int>(c);  // rounds toward zero: step down for negative fractions
+    return c < static_cast<float>(i) ? i - 1 : i;
 }
 }  // namespace
 
@@ -129,7 +130,17 @@ void UniformGrid::query(const Rect2& box, std::vector<uint32_t>& out) {
             for (int x = r.x0; x <= r.x1; ++x)
                 for (uint32_t id : buckets_[bucket_of(x, y)]) take(id);
     }
-    std::sort(out.begin(), out.end());
+    // Usually a handful of ids: insertion sort beats the general one there.
+    if (out.size() <= 24) {
+        for (size_t i = 1; i < out.size(); ++i) {
+            uint32_t v = out[i];
+            size_t j = i;
+            for (; j > 0 && out[j - 1] > v; --j) out[j] = out[j - 1];
+            out[j] = v;
+        }
+    } else {
+        std::sort(out.begin(), out.end());
+    }
 }
 
 }  // namespace sb::physics_detail

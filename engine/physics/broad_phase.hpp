@@ -13,7 +13,7 @@ namespace sb::physics_detail {
 
 class UniformGrid {
 public:
-    explicit UniformGrid(float cell_size = 64.0f);
+    explicit UniformGrid(float cell_size = 32.0f);
 
     void set_cell_size(float size);  // only while empty
     float cell_size() const { return cell_; }

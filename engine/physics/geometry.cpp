@@ -14,6 +14,26 @@ constexpr float INF = std::numeric_limits<float>::infinity();
 bool finite(Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 
 void project(const Geom& g, Vec2 axis, float& lo, float& hi) {
+    if (g.aligned && (axis.x == 0.0f || axis.y == 0.0f)) {
+        float a0, a1, s;
+        if (axis.y == 0.0f) {
+            a0 = g.v[0].x;
+            a1 = g.v[2].x;
+            s = axis.x;
+        } else {
+            a0 = g.v[0].y;
+            a1 = g.v[2].y;
+            s = axis.y;
+        }
+        if (s > 0.0f) {
+            lo = a0 * s;
+            hi = a1 * s;
+        } else {
+            lo = a1 * s;
+            hi = a0 * s;
+        }
+        return;
+    }
     if (g.kind == Geom::Circle) {
         float c = g.c.dot(axis);
         lo = c - g.r;
@@ -26,6 +46,13 @@ void project(const Geom& g, Vec2 axis, float& lo, float& hi) {
         lo = std::min(lo, p);
         hi = std::max(hi, p);
     }
+}
+
+// Whether `ax` is parallel to one of `g`'s own axes (then it separates nothing new).
+bool shares_axis(const Geom& g, Vec2 ax) {
+    for (int i = 0; i < g.axis_count; ++i)
+        if (std::fabs(g.axes[i].cross(ax)) < 1e-6f) return true;
+    return false;
 }
 
 void finish_polygon(Geom& g) {
@@ -145,7 +172,7 @@ bool polygon_cast(const Geom& a, Vec2 motion, const Geom& b, CastHit& hit) {
     for (int i = 0; i < a.axis_count; ++i)
         if (!axis_step(a.axes[i])) return false;
     for (int i = 0; i < b.axis_count; ++i)
-        if (!axis_step(b.axes[i])) return false;
+        if (!shares_axis(a, b.axes[i]) && !axis_step(b.axes[i])) return false;
     if (t_enter >= t_exit || t_exit <= 0.0f || t_enter >= 1.0f) return false;
     if (t_enter >= 0.0f) {
         hit.t = t_enter;
@@ -169,6 +196,31 @@ bool make_rect(Geom& g, const Transform2D& xf, Vec2 half) {
         !std::isfinite(half.y))
         return false;
     g.count = 4;
+    g.kind = Geom::Polygon;
+    if (xf.x.y == 0.0f && xf.y.x == 0.0f) {
+        float hx = std::fabs(xf.x.x) * half.x, hy = std::fabs(xf.y.y) * half.y;
+        Vec2 c = xf.origin;
+        if (!(hx > MIN_EXTENT && hy > MIN_EXTENT) || !std::isfinite(hx) || !std::isfinite(hy) ||
+            !finite(c))
+            return false;
+        Vec2 lo{c.x - hx, c.y - hy}, hi{c.x + hx, c.y + hy};
+        g.aligned = true;
+        g.v[0] = lo;
+        g.v[1] = {hi.x, lo.y};
+        g.v[2] = hi;
+        g.v[3] = {lo.x, hi.y};
+        g.n[0] = {0.0f, -1.0f};
+        g.n[1] = {1.0f, 0.0f};
+        g.n[2] = {0.0f, 1.0f};
+        g.n[3] = {-1.0f, 0.0f};
+        g.axis_count = 2;
+        g.axes[0] = g.n[0];
+        g.axes[1] = g.n[1];
+        g.c = c;
+        g.aabb = {lo, hi - lo};
+        return true;
+    }
+    g.aligned = false;
     g.v[0] = xf.xform({-half.x, -half.y});
     g.v[1] = xf.xform({half.x, -half.y});
     g.v[2] = xf.xform({half.x, half.y});
@@ -198,6 +250,7 @@ bool make_circle(Geom& g, const Transform2D& xf, float radius) {
     float r = radius * s;
     if (!(r > MIN_EXTENT) || !std::isfinite(r) || !finite(xf.origin)) return false;
     g.kind = Geom::Circle;
+    g.aligned = false;
     g.count = 0;
     g.axis_count = 0;
     g.c = xf.origin;
@@ -208,6 +261,7 @@ bool make_circle(Geom& g, const Transform2D& xf, float radius) {
 
 bool make_segment(Geom& g, const Transform2D& xf, Vec2 a, Vec2 b) {
     g.count = 2;
+    g.aligned = false;
     g.v[0] = xf.xform(a);
     g.v[1] = xf.xform(b);
     if (!finite(g.v[0]) || !finite(g.v[1])) return false;
@@ -266,7 +320,8 @@ float separation(const Geom& a, const Geom& b, Vec2& normal) {
         }
     };
     for (int i = 0; i < a.axis_count; ++i) axis_step(a.axes[i]);
-    for (int i = 0; i < b.axis_count; ++i) axis_step(b.axes[i]);
+    for (int i = 0; i < b.axis_count; ++i)
+        if (!shares_axis(a, b.axes[i])) axis_step(b.axes[i]);
     return best;
 }
 

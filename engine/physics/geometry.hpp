@@ -14,6 +14,9 @@ struct Geom {
     Kind kind = Polygon;
     uint8_t count = 0;  // vertices: 4 for rectangles, 2 for segments
     uint8_t axis_count = 0;
+    // An axis-aligned rectangle: v and n in the order top-left, top-right, bottom-right,
+    // bottom-left, axes (0, -1) and (1, 0); projections on the world axes come from the box.
+    bool aligned = false;
     Vec2 v[4];
     Vec2 n[4];     // outward normal of edge v[i] -> v[i + 1]
     Vec2 axes[2];  // distinct separating axes of the shape itself

@@ -128,10 +128,15 @@ uint32_t WorldImpl::add(CollisionObject2D* node) {
     o.area = dynamic_cast<Area2D*>(node);
     o.character = dynamic_cast<CharacterBody2D*>(node);
     o.tile_map = dynamic_cast<TileMapBody*>(node);
+    o.body = dynamic_cast<PhysicsBody2D*>(node);
+    o.static_body = dynamic_cast<StaticBody2D*>(node);
+    o.animatable = dynamic_cast<AnimatableBody2D*>(node);
     o.serial = next_serial++;
     o.live = true;
     o.chain = build_chain(node);
     order.push_back(slot);
+    if (o.character) characters.push_back(slot);
+    if (node->object_type() == CollisionObject2D::Type::Animatable) animatables.push_back(slot);
     // Objects above this one carry it when they move.
     for (size_t i = 1; i < o.chain.size(); ++i) {
         auto* above = dynamic_cast<const CollisionObject2D*>(o.chain[i]);
@@ -149,7 +154,7 @@ void WorldImpl::remove(uint32_t slot) {
     ObjectRec& o = objects[slot];
     if (!o.live) return;
     for (uint32_t c : o.colliders) {
-        if (colliders[c].in_grid) grid.remove(c);
+        if (colliders[c].in_grid) grid_of(colliders[c]).remove(c);
         colliders[c] = Collider{};
         free_colliders.push_back(c);
     }
@@ -163,6 +168,8 @@ void WorldImpl::remove(uint32_t slot) {
         }
     }
     order.erase(std::remove(order.begin(), order.end(), slot), order.end());
+    characters.erase(std::remove(characters.begin(), characters.end(), slot), characters.end());
+    animatables.erase(std::remove(animatables.begin(), animatables.end(), slot), animatables.end());
     o.node->world_index = -1;
     o = ObjectRec{};
     free_objects.push_back(slot);
@@ -171,7 +178,7 @@ void WorldImpl::remove(uint32_t slot) {
 void WorldImpl::rebuild_colliders(uint32_t slot) {
     ObjectRec& o = objects[slot];
     for (uint32_t c : o.colliders) {
-        if (colliders[c].in_grid) grid.remove(c);
+        if (colliders[c].in_grid) grid_of(colliders[c]).remove(c);
         colliders[c] = Collider{};
         free_colliders.push_back(c);
     }
@@ -250,14 +257,15 @@ void WorldImpl::build_geometry(uint32_t slot) {
         }
         if (ok && c.one_way && !c.one_way_dir.is_finite()) ok = false;
         c.active = ok;
+        UniformGrid& g = o.area ? area_grid : grid;
         if (ok) {
             if (c.in_grid)
-                grid.update(id, c.geom.aabb);
+                g.update(id, c.geom.aabb);
             else
-                grid.insert(id, c.geom.aabb);
+                g.insert(id, c.geom.aabb);
             c.in_grid = true;
         } else if (c.in_grid) {
-            grid.remove(id);
+            g.remove(id);
             c.in_grid = false;
         }
     }
@@ -302,10 +310,8 @@ bool WorldImpl::body_collides_with(const ObjectRec& mover, const Collider& c,
     const ObjectRec& other = objects[c.object];
     if (other.node == mover.node || other.area || other.node == exclude) return false;
     if ((mover.node->collision_mask & layer_of(c)) == 0) return false;
-    auto* mb = static_cast<const PhysicsBody2D*>(mover.node);
-    if (mb->has_collision_exception_with(other.node)) return false;
-    auto* ob = static_cast<const PhysicsBody2D*>(other.node);
-    if (ob->has_collision_exception_with(mover.node)) return false;
+    if (mover.body && mover.body->has_collision_exception_with(other.node)) return false;
+    if (other.body && other.body->has_collision_exception_with(mover.node)) return false;
     return true;
 }
 
@@ -318,8 +324,8 @@ void WorldImpl::gather_own(uint32_t slot) {
 }
 
 Vec2 WorldImpl::velocity_of(const ObjectRec& o) const {
-    if (auto* a = dynamic_cast<const AnimatableBody2D*>(o.node)) return a->get_linear_velocity();
-    if (auto* s = dynamic_cast<const StaticBody2D*>(o.node)) return s->constant_linear_velocity;
+    if (o.animatable) return o.animatable->get_linear_velocity();
+    if (o.static_body) return o.static_body->constant_linear_velocity;
     return {};
 }
 
@@ -541,7 +547,12 @@ std::optional<RayHit> WorldImpl::cast_ray(const RayQuery& q) {
     if (!q.from.is_finite() || !dir.is_finite()) return std::nullopt;
     Rect2 box{{std::min(q.from.x, q.to.x), std::min(q.from.y, q.to.y)},
               {std::fabs(dir.x), std::fabs(dir.y)}};
-    grid.query(box, candidates);
+    candidates.clear();
+    if (q.collide_with_bodies) grid.query(box, candidates);
+    if (q.collide_with_areas) {
+        area_grid.query(box, filtered);
+        candidates.insert(candidates.end(), filtered.begin(), filtered.end());
+    }
     float best_t = 2.0f;
     uint32_t best_id = 0;
     RayResult best;
@@ -549,7 +560,6 @@ std::optional<RayHit> WorldImpl::cast_ray(const RayQuery& q) {
         const Collider& c = colliders[id];
         if (!c.active) continue;
         const ObjectRec& o = objects[c.object];
-        if (o.area ? !q.collide_with_areas : !q.collide_with_bodies) continue;
         if ((q.collision_mask & layer_of(c)) == 0) continue;
         if (!boxes_touch(box, c.geom.aabb)) continue;
         if (std::find(q.exclude.begin(), q.exclude.end(), o.node) != q.exclude.end()) continue;
@@ -582,15 +592,18 @@ std::optional<RayHit> WorldImpl::cast_ray(const RayQuery& q) {
 
 void WorldImpl::sync_animatables() {
     const float dt = static_cast<float>(SceneTree::PHYSICS_DELTA);
-    std::vector<uint32_t> movers;
-    for (uint32_t slot : order)
-        if (objects[slot].node->object_type() == CollisionObject2D::Type::Animatable)
-            movers.push_back(slot);
+    std::vector<uint32_t> movers = animatables;  // pushes never add or remove objects
     std::vector<Collider> before;
     for (uint32_t slot : movers) {
         ObjectRec& o = objects[slot];
-        if (!o.live) continue;
-        auto* body = static_cast<AnimatableBody2D*>(o.node);
+        if (!o.live || !o.animatable) continue;
+        AnimatableBody2D* body = o.animatable;
+        if (o.has_xform && same_xform(chain_xform(o.chain), o.step_xform) &&
+            same_xform(o.step_xform, o.xform)) {
+            body->set_measured_velocity({});
+            refresh(slot);  // its shapes may still have changed
+            continue;
+        }
         before.clear();
         if (object_active(o))
             for (uint32_t id : o.colliders)
@@ -610,10 +623,10 @@ void WorldImpl::push_characters(uint32_t pusher, const std::vector<Collider>& be
     Rect2 swept = before[0].geom.aabb;
     for (const Collider& c : before)
         swept = merge(merge(swept, c.geom.aabb), translated(c.geom, motion).aabb);
-    std::vector<uint32_t> slots = order;  // a push refreshes objects but never adds any
-    for (uint32_t slot : slots) {
+    for (size_t ci = 0; ci < characters.size(); ++ci) {
+        uint32_t slot = characters[ci];
         ObjectRec& k = objects[slot];
-        if (!k.character || !object_active(k)) continue;
+        if (!object_active(k)) continue;
         CharacterBody2D* ch = k.character;
         if ((ch->collision_mask & p.node->collision_layer) == 0) continue;
         if (ch->has_collision_exception_with(p.node)) continue;
@@ -682,6 +695,8 @@ void WorldImpl::update_areas() {
                 const Collider& mine = colliders[own_id];
                 if (!mine.active) continue;
                 grid.query(mine.geom.aabb, candidates);
+                area_grid.query(mine.geom.aabb, filtered);
+                candidates.insert(candidates.end(), filtered.begin(), filtered.end());
                 for (uint32_t id : candidates) {
                     const Collider& c = colliders[id];
                     if (!c.active || c.object == slot) continue;
@@ -866,7 +881,12 @@ std::vector<Node*> PhysicsWorld::intersect_point(Vec2 point, uint32_t mask, bool
     auto& w = *impl_;
     std::vector<Node*> out;
     if (!point.is_finite()) return out;
-    w.grid.query({point, {0.0f, 0.0f}}, w.candidates);
+    w.candidates.clear();
+    if (bodies) w.grid.query({point, {0.0f, 0.0f}}, w.candidates);
+    if (areas) {
+        w.area_grid.query({point, {0.0f, 0.0f}}, w.filtered);
+        w.candidates.insert(w.candidates.end(), w.filtered.begin(), w.filtered.end());
+    }
     std::vector<std::pair<uint64_t, Node*>> found;
     for (uint32_t id : w.candidates) {
         const Collider& c = w.colliders[id];
@@ -888,7 +908,10 @@ void PhysicsWorld::sync_transforms() {
     for (uint32_t slot : std::vector<uint32_t>(w.order)) sync_object(w.objects[slot].node);
 }
 
-void PhysicsWorld::set_cell_size(float size) { impl_->grid.set_cell_size(size); }
+void PhysicsWorld::set_cell_size(float size) {
+    impl_->grid.set_cell_size(size);
+    impl_->area_grid.set_cell_size(size);
+}
 size_t PhysicsWorld::object_count() const { return impl_->order.size(); }
 size_t PhysicsWorld::collider_count() const {
     size_t n = 0;

@@ -67,7 +67,7 @@ public:
     // Reads every object's transform now (teleports).
     void sync_transforms();
 
-    // Broad-phase cell size in pixels (default 64); set it before adding objects.
+    // Broad-phase cell size in pixels (default 32, two tiles); set it before adding objects.
     void set_cell_size(float size);
     size_t object_count() const;
     size_t collider_count() const;

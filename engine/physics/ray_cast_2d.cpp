@@ -35,6 +35,7 @@ void RayCast2D::remove_exception(Node* object) {
 
 void RayCast2D::enter_tree() {
     chain_ = physics_detail::build_chain(this);
+    parent_object_ = dynamic_cast<CollisionObject2D*>(parent());
     world_ = &PhysicsWorld::of(*tree());
     world_->add_ray(this);
 }
@@ -43,6 +44,7 @@ void RayCast2D::exit_tree() {
     if (world_) world_->remove_ray(this);
     world_ = nullptr;
     chain_.clear();
+    parent_object_ = nullptr;
     colliding_ = false;
     collider_.reset();
 }
@@ -62,8 +64,7 @@ void RayCast2D::force_raycast_update() {
     query_.collide_with_areas = collide_with_areas;
     query_.hit_from_inside = hit_from_inside;
     query_.exclude.clear();
-    if (exclude_parent)
-        if (auto* p = dynamic_cast<CollisionObject2D*>(parent())) query_.exclude.push_back(p);
+    if (exclude_parent && parent_object_) query_.exclude.push_back(parent_object_);
     for (const auto& h : exceptions_)
         if (Node* n = h.get()) query_.exclude.push_back(n);
     std::optional<RayHit> hit = world_->intersect_ray(query_);

@@ -57,6 +57,7 @@ private:
     std::vector<Handle<Node>> exceptions_;
     std::vector<const Node2D*> chain_;  // this node and its Node2D ancestors, while in the tree
     PhysicsWorld* world_ = nullptr;
+    const Node* parent_object_ = nullptr;  // the body or area this ray hangs from, if any
     RayQuery query_;
     bool colliding_ = false;
     Vec2 point_;

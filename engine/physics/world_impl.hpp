@@ -9,7 +9,10 @@
 #include "engine/physics/physics_world.hpp"
 
 namespace sb {
+class AnimatableBody2D;
 class Area2D;
+class PhysicsBody2D;
+class StaticBody2D;
 class CharacterBody2D;
 class Node2D;
 class TileMapBody;
@@ -43,6 +46,9 @@ struct ObjectRec {
     Area2D* area = nullptr;
     CharacterBody2D* character = nullptr;
     TileMapBody* tile_map = nullptr;
+    PhysicsBody2D* body = nullptr;
+    StaticBody2D* static_body = nullptr;
+    AnimatableBody2D* animatable = nullptr;
     uint64_t serial = 0;
     bool live = false;
     bool valid = false;  // finite transform
@@ -77,11 +83,15 @@ struct WorldImpl {
     SceneTree* tree = nullptr;
     std::vector<ObjectRec> objects;
     std::vector<uint32_t> free_objects;
-    std::vector<uint32_t> order;  // live object slots in creation order
+    std::vector<uint32_t> order;       // live object slots in creation order
+    std::vector<uint32_t> characters;  // the character bodies among them, in the same order
+    std::vector<uint32_t> animatables;  // and the animatable bodies
     std::vector<Collider> colliders;
     std::vector<uint32_t> free_colliders;
     std::vector<RayCast2D*> rays;
-    UniformGrid grid;
+    UniformGrid grid;       // shapes of bodies
+    UniformGrid area_grid;  // shapes of areas, kept apart: most queries never want them
+    UniformGrid& grid_of(const Collider& c) { return objects[c.object].area ? area_grid : grid; }
     uint64_t next_serial = 1;
     std::vector<AreaEvent> events;
     bool dispatching = false;

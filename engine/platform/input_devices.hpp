@@ -40,6 +40,11 @@ public:
 
     // Turns one SDL event into input events of the map. Returns whether it was an input event.
     bool handle_event(const SDL_Event& event);
+    // Registers `handle_event` with an event pump (anything with add_handler(function)).
+    template <class Pump>
+    void attach(Pump& pump) {
+        pump.add_handler([this](const SDL_Event& e) { handle_event(e); });
+    }
 
     // Size of the surface touch positions are scaled to (SDL reports fingers in 0..1).
     void set_touch_area_size(int width, int height);

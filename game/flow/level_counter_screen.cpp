@@ -2,7 +2,12 @@
 
 #include <cstdint>
 
+#include "engine/audio/audio_stream.hpp"
+#include "engine/audio/audio_stream_player.hpp"
+#include "engine/core/scene_tree.hpp"
 #include "engine/core/tween.hpp"
+#include "engine/render/sprite2d.hpp"
+#include "game/flow/global.hpp"
 
 namespace sb::game {
 
@@ -33,7 +38,15 @@ void CounterLabel::draw(Canvas& canvas, const Transform2D& xf, const Color& colo
     if (tint.a <= 0.0f) return;
     float x = 0.0f;
     for (char c : text) {
-        if (const Glyph* g = glyph_for(c)) {
+        if (digits.valid() && c >= '0' && c <= '9') {
+            Rect2 cell{{static_cast<float>((c - '0') * SHEET_DIGIT_WIDTH), 0.0f},
+                       {static_cast<float>(SHEET_DIGIT_WIDTH), static_cast<float>(SHEET_DIGIT_HEIGHT)}};
+            // Unscaled, centred on the height of the built-in glyphs so either look sits alike.
+            Transform2D at =
+                xf * Transform2D::make({x, (GLYPH_SCALE * 5.0f - SHEET_DIGIT_HEIGHT) * 0.5f}, 0.0f,
+                                       {1.0f, 1.0f});
+            canvas.draw_sprite(make_sprite_draw(digits, cell, false, {}, false, false, at, tint, z));
+        } else if (const Glyph* g = glyph_for(c)) {
             for (int row = 0; row < 5; ++row)
                 for (int col = 0; col < 3; ++col)
                     if (g->rows[row] & (4 >> col))
@@ -98,6 +111,44 @@ LevelCounterScreen::LevelCounterScreen() : Node2D("LevelCounterScreen") {
     end_timer_ = std::make_unique<Timer>("EndTimer");
     end_timer_->one_shot = true;
     end_timer_ref_ = end_timer_.get();
+}
+
+void LevelCounterScreen::ready() {
+    const auto data_dir = Global::get().resources().data_dir();
+    auto& textures = tree()->service<TextureRegistry>();
+    auto load = [&](const char* relative) {
+        Texture t = textures.load((data_dir / relative).string());
+        return textures.is_placeholder(t.id) ? Texture{} : t;
+    };
+    // Behind everything: the backdrop over the whole picture, then a plate under the digits.
+    if (Texture backdrop = load("assets/counter_screen/backdrop.png"); backdrop.valid()) {
+        auto* sprite = add<Sprite2D>("Backdrop");
+        sprite->texture = backdrop;
+        sprite->position = {224.0f, 128.0f};
+        move_child(sprite, 0);
+    }
+    if (Texture plate = load("assets/counter_screen/plate.png"); plate.valid()) {
+        auto* sprite = add<Sprite2D>("Plate");
+        sprite->texture = plate;
+        sprite->position = {224.0f, 128.0f};
+        move_child(sprite, 1);
+    }
+    if (Texture digits = load("assets/counter_screen/counter_digits.png"); digits.valid()) {
+        for (auto* digit : number_labels) {
+            digit->digits = digits;
+            digit->incoming()->digits = digits;
+        }
+        total_label->digits = digits;
+    }
+    if (!audio_chains) {
+        auto* chains = add<AudioStreamPlayer>("AudioChains");
+        chains->set_stream(load_audio_sample(Global::get().resources(), "assets/sounds/chains.wav"));
+        chains->set_bus(2);
+        Handle<AudioStreamPlayer> player(chains);
+        audio_chains = [player] {
+            if (player) player->play();
+        };
+    }
 }
 
 void LevelCounterScreen::set_level_number(const std::string& number) {

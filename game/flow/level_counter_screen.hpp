@@ -15,6 +15,7 @@
 #include "engine/core/node2d.hpp"
 #include "engine/core/signal.hpp"
 #include "engine/core/timer.hpp"
+#include "engine/render/texture_registry.hpp"
 
 namespace sb {
 class Tween;
@@ -22,15 +23,19 @@ class Tween;
 
 namespace sb::game {
 
-// A line of counter text (digits and '/'), drawn as blocky pixel glyphs until the art lands.
+// A line of counter text. Digits come from the counter's digit sheet (ten cells of 12 by 16 in a
+// row); without the sheet, and for other characters such as '/', from blocky built-in glyphs.
 class CounterLabel : public sb::Node2D {
 public:
     explicit CounterLabel(std::string name = "CounterLabel") : Node2D(std::move(name)) {}
-    static constexpr float GLYPH_SCALE = 4.0f;     // pixels per glyph cell
-    static constexpr float GLYPH_ADVANCE = 16.0f;  // 3 cells, a gap, at GLYPH_SCALE
+    static constexpr float GLYPH_SCALE = 4.0f;     // pixels per built-in glyph cell
+    static constexpr float GLYPH_ADVANCE = 16.0f;  // one character's width with its gap
+    static constexpr int SHEET_DIGIT_WIDTH = 12;
+    static constexpr int SHEET_DIGIT_HEIGHT = 16;
 
     std::string text;
     Color text_color{1.0f, 1.0f, 1.0f, 1.0f};
+    sb::Texture digits;  // the digit sheet; invalid: built-in glyphs
 
     void draw(Canvas& canvas, const Transform2D& xf, const Color& color, int z) override;
     // Two value animations of the vertical position from where it is now: down, then back up.
@@ -67,7 +72,7 @@ public:
     std::array<ChangingLevelNumberController*, 3> number_labels{};
     // Bounces with the digits.
     CounterLabel* total_label = nullptr;
-    // The chains sound, played when the transition starts.
+    // The chains sound, played when the transition starts; by default the screen's own player.
     std::function<void()> audio_chains;
     // Handed over by the level loader: the sound that marks the change of number.
     std::function<void()> audio;
@@ -78,6 +83,10 @@ public:
     Signal<>& change_level_to_number(const std::string& number);
     // The end signal again, for cancelling.
     Signal<>& get_signal() { return end_timer_ref_->timeout; }
+
+protected:
+    // Dresses the screen with its art and its chains sound once it is in a tree.
+    void ready() override;
 
 private:
     void on_rolling_finished();

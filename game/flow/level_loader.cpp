@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/audio/audio_stream_player.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/scene_tree.hpp"
 #include "engine/input/input_map.hpp"
@@ -10,6 +11,7 @@
 #include "game/flow/level_counter_screen.hpp"
 #include "game/flow/main_scene_calls.hpp"
 #include "game/flow/scenes.hpp"
+#include "game/input/general_input_controller.hpp"
 #include "game/level/general_level_controller.hpp"
 #include "game/persistence/save_load.hpp"
 #include "game/player/player_chara.hpp"
@@ -18,8 +20,8 @@ namespace sb::game {
 
 namespace {
 
-constexpr int DEVICE_KEYBOARD = 0;
-constexpr int DEVICE_TOUCH = 2;
+constexpr int DEVICE_KEYBOARD = GeneralInputController::DEVICE_KEYBOARD;
+constexpr int DEVICE_TOUCH = GeneralInputController::DEVICE_TOUCH;
 
 bool flag_at(const std::vector<bool>& flags, int index) {
     return index >= 0 && static_cast<size_t>(index) < flags.size() && flags[static_cast<size_t>(index)];
@@ -30,8 +32,8 @@ int level_at(const std::vector<int>& order, int position) {
     return order[static_cast<size_t>(position)];
 }
 
-void play_sound(const sb::Handle<sb::Node>& player) {
-    if (auto* p = as_calls<SoundPlayerCalls>(player)) p->play();
+void play_sound(const sb::Handle<sb::AudioStreamPlayer>& player) {
+    if (auto* p = player.get()) p->play();
 }
 
 bool is_going(const sb::Node* node) { return !node || node->is_queued_for_deletion(); }
@@ -51,6 +53,10 @@ LevelLoader::~LevelLoader() = default;
 
 void LevelLoader::ready() {
     Global::get().first_input.connect(this, [this] { check_keyboard_test(); });
+    // The input tracker has started before the loader (it comes first in the main scene).
+    if (Global::get().mobile)
+        if (auto* tracker = input_tracker())
+            tracker->device_changed.connect(this, [this](int device) { on_device_changed(device); });
 }
 
 // --- starting play ---------------------------------------------------------------------------------
@@ -186,7 +192,7 @@ void LevelLoader::load_level() {
     global.current_level_layout = controller;
     if (level_index == TUTORIAL_LEVEL) {
         if (auto* tutorial = as_calls<TutorialLevelCalls>(root)) {
-            tutorial->set_general_input_controller(general_input_controller.get());
+            tutorial->set_general_input_controller(input_tracker());
             tutorial->set_keys();
         }
     } else if (level_index == FINAL_LEVEL) {
@@ -281,7 +287,7 @@ void LevelLoader::show_counter_screen() {
         // Without the screen the next level simply follows at once.
         return load_level();
     }
-    sb::Handle<sb::Node> audio = change_level_audio;
+    sb::Handle<sb::AudioStreamPlayer> audio = change_level_audio;
     screen->audio = [audio] { play_sound(audio); };
     screen->set_level_number(get_level_number_string());
     LevelCounterScreen* raw = screen.get();
@@ -658,6 +664,15 @@ bool LevelLoader::just_pressed(const std::string& action) const {
     return tree() && sb::InputMap::of(*tree()).is_action_just_pressed(action);
 }
 
-int LevelLoader::last_action_device() const { return DEVICE_KEYBOARD; }
+GeneralInputController* LevelLoader::input_tracker() const {
+    if (auto* tracker = general_input_controller.get()) return tracker;
+    return Global::get().general_input_controller.get();
+}
+
+int LevelLoader::last_action_device() const {
+    auto* tracker = input_tracker();
+    if (tracker) return tracker->last_action_device;
+    return Global::get().mobile ? DEVICE_TOUCH : DEVICE_KEYBOARD;
+}
 
 }  // namespace sb::game

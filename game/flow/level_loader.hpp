@@ -20,8 +20,13 @@
 #include "game/flow/level_loader_rules.hpp"
 #include "game/flow/run_stats.hpp"
 
+namespace sb {
+class AudioStreamPlayer;
+}
+
 namespace sb::game {
 
+class GeneralInputController;
 class GeneralLevelController;
 class LevelCounterScreen;
 class PlayerChara;
@@ -36,15 +41,16 @@ public:
     // Holds the live level and the counter screen. Without one, levels go under the tree's root.
     sb::Handle<sb::Node> level_container;
     // Sound players: the win sound, the reset sound, and the counter screen's change sound.
-    sb::Handle<sb::Node> win_player;
-    sb::Handle<sb::Node> reset_player;
-    sb::Handle<sb::Node> change_level_audio;
+    sb::Handle<sb::AudioStreamPlayer> win_player;
+    sb::Handle<sb::AudioStreamPlayer> reset_player;
+    sb::Handle<sb::AudioStreamPlayer> change_level_audio;
     // The scene of the counter screen between two levels.
     std::string level_counter_screen = "scenes/level_counter_screen";
     sb::Handle<SaveLoad> save_load;
     sb::Handle<sb::Node> menu_loader;
     sb::Handle<sb::Node> music_controller;
-    sb::Handle<sb::Node> general_input_controller;
+    // The input tracker; Global's when left empty.
+    sb::Handle<GeneralInputController> general_input_controller;
     sb::Handle<sb::Node> CRT_shader;
     sb::Handle<sb::Node> subviewport_container;
     // 0 and 1 the characters' touch sticks, 2 a further touch button, 3 the pause button.
@@ -151,6 +157,7 @@ private:
     void on_device_changed(int device);
     void apply_device_rule();
     int last_action_device() const;
+    GeneralInputController* input_tracker() const;
     bool just_pressed(const std::string& action) const;
     std::vector<PlayerChara*> live_characters() const;
     RunPosition run_position() const;

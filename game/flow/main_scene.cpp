@@ -1,5 +1,7 @@
 #include "game/flow/main_scene.hpp"
 
+#include "engine/audio/audio_stream.hpp"
+#include "engine/audio/audio_stream_player.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/node2d.hpp"
 #include "engine/core/scene_tree.hpp"
@@ -9,8 +11,20 @@
 #include "game/flow/level_loader.hpp"
 #include "game/flow/scenes.hpp"
 #include "game/flow/steam_manager.hpp"
+#include "game/input/general_input_controller.hpp"
 
 namespace sb::game {
+
+namespace {
+constexpr int EFFECTS_BUS = 2;
+}
+
+sb::AudioStreamPlayer* MainScene::add_sound(const std::string& name, const std::string& sound) {
+    auto* player = add<sb::AudioStreamPlayer>(name);
+    player->set_stream(sb::load_audio_sample(Global::get().resources(), sound));
+    player->set_bus(EFFECTS_BUS);
+    return player;
+}
 
 MainScene::MainScene(SaveLoadConfig save_config, std::unique_ptr<SteamClient> steam_client)
     : Node("main") {
@@ -19,11 +33,17 @@ MainScene::MainScene(SaveLoadConfig save_config, std::unique_ptr<SteamClient> st
     // The save store first: whoever starts after it finds the settings and the save data loaded.
     save_load = add<SaveLoad>(std::move(save_config));
     save_load->set_name("save_load");
+    // The input tracker before the level loader, which listens to it.
+    general_input_controller = add<GeneralInputController>("general_input_controller");
+    general_input_controller->save_load = settings_access_of(*save_load);
     steam_manager = add<SteamManager>(std::move(steam_client));
     steam_manager->set_name("steam_manager");
     save_load->steam_manager = steam_manager;
     level_loader = add<LevelLoader>();
     level_container = add<sb::Node2D>("level_container");
+    win_player = add_sound("win_player", "assets/sounds/win.wav");
+    reset_player = add_sound("reset_player", "assets/sounds/level_reset.wav");
+    change_level_audio = add_sound("change_level_audio", "assets/sounds/counter_change.wav");
     connect_controllers();
 }
 

@@ -15,11 +15,13 @@
 #include "game/persistence/save_load.hpp"
 
 namespace sb {
+class AudioStreamPlayer;
 class SceneTree;
 }
 
 namespace sb::game {
 
+class GeneralInputController;
 class LevelLoader;
 class SteamClient;
 class SteamManager;
@@ -32,24 +34,28 @@ public:
 
     // --- the controllers, in the order they start ------------------------------------------
     sb::Handle<SaveLoad> save_load;
+    sb::Handle<GeneralInputController> general_input_controller;
     sb::Handle<SteamManager> steam_manager;
     sb::Handle<LevelLoader> level_loader;
     sb::Handle<sb::Node> level_container;
+    // The win sound, the reset sound and the counter screen's change of number.
+    sb::Handle<sb::AudioStreamPlayer> win_player;
+    sb::Handle<sb::AudioStreamPlayer> reset_player;
+    sb::Handle<sb::AudioStreamPlayer> change_level_audio;
+    std::string level_counter_screen = "scenes/level_counter_screen";
 
     // --- filled by the controllers that come later -------------------------------------------
-    sb::Handle<sb::Node> win_player;
-    sb::Handle<sb::Node> reset_player;
-    sb::Handle<sb::Node> change_level_audio;
-    std::string level_counter_screen = "scenes/level_counter_screen";
     sb::Handle<sb::Node> menu_loader;
     sb::Handle<sb::Node> music_controller;
-    sb::Handle<sb::Node> general_input_controller;
     sb::Handle<sb::Node> CRT_shader;
     sb::Handle<sb::Node> subviewport_container;
     std::array<sb::Handle<sb::Node>, 4> touch_controllers;
 
     // Hands the current fields to the controllers that use them.
     void connect_controllers();
+
+private:
+    sb::AudioStreamPlayer* add_sound(const std::string& name, const std::string& sound);
 };
 
 // Registers the scenes the main scene's controllers create (the level counter screen) unless a

@@ -60,13 +60,6 @@ public:
     virtual bool is_touching() const { return false; }
 };
 
-// A sound player.
-class SoundPlayerCalls {
-public:
-    virtual ~SoundPlayerCalls() = default;
-    virtual void play() = 0;
-};
-
 // The root of the tutorial level.
 class TutorialLevelCalls {
 public:

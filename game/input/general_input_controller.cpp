@@ -247,7 +247,7 @@ void GeneralInputController::on_input_event(const InputEvent& e) {
 
     // Only the press that starts the toggle counts: other keys in the same frame must not flip
     // the window back.
-    if (e.is_key() && !e.echo && m.was_pressed_by_last_event("alt_enter")) {
+    if (e.is_key() && !e.echo && m.last_event_pressed_any() && m.was_pressed_by_last_event("alt_enter")) {
         toggle_fullscreen();
         return;
     }
@@ -262,9 +262,10 @@ void GeneralInputController::on_input_event(const InputEvent& e) {
         // A controller takes over only with an event that itself presses one of these actions;
         // a nudged stick, an unbound button or a stick still held from before leave it alone.
         bool presses = false;
-        for (const auto* list : {&actions_to_remap(), &ui_actions(), &axis_motions()})
-            for (const std::string& action : *list)
-                if (!presses && m.was_pressed_by_last_event(action)) presses = true;
+        if (m.last_event_pressed_any())
+            for (const auto* list : {&actions_to_remap(), &ui_actions(), &axis_motions()})
+                for (const std::string& action : *list)
+                    if (!presses && m.was_pressed_by_last_event(action)) presses = true;
         if (presses) {
             last_action_device = DEVICE_CONTROLLER;
             last_device_number = e.device;
@@ -275,7 +276,7 @@ void GeneralInputController::on_input_event(const InputEvent& e) {
         last_device_number = e.device;
     }
 
-    if (m.was_pressed_by_last_event("debug")) {
+    if (m.last_event_pressed_any() && m.was_pressed_by_last_event("debug")) {
         ++debug_key_count_;
         if (debug_key_count_ >= DEBUG_PRESSES_TO_UNLOCK) Global::get().allow_debug_controls = true;
     }

@@ -1,11 +1,11 @@
 #include "game/persistence/save_load.hpp"
 
-#include <SDL.h>
 #include <fcntl.h>
 
 #include <cerrno>
 
 #include "engine/core/log.hpp"
+#include "engine/platform/system.hpp"
 #include "game/flow/global.hpp"
 #include "game/flow/steam_manager.hpp"
 #include "game/persistence/save_schema.hpp"
@@ -42,17 +42,11 @@ void make_folders(FileLayer& fs, const std::string& path) {
 SaveLoadConfig SaveLoadConfig::from_platform(const std::string& data_dir_override,
                                              std::function<std::string()> system_locale) {
     SaveLoadConfig config;
-    if (char* base = SDL_GetBasePath()) {
-        config.executable_dir = base;
-        SDL_free(base);
-    }
-    if (!data_dir_override.empty()) {
-        config.user_data_dir = data_dir_override;
-    } else if (char* pref = SDL_GetPrefPath("", "staffbound")) {
-        config.user_data_dir = pref;
-        SDL_free(pref);
-    }
-    config.system_locale = std::move(system_locale);
+    config.executable_dir = platform::executable_dir();
+    config.user_data_dir = data_dir_override.empty() ? platform::user_data_dir("", "staffbound")
+                                                     : stdfs::path(data_dir_override);
+    config.system_locale =
+        system_locale ? std::move(system_locale) : [] { return platform::locale_language(); };
     return config;
 }
 

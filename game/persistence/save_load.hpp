@@ -32,8 +32,9 @@ struct SaveLoadConfig {
     // The file system; null means the real one.
     FileLayer* files = nullptr;
 
-    // The platform's folders: SDL's base path and pref path (the latter follows XDG_DATA_HOME on
-    // Linux), or `data_dir_override` (from --data-dir) for the per-user data folder.
+    // The platform's folders (the per-user one follows XDG_DATA_HOME on Linux), or
+    // `data_dir_override` (from --data-dir) for the per-user data folder. Without a locale
+    // provider the system's own language is used.
     static SaveLoadConfig from_platform(const std::string& data_dir_override,
                                         std::function<std::string()> system_locale);
 };

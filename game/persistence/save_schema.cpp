@@ -1,5 +1,7 @@
 #include "game/persistence/save_schema.hpp"
 
+#include "engine/input/input_event.hpp"
+
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -189,49 +191,9 @@ std::optional<Value> parse_record(const std::string& text) {
 }
 
 std::optional<Value> validate_input_event(const Value& event) {
-    if (!event.is_object()) return std::nullopt;
-    auto type_it = event.find("type");
-    if (type_it == event.end() || !type_it->is_string()) return std::nullopt;
-    const std::string& type = type_it->get_ref<const std::string&>();
-    auto field = [&](const char* name, int64_t lo, int64_t hi) -> std::optional<int64_t> {
-        auto it = event.find(name);
-        if (it == event.end() || !int_in(*it, lo, hi)) return std::nullopt;
-        return as_int(*it);
-    };
-    constexpr int64_t I32_MIN = std::numeric_limits<int32_t>::min();
-    constexpr int64_t I32_MAX = std::numeric_limits<int32_t>::max();
-    Value out = Value::object();
-    out["type"] = type;
-    if (type == "key") {
-        auto keycode = field("keycode", I32_MIN, I32_MAX);
-        auto physical = field("physical_keycode", I32_MIN, I32_MAX);
-        if (!keycode || !physical) return std::nullopt;
-        out["keycode"] = *keycode;
-        out["physical_keycode"] = *physical;
-    } else if (type == "joypad_button") {
-        auto device = field("device", -1, 255);
-        auto button = field("button_index", 0, 127);
-        if (!device || !button) return std::nullopt;
-        out["device"] = *device;
-        out["button_index"] = *button;
-    } else if (type == "joypad_motion") {
-        auto device = field("device", -1, 255);
-        auto axis = field("axis", 0, 63);
-        auto value_it = event.find("axis_value");
-        if (!device || !axis || value_it == event.end() || !value_it->is_number()) return std::nullopt;
-        double value = value_it->get<double>();
-        if (value != -1.0 && value != 1.0) return std::nullopt;
-        out["device"] = *device;
-        out["axis"] = *axis;
-        out["axis_value"] = value;
-    } else if (type == "screen_touch") {
-        auto index = field("index", 0, 31);
-        if (!index) return std::nullopt;
-        out["index"] = *index;
-    } else {
-        return std::nullopt;
-    }
-    return out;
+    auto parsed = InputEvent::from_json(event);
+    if (!parsed) return std::nullopt;
+    return parsed->to_json();
 }
 
 Value sanitize_save_file_record(const Value& record) {

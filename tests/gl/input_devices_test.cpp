@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "engine/core/log.hpp"
+#include "engine/platform/event_pump.hpp"
 #include "engine/platform/input_devices.hpp"
 #include "tests/gl/input_test_support.hpp"
 
@@ -189,10 +190,12 @@ TEST_F(DevicesFixture, KeyboardEventsCarryPositionLayoutKeyModifiersAndRepeats) 
     devices.handle_event(focus);
     EXPECT_FALSE(map.is_action_pressed("left"));
 
-    // Pushed through SDL's own queue as well.
+    // Pushed through SDL's own queue and the game's event pump as well.
+    sb::EventPump event_pump;
+    devices.attach(event_pump);
     SDL_Event down = key_event(SDL_SCANCODE_A, true);
     SDL_PushEvent(&down);
-    sb::test::pump(devices);
+    event_pump.poll();
     EXPECT_TRUE(map.is_action_pressed("left"));
     EXPECT_TRUE(map.is_physical_key_pressed(SDL_SCANCODE_A));
 

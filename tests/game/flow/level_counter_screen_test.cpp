@@ -2,6 +2,9 @@
 // cancelling it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "engine/audio/audio_stream_player.hpp"
 #include "engine/core/scene_tree.hpp"
 #include "game/flow/level_counter_screen.hpp"
 
@@ -93,16 +96,51 @@ TEST(LevelCounterScreen, CancellingItMeansTheNextLevelIsNotLoadedByIt) {
     EXPECT_EQ(run.changes, 0);  // its sound timer went with it
 }
 
-TEST(LevelCounterScreen, DrawsItsDigits) {
-    struct Recorder : Canvas {
-        int quads = 0;
-        void draw_sprite(const SpriteDraw&) override { ++quads; }
-    };
+struct Recorder : Canvas {
+    std::vector<SpriteDraw> quads;
+    void draw_sprite(const SpriteDraw& d) override { quads.push_back(d); }
+    size_t with_texture(TextureId id) const {
+        size_t n = 0;
+        for (const auto& q : quads) n += q.texture == id;
+        return n;
+    }
+};
+
+TEST(LevelCounterScreen, DrawsItsDigitsFromTheDigitSheet) {
     CounterRun run("008", "009");
+    Texture sheet = run.screen->number_labels[0]->digits;
+    ASSERT_TRUE(sheet.valid());
     Recorder canvas;
     draw_tree(run.tree.root(), canvas);
-    // "0", "0", "8": 12 + 12 + 13 cells lit; the incoming digits are still transparent.
-    EXPECT_EQ(canvas.quads, 37);
+    // One cell per shown digit; the incoming digits are still transparent.
+    ASSERT_EQ(canvas.with_texture(sheet.id), 3u);
+    float eight = 0.0f;
+    for (const auto& q : canvas.quads)
+        if (q.texture == sheet.id) eight = std::max(eight, q.region.position.x);
+    EXPECT_EQ(eight, 8.0f * CounterLabel::SHEET_DIGIT_WIDTH);
+}
+
+TEST(LevelCounterScreen, PlaysItsOwnChainsSoundWhenNoneIsGiven) {
+    SceneTree tree;
+    auto* screen = static_cast<LevelCounterScreen*>(tree.root()->add_child(build_level_counter_screen()));
+    auto* chains = dynamic_cast<AudioStreamPlayer*>(screen->find_child("AudioChains"));
+    ASSERT_NE(chains, nullptr);
+    ASSERT_NE(chains->stream(), nullptr);
+    screen->set_level_number("001");
+    screen->change_level_to_number("002");
+    EXPECT_FALSE(chains->is_playing());
+    tree.iteration(1.0 / 60.0);
+    EXPECT_TRUE(chains->is_playing());
+}
+
+TEST(LevelCounterScreen, BuiltInGlyphsServeWithoutTheSheet) {
+    CounterLabel label;
+    label.text = "0/8";
+    Recorder canvas;
+    draw_tree(&label, canvas);
+    // "0", "/", "8": 12 + 5 + 13 lit cells.
+    EXPECT_EQ(canvas.quads.size(), 30u);
+    EXPECT_EQ(canvas.with_texture(0), 30u);
 }
 
 }  // namespace

@@ -66,7 +66,9 @@ TEST_F(LoaderWorld, OnPhonesAReloadWaitsForTheFingerToLift) {
     stick->touching = false;
     frames(1);
     EXPECT_EQ(total_builds(), before + 1);
-    // A phone with no touch used yet keeps the touch controls hidden.
+    // Touch is the phone's device: the controls show while playing and hide otherwise.
+    EXPECT_TRUE(stick->enabled);
+    loader->set_playing(false);
     EXPECT_FALSE(stick->enabled);
 }
 

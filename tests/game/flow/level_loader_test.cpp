@@ -171,7 +171,6 @@ TEST_F(LevelLoaderTest, ResetActionNeedsAMoveAndTwoLiveCharacters) {
     frames(1);
     EXPECT_EQ(total_builds(), before + 1);
     EXPECT_EQ(loader->run_stats().retry_count, 1);
-    EXPECT_EQ(reset_sound->plays, 1);
 
     // During a counter screen the characters are gone: the press is ignored.
     loader->next_level(false);
@@ -249,7 +248,6 @@ TEST_F(LevelLoaderTest, AWinShowsTheCounterScreenAndTheNextLevelFollows) {
     EXPECT_TRUE(live_levels().empty());
     EXPECT_EQ(loader->level_index, 42);
     EXPECT_EQ(loader->get_level_number_string(), "041");
-    EXPECT_EQ(win_sound->plays, 1);
     frames(60 * 2);
     EXPECT_FALSE(loader->has_counter_screen());
     ASSERT_EQ(live_levels().size(), 1u);

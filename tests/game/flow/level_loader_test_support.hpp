@@ -66,13 +66,6 @@ public:
     void reset_last_level_music() override { calls.push_back("reset_last"); }
 };
 
-class RecordingSound : public sb::Node, public SoundPlayerCalls {
-public:
-    explicit RecordingSound(std::string name) : Node(std::move(name)) {}
-    int plays = 0;
-    void play() override { ++plays; }
-};
-
 // A level as the loader sees one: a root whose first child is the level controller, and the two
 // characters.
 inline std::unique_ptr<sb::Node> stand_in_level() {
@@ -112,14 +105,10 @@ protected:
         container = tree.root()->add<sb::Node2D>("level_container");
         menu = tree.root()->add<RecordingMenuLoader>();
         music = tree.root()->add<RecordingMusic>();
-        win_sound = tree.root()->add<RecordingSound>("win_player");
-        reset_sound = tree.root()->add<RecordingSound>("reset_player");
         loader->level_container = container;
         loader->save_load = save_load;
         loader->menu_loader = menu;
         loader->music_controller = music;
-        loader->win_player = win_sound;
-        loader->reset_player = reset_sound;
         loader->seed_random(42);
         auto& input = sb::InputMap::of(tree);
         for (const char* action : {"reset", "next_level", "previous_level"}) input.add_action(action);
@@ -178,8 +167,6 @@ protected:
     sb::Node2D* container = nullptr;
     RecordingMenuLoader* menu = nullptr;
     RecordingMusic* music = nullptr;
-    RecordingSound* win_sound = nullptr;
-    RecordingSound* reset_sound = nullptr;
     std::map<std::string, int> builds;
 };
 
