@@ -75,9 +75,11 @@ void CharacterBody2D::apply_floor_snap(float margin) {
     const KinematicCollision2D& c = r.collision;
     float cos_max = std::cos(clamp(floor_max_angle, 0.0f, PI));
     if (c.normal.dot(up_direction) < cos_max - ANGLE_SLACK) return;
-    // Settle at the margin above the floor, never below where the body already is.
+    // Settle at the margin from the floor (measured along its normal), never below where the body
+    // already is.
     float fall = r.cast_travel.dot(down);
-    Vec2 travel = r.recovery + down * std::max(0.0f, fall - margin);
+    float back = margin / std::max(c.normal.dot(up_direction), 0.1f);
+    Vec2 travel = r.recovery + down * std::max(0.0f, fall - back);
     w.apply_travel(slot, travel);
     classify(c, true);
     for (const auto& k : collisions_)
@@ -161,11 +163,18 @@ bool CharacterBody2D::move_and_slide() {
             Vec2 t = r.cast_travel;
             Vec2 lateral = t - up_direction * up_direction.dot(t);
             if (lateral != Vec2{}) w.apply_travel(slot, -lateral);
-            if (velocity.dot(n) < 0.0f) velocity = slide(velocity, n);
+            float into = velocity.dot(up_direction);
+            if (into < 0.0f) velocity -= up_direction * into;
             break;
         }
         Vec2 slid = slide(r.remainder, n);
-        if (velocity.dot(n) < 0.0f) velocity = slide(velocity, n);
+        if (hit_floor) {
+            // Landing or walking up a slope stops the fall, but never turns into an upward speed.
+            float into = velocity.dot(up_direction);
+            if (into < 0.0f) velocity -= up_direction * into;
+        } else if (velocity.dot(n) < 0.0f) {
+            velocity = slide(velocity, n);
+        }
         // Sliding back against the wanted direction only jitters in corners.
         motion = slid.dot(velocity) > 0.0f ? slid : Vec2{};
     }

@@ -64,6 +64,10 @@ public:
     int get_slide_collision_count() const { return static_cast<int>(collisions_.size()); }
     // The i-th contact of the last move; an empty contact when `i` is out of range.
     KinematicCollision2D get_slide_collision(int i) const;
+    // The last contact of the last move (an empty contact when there was none).
+    KinematicCollision2D get_last_slide_collision() const {
+        return get_slide_collision(get_slide_collision_count() - 1);
+    }
     const std::vector<KinematicCollision2D>& slide_collisions() const { return collisions_; }
 
     // Pushed by a moving body against something solid in the last step (it stays out of the
