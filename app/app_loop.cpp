@@ -7,7 +7,10 @@
 #include <memory>
 
 #include "engine/core/log.hpp"
+#include "engine/audio/audio_server.hpp"
+#include "engine/input/input_map.hpp"
 #include "engine/platform/event_pump.hpp"
+#include "engine/platform/input_devices.hpp"
 #include "engine/platform/system.hpp"
 #include "engine/platform/window.hpp"
 #include "engine/render/camera2d.hpp"
@@ -130,6 +133,12 @@ int run(const game::CommandLine& options, const SceneBuilder& build_scene) {
 
         SceneTree tree;
         set_up_services(tree);
+        // Keyboard, controllers and touch feed the tree's action map; sound plays on the real
+        // device, or silently when there is no sound card.
+        InputDevices devices(InputMap::of(tree));
+        devices.init({platform::user_data_dir("", "staffbound") / "gamecontrollerdb.txt"});
+        devices.attach(pump);
+        audio_server(tree).open_device();
         Display& display = tree.service<Display>();
         display.attach_window(window->get());
         build_scene(tree);
