@@ -72,8 +72,8 @@ TEST_F(Areas, DisablingAndEnablingMonitoringFiresExitsAtOnceAndEntersAtTheNextSt
     area->set_monitoring(true);
     EXPECT_EQ(j.lines.size(), 4u);
     steps(1);
-    EXPECT_EQ(j.lines, (std::vector<std::string>{"+box", "+@other", "-box", "-@other", "+box",
-                                                 "+@other"}));
+    EXPECT_EQ(j.lines,
+              (std::vector<std::string>{"+box", "+@other", "-box", "-@other", "+box", "+@other"}));
     // A whole area switched off behaves the same; one that is not monitorable is not seen.
     other->set_monitorable(false);
     steps(1);
