@@ -3,8 +3,9 @@
 // Overlaps are worked out at the end of every fixed step; entered and exited signals fire once per
 // overlap, in a stable order (for each area in creation order: exits, then enters, each in the
 // other objects' creation order). A body or area that leaves the tree while inside fires its exit
-// at once. Turning `monitoring` off fires every exit at once; turning it on again fires enters for
-// what already overlaps at the end of the next step.
+// at once, and so does an area leaving the tree for everything inside it. Turning `monitoring` off
+// fires every exit at once; turning it on again fires enters for what already overlaps at the end
+// of the next step.
 #pragma once
 
 #include <vector>

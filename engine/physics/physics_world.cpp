@@ -931,9 +931,11 @@ void PhysicsWorld::remove_object(CollisionObject2D* object) {
     if (object->world_index < 0) return;
     uint32_t slot = static_cast<uint32_t>(object->world_index);
     auto& w = *impl_;
-    w.clear_area(slot, false);
+    // Areas that had it inside hear of it first; then an area tells what was inside it, so that
+    // every enter is matched by one exit even when the area comes back into the tree.
     w.leave_areas(slot);
-    // A handler of the exits above may already have removed it.
+    // Handlers of these exits may already have removed it.
+    if (object->world_index >= 0) w.clear_area(static_cast<uint32_t>(object->world_index), true);
     if (object->world_index >= 0) w.remove(static_cast<uint32_t>(object->world_index));
 }
 

@@ -32,6 +32,7 @@ struct LevelRun {
 };
 
 LevelRun run_level() {
+    int area_events = 0;  // outlives the tree, whose teardown still reports exits
     SceneTree tree;
     Node* root = tree.root();
     auto* map = root->add<TileMapBody>();
@@ -62,8 +63,8 @@ LevelRun run_level() {
     area->position = {224.0f, 200.0f};
     area->add<CollisionShape2D>()->set_circle(30.0f);
     LevelRun run;
-    area->body_entered.connect([&](Node*) { ++run.area_events; });
-    area->body_exited.connect([&](Node*) { ++run.area_events; });
+    area->body_entered.connect([&](Node*) { ++area_events; });
+    area->body_exited.connect([&](Node*) { ++area_events; });
 
     auto script = [](int phase) {
         return [phase](Walker& w) {
@@ -101,6 +102,7 @@ LevelRun run_level() {
             run.mix(w->velocity.y);
         }
     }
+    run.area_events = area_events;
     run.left = left->position;
     run.right = right->position;
     run.box = box->position;
