@@ -7,6 +7,20 @@
 #include "app/test_scene.hpp"
 #include "game/flow/command_line.hpp"
 #include "game/flow/global.hpp"
+#include "game/flow/main_scene.hpp"
+#include "game/flow/steam_manager.hpp"
+#include "game/presentation/sub_viewport_container.hpp"
+
+namespace {
+// The game's main scene, started where the command line asks.
+void build_game(sb::SceneTree& tree, const sb::game::CommandLine& options) {
+    using namespace sb::game;
+    MainScene* main = build_main_scene(tree, SaveLoadConfig::from_platform(options.data_dir, {}));
+    if (auto* scaler = dynamic_cast<SubViewportContainer*>(main->subviewport_container.get()))
+        scaler->window_from_command_line = options.window_width > 0;
+    start_from_command_line(*main, options);
+}
+}  // namespace
 
 int main(int argc, char** argv) {
     using namespace sb;
@@ -23,5 +37,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     Global::get();
-    return app::run(options, app::build_test_scene);
+    // Until the game has a start screen of its own, a run without a level shows the test card.
+    if (options.level < 0) return app::run(options, app::build_test_scene);
+    return app::run(options, [&options](SceneTree& tree) { build_game(tree, options); });
 }
