@@ -176,8 +176,10 @@ void SubViewportContainer::manage_new_size() {
     const Global& global = Global::get();
     LevelLoader* loader = level_loader.get();
     GeneralInputController* input = global.general_input_controller.get();
+    // Without an input tracker a phone is played by touch.
+    int device = input ? input->last_action_device : GeneralInputController::DEVICE_TOUCH;
     bool touch_play = global.mobile && loader && loader->is_playing() && !loader->force_desktop_screen &&
-                      input && input->last_action_device == GeneralInputController::DEVICE_TOUCH;
+                      device == GeneralInputController::DEVICE_TOUCH;
     if (touch_play) {
         adapt_level_screen_for_mobile();
     } else if (sb::Camera2D* cam = camera.get()) {
