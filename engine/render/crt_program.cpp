@@ -23,6 +23,11 @@ uniform vec2 warp_scale;
 const float TAU = 6.2831853;
 // How far the corners fall away at warp_amount 1, as a share of the view.
 const float WARP_DEPTH = 0.15;
+// Red goes right and blue left by this share of "aberration" (of the view's width): at the resting
+// 0.005 about half a native pixel, so the fringes read as a lens, not as a double picture.
+const float ABERRATION_SHIFT = 0.2;
+// Outside the rolling band the wobble is this fraction of its strength inside.
+const float STEADY_WOBBLE = 0.1;
 
 float hash(vec2 p) {
     p = fract(p * vec2(123.34, 456.21));
@@ -56,12 +61,13 @@ void main() {
     float row = floor(p.y * resolution.y);
     float jitter = hash(vec2(row, floor(u_time * 30.0))) - 0.5;
     vec2 q = p;
-    q.x += distort_intensity * (sin(p.y * 160.0 + u_time * 11.0) * (0.35 + band) + 2.0 * jitter * band);
+    q.x += distort_intensity * (sin(p.y * 160.0 + u_time * 11.0) * (STEADY_WOBBLE + band) + 2.0 * jitter * band);
 
+    float shift = aberration * ABERRATION_SHIFT;
     vec3 col;
-    col.r = picture(vec2(q.x + aberration, q.y)).r;
+    col.r = picture(vec2(q.x + shift, q.y)).r;
     col.g = picture(q).g;
-    col.b = picture(vec2(q.x - aberration, q.y)).b;
+    col.b = picture(vec2(q.x - shift, q.y)).b;
 
     // One dark line between every two native rows, smooth so that every line looks the same at
     // any zoom.

@@ -8,7 +8,7 @@
 //   noise_opacity                     grain added to the picture
 //   distort_intensity                 sideways wobble, as a share of the view's width
 //   roll, roll_speed, roll_size       the rolling band: on, how fast it moves, how many fit
-//   aberration                        red and blue shifted apart, as a share of the view's width
+//   aberration                        how far red and blue are shifted apart
 //   resolution                        the native picture; one scanline per native row
 //   warp_scale                        window size over rectangle size, per axis
 #pragma once
