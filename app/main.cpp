@@ -9,18 +9,8 @@
 #include "game/flow/global.hpp"
 #include "game/flow/main_scene.hpp"
 #include "game/flow/steam_manager.hpp"
+#include "game/persistence/save_load.hpp"
 #include "game/presentation/sub_viewport_container.hpp"
-
-namespace {
-// The game's main scene, started where the command line asks.
-void build_game(sb::SceneTree& tree, const sb::game::CommandLine& options) {
-    using namespace sb::game;
-    MainScene* main = build_main_scene(tree, SaveLoadConfig::from_platform(options.data_dir, {}));
-    if (auto* scaler = dynamic_cast<SubViewportContainer*>(main->subviewport_container.get()))
-        scaler->window_from_command_line = options.window_width > 0;
-    start_from_command_line(*main, options);
-}
-}  // namespace
 
 int main(int argc, char** argv) {
     using namespace sb;
@@ -37,7 +27,14 @@ int main(int argc, char** argv) {
         return 0;
     }
     Global::get();
-    // Until the game has a start screen of its own, a run without a level shows the test card.
-    if (options.level < 0) return app::run(options, app::build_test_scene);
-    return app::run(options, [&options](SceneTree& tree) { build_game(tree, options); });
+    if (options.test_card) return app::run(options, app::build_test_scene);
+    bool started = true;
+    int code = app::run(options, [&](SceneTree& tree) {
+        MainScene* main = build_main_scene(tree, SaveLoadConfig::from_platform(options.data_dir, {}));
+        // A window size on the command line wins over the saved window mode and size.
+        if (auto* scaler = dynamic_cast<SubViewportContainer*>(main->subviewport_container.get()))
+            scaler->window_from_command_line = options.window_width > 0;
+        started = start_from_command_line(*main, options);
+    });
+    return code != 0 ? code : (started ? 0 : 1);
 }

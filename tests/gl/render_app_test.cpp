@@ -74,7 +74,7 @@ protected:
 
 TEST_F(AppUnderXvfb, TheScreenshotIsTheTestCard) {
     constexpr int FRAMES = 10;
-    auto shot = screenshot("--window 448x256 --frames " + std::to_string(FRAMES), "native.png");
+    auto shot = screenshot("--test-card --window 448x256 --frames " + std::to_string(FRAMES), "native.png");
     ASSERT_TRUE(shot) << shot.error();
     ASSERT_EQ(shot->width, 448);
     ASSERT_EQ(shot->height, 256);
