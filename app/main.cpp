@@ -4,9 +4,11 @@
 #include <vector>
 
 #include "app/app_loop.hpp"
-#include "app/test_scene.hpp"
 #include "game/flow/command_line.hpp"
 #include "game/flow/global.hpp"
+#include "game/flow/main_scene.hpp"
+#include "game/flow/steam_manager.hpp"
+#include "game/persistence/save_load.hpp"
 
 int main(int argc, char** argv) {
     using namespace sb;
@@ -23,5 +25,10 @@ int main(int argc, char** argv) {
         return 0;
     }
     Global::get();
-    return app::run(options, app::build_test_scene);
+    bool started = true;
+    int code = app::run(options, [&](SceneTree& tree) {
+        MainScene* main = build_main_scene(tree, SaveLoadConfig::from_platform(options.data_dir, {}));
+        started = start_from_command_line(*main, options);
+    });
+    return code != 0 ? code : (started ? 0 : 1);
 }
