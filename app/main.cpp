@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/app_loop.hpp"
+#include "app/test_scene.hpp"
 #include "game/flow/command_line.hpp"
 #include "game/flow/global.hpp"
 #include "game/flow/main_scene.hpp"
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
     int code = app::run(options, [&](SceneTree& tree) {
         MainScene* main = build_main_scene(tree, SaveLoadConfig::from_platform(options.data_dir, {}));
         started = start_from_command_line(*main, options);
+        app::add_fit_camera(tree);
     });
     return code != 0 ? code : (started ? 0 : 1);
 }

@@ -301,7 +301,7 @@ void OptionList::process(double delta) {
             else
                 ++cooldown_combo_x_;
             // The count just grown decides this repeat's interval already.
-            update_interval();
+            if (reached_fast_count()) cooldown_value_ = COOLDOWN_FAST;
             cooldown_timer_ = cooldown_value_;
             handle(move_for(*held));
             return;
@@ -315,14 +315,17 @@ void OptionList::process(double delta) {
     update_interval();
 }
 
+bool OptionList::reached_fast_count() const {
+    return (combo_to_fast_cooldown.x != -1 && cooldown_combo_x_ >= combo_to_fast_cooldown.x - 1) ||
+           (combo_to_fast_cooldown.y != -1 && cooldown_combo_y_ >= combo_to_fast_cooldown.y - 1);
+}
+
 void OptionList::update_interval() {
     if (cooldown_timer_ <= TIMER_EPSILON) {
         cooldown_combo_x_ = 0;
         cooldown_combo_y_ = 0;
         cooldown_value_ = COOLDOWN_SLOW;
-    } else if (combo_to_fast_cooldown.x != -1 && cooldown_combo_x_ >= combo_to_fast_cooldown.x - 1) {
-        cooldown_value_ = COOLDOWN_FAST;
-    } else if (combo_to_fast_cooldown.y != -1 && cooldown_combo_y_ >= combo_to_fast_cooldown.y - 1) {
+    } else if (reached_fast_count()) {
         cooldown_value_ = COOLDOWN_FAST;
     }
 }

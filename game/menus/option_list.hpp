@@ -136,6 +136,7 @@ private:
     bool valid_index(int index) const;
     void place_arrow(int index);
     void update_interval();
+    bool reached_fast_count() const;
     bool pressed(const char* action, bool fresh) const;
 
     int current_selection_ = 0;

@@ -37,15 +37,15 @@ public:
     std::shared_ptr<sb::AudioStream> key_sound;
     sb::Handle<sb::AudioStreamPlayer> reset_player;
 
-    void play_accept() { play_sound(accept_sound); }
-    void play_back() { play_sound(back_sound); }
-    void play_invalid() { play_sound(invalid_sound); }
-    void play_selection() { play_sound(selection_sound); }
-    void play_lateral() { play_sound(lateral_sound); }
-    void play_remap() { play_sound(remap_sound); }
-    void play_key() { play_sound(key_sound); }
-    void play_reset();
-    void play_sound(const std::shared_ptr<sb::AudioStream>& sound);
+    virtual void play_accept() { play_sound(accept_sound); }
+    virtual void play_back() { play_sound(back_sound); }
+    virtual void play_invalid() { play_sound(invalid_sound); }
+    virtual void play_selection() { play_sound(selection_sound); }
+    virtual void play_lateral() { play_sound(lateral_sound); }
+    virtual void play_remap() { play_sound(remap_sound); }
+    virtual void play_key() { play_sound(key_sound); }
+    virtual void play_reset();
+    virtual void play_sound(const std::shared_ptr<sb::AudioStream>& sound);
 };
 
 // The node "ui_sounds" of the main scene: its players and the game's interface sounds.
