@@ -8,6 +8,7 @@
 
 #include "engine/core/log.hpp"
 #include "engine/render/color_rect.hpp"
+#include "engine/render/crt_program.hpp"
 #include "engine/render/test_card.hpp"
 #include "tests/gl/render_gl_support.hpp"
 
@@ -192,6 +193,37 @@ void main() {
     EXPECT_FALSE(capture.contains("post-effect")) << capture.text();
     // The effect really ran on the phone's context (half gain), not the pass-through.
     EXPECT_NEAR(double(first.get(10, 10) >> 24), 100.0, 1.0);
+}
+
+// The game's largest effect, written once for both: the phone's renderer builds it from the same
+// body and draws the same picture, but for rounding in its many real-number steps.
+TEST_F(RenderGles, TheCrtEffectBuildsFromItsOneBodyAndLooksTheSame) {
+    SceneTree tree;
+    build_test_card(tree.root(), tree.service<TextureRegistry>());
+    PostEffect crt = make_crt_effect();
+    Shot shot;
+    shot.camera.position = {224, 128};
+    shot.camera.zoom = {3.0f, 3.0f};
+    shot.window_size = {1344, 768};
+    shot.view = {0, 0, 1344, 768};
+    log::Capture capture;
+    Image want = render_in(core, tree, shot, &crt);
+    Image got = render_in(phone, tree, shot, &crt);
+    EXPECT_FALSE(capture.contains("post-effect")) << capture.text();
+    ASSERT_EQ(got.width, 1344);
+    int far_off = 0;
+    for (int y = 0; y < got.height; ++y)
+        for (int x = 0; x < got.width; ++x) {
+            uint32_t a = want.get(x, y), b = got.get(x, y);
+            for (int shift = 8; shift < 32; shift += 8)
+                if (std::abs(int((a >> shift) & 0xff) - int((b >> shift) & 0xff)) > 2) {
+                    ++far_off;
+                    break;
+                }
+        }
+    EXPECT_LT(far_off, got.width * got.height / 1000) << far_off << " pixels differ by more than 2";
+    // Not the pass-through: the curved corners are black.
+    EXPECT_EQ(got.get(0, 0), 0x000000ffu);
 }
 
 // The first line number a Mesa-style compiler message gives ("0:3(12): error: ...").
