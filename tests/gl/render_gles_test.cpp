@@ -74,7 +74,7 @@ int differing_pixels(const Image& a, const Image& b) {
 }
 
 class RenderGles : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         if (!gltest::gl().renderer) GTEST_SKIP() << "no core context: " << gltest::gl().error;
         // A machine without ES contexts skips; an ES context the renderer cannot use is a fault.
@@ -173,11 +173,8 @@ void main() {
         ShaderValue value;
     };
     const Step steps[] = {
-        {"gain", 0.5f},
-        {"tint", Color{1.0f, 0.3f, 0.8f, 1.0f}},
-        {"stripes", 7},
-        {"show_uv", true},
-        {"corner", Vec2{0.75f, 0.0f}},
+        {"gain", 0.5f},    {"tint", Color{1.0f, 0.3f, 0.8f, 1.0f}}, {"stripes", 7},
+        {"show_uv", true}, {"corner", Vec2{0.75f, 0.0f}},
     };
     log::Capture capture;
     Image first;
