@@ -117,6 +117,20 @@ InputEvent InputEvent::mouse_motion(Vec2 position, Vec2 relative) {
     return e;
 }
 
+InputEvent InputEvent::as_binding() const {
+    switch (type) {
+        case InputEventType::Key: return key(keycode, physical_keycode, true, KEY_MOD_NONE);
+        case InputEventType::JoypadButton: return joypad_button(device, button_index);
+        case InputEventType::JoypadMotion:
+            return joypad_motion(device, axis, std::signbit(axis_value) ? -1.0f : 1.0f);
+        case InputEventType::ScreenTouch:
+        case InputEventType::ScreenDrag: return screen_touch(index);
+        case InputEventType::MouseButton: return mouse_button(button_index);
+        case InputEventType::MouseMotion: return mouse_motion({});
+    }
+    return *this;
+}
+
 bool InputEvent::same_binding(const InputEvent& o) const {
     if (type != o.type) return false;
     switch (type) {

@@ -98,6 +98,10 @@ struct InputEvent {
                type == InputEventType::JoypadMotion || type == InputEventType::ScreenTouch;
     }
 
+    // The binding a captured event stands for (remapping): the key alone without modifiers, the
+    // button, the axis direction or the finger; pressed state, repeats and positions cleared.
+    InputEvent as_binding() const;
+
     // Same binding: kind and identifying fields (not the pressed state, echo or positions).
     bool same_binding(const InputEvent& other) const;
 

@@ -23,7 +23,9 @@ Vec2 sane_velocity(Vec2 v) {
     return v;
 }
 
-Vec2 slide(Vec2 v, Vec2 n) { return v - n * v.dot(n); }
+Vec2 slide(Vec2 v, Vec2 n) {
+    return v - n * v.dot(n);
+}
 }  // namespace
 
 float CharacterBody2D::get_floor_angle() const {
@@ -54,7 +56,8 @@ void CharacterBody2D::classify(const KinematicCollision2D& c, bool set_floor_bod
             floor_collider_ = c.collider;
             platform_velocity_ = {};
             if (auto* o = dynamic_cast<CollisionObject2D*>(c.collider.get()))
-                if (o->collision_layer & platform_floor_layers) platform_velocity_ = c.collider_velocity;
+                if (o->collision_layer & platform_floor_layers)
+                    platform_velocity_ = c.collider_velocity;
         }
     } else if (-d >= cos_max - ANGLE_SLACK) {
         on_ceiling_ = true;
@@ -75,9 +78,11 @@ void CharacterBody2D::apply_floor_snap(float margin) {
     const KinematicCollision2D& c = r.collision;
     float cos_max = std::cos(clamp(floor_max_angle, 0.0f, PI));
     if (c.normal.dot(up_direction) < cos_max - ANGLE_SLACK) return;
-    // Settle at the margin above the floor, never below where the body already is.
+    // Settle at the margin from the floor (measured along its normal), never below where the body
+    // already is.
     float fall = r.cast_travel.dot(down);
-    Vec2 travel = r.recovery + down * std::max(0.0f, fall - margin);
+    float back = margin / std::max(c.normal.dot(up_direction), 0.1f);
+    Vec2 travel = r.recovery + down * std::max(0.0f, fall - back);
     w.apply_travel(slot, travel);
     classify(c, true);
     for (const auto& k : collisions_)
@@ -153,19 +158,26 @@ bool CharacterBody2D::move_and_slide() {
         collisions_.push_back(c);
         classify(c, true);
         Vec2 n = c.normal;
-        bool hit_floor = n.dot(up_direction) >=
-                         std::cos(clamp(floor_max_angle, 0.0f, PI)) - ANGLE_SLACK;
+        bool hit_floor =
+            n.dot(up_direction) >= std::cos(clamp(floor_max_angle, 0.0f, PI)) - ANGLE_SLACK;
         if (hit_floor && floor_stop_on_slope &&
             (velocity.normalized() + up_direction).length() < 0.01f) {
             // Falling straight onto a slope: stay put instead of sliding down it.
             Vec2 t = r.cast_travel;
             Vec2 lateral = t - up_direction * up_direction.dot(t);
             if (lateral != Vec2{}) w.apply_travel(slot, -lateral);
-            if (velocity.dot(n) < 0.0f) velocity = slide(velocity, n);
+            float into = velocity.dot(up_direction);
+            if (into < 0.0f) velocity -= up_direction * into;
             break;
         }
         Vec2 slid = slide(r.remainder, n);
-        if (velocity.dot(n) < 0.0f) velocity = slide(velocity, n);
+        if (hit_floor) {
+            // Landing or walking up a slope stops the fall, but never turns into an upward speed.
+            float into = velocity.dot(up_direction);
+            if (into < 0.0f) velocity -= up_direction * into;
+        } else if (velocity.dot(n) < 0.0f) {
+            velocity = slide(velocity, n);
+        }
         // Sliding back against the wanted direction only jitters in corners.
         motion = slid.dot(velocity) > 0.0f ? slid : Vec2{};
     }

@@ -14,7 +14,7 @@
 namespace sb {
 
 class CharacterBody2D : public PhysicsBody2D {
-public:
+  public:
     enum class PlatformOnLeave : uint8_t {
         AddVelocity,        // leaving a moving floor adds its velocity to ours
         AddUpwardVelocity,  // only when the floor moves up
@@ -64,6 +64,10 @@ public:
     int get_slide_collision_count() const { return static_cast<int>(collisions_.size()); }
     // The i-th contact of the last move; an empty contact when `i` is out of range.
     KinematicCollision2D get_slide_collision(int i) const;
+    // The last contact of the last move (an empty contact when there was none).
+    KinematicCollision2D get_last_slide_collision() const {
+        return get_slide_collision(get_slide_collision_count() - 1);
+    }
     const std::vector<KinematicCollision2D>& slide_collisions() const { return collisions_; }
 
     // Pushed by a moving body against something solid in the last step (it stays out of the
@@ -73,7 +77,7 @@ public:
     // Engine internal: a push by a moving body, reported by the next move_and_slide.
     void record_push(const KinematicCollision2D& contact, bool blocked);
 
-private:
+  private:
     void classify(const KinematicCollision2D& c, bool set_floor_body);
     void apply_floor_snap(float margin);
 

@@ -67,3 +67,12 @@ TEST(InputEventJson, AxisDirectionIsKeptAsASign) {
     ASSERT_TRUE(e);
     EXPECT_EQ(e->axis_value, -1.0f);
 }
+
+TEST(InputEventBinding, ACapturedEventBindsTheKeyAloneAndTheAxisDirection) {
+    InputEvent pressed = InputEvent::key(122, 26, true, sb::KEY_MOD_SHIFT | sb::KEY_MOD_CTRL);
+    pressed.echo = true;
+    EXPECT_EQ(pressed.as_binding().to_json(), InputEvent::key(122, 26).to_json());
+    EXPECT_EQ(InputEvent::joypad_motion(1, 3, -0.62f).as_binding().to_json(),
+              InputEvent::joypad_motion(1, 3, -1.0f).to_json());
+    EXPECT_EQ(InputEvent::screen_drag(2, {5, 5}).as_binding().type, sb::InputEventType::ScreenTouch);
+}

@@ -9,12 +9,8 @@ using Slide = PhysicsScene;
 
 // A 28 by 6 room: walls at both ends, a floor at row 5 (y = 80).
 const std::vector<std::string> ROOM = {
-    "#..........................#",
-    "#..........................#",
-    "#..........................#",
-    "#..........................#",
-    "#..........................#",
-    "############################",
+    "#..........................#", "#..........................#", "#..........................#",
+    "#..........................#", "#..........................#", "############################",
 };
 
 TEST_F(Slide, LandsRunsAndStaysOnFlatGround) {
@@ -71,7 +67,9 @@ struct SlideCase {
     Vec2 position;  // within 0.2 px
 };
 
-void PrintTo(const SlideCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const SlideCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class SlideTable : public PhysicsScene, public ::testing::WithParamInterface<SlideCase> {};
 
@@ -99,18 +97,39 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, SlideTable,
     ::testing::Values(
         // Walks off the ledge at x = 64 and falls to the lower floor at y = 96.
-        SlideCase{"walk_off_ledge",
-                  {"........", "........", "........", "####....", "........", "........",
-                   "########"},
-                  {40.0f, 48.0f}, {}, 130.0f, 40, true, false, false, {126.67f, 96.0f}},
+        SlideCase{
+            "walk_off_ledge",
+            {"........", "........", "........", "####....", "........", "........", "########"},
+            {40.0f, 48.0f},
+            {},
+            130.0f,
+            40,
+            true,
+            false,
+            false,
+            {126.67f, 96.0f}},
         // Jumps into a ceiling 2 tiles above the head: stops rising, falls back to the floor.
         SlideCase{"hit_ceiling",
                   {"########", "........", "........", "........", "########"},
-                  {64.0f, 64.0f}, {0.0f, -400.0f}, 0.0f, 60, true, false, true, {64.0f, 64.0f}},
+                  {64.0f, 64.0f},
+                  {0.0f, -400.0f},
+                  0.0f,
+                  60,
+                  true,
+                  false,
+                  true,
+                  {64.0f, 64.0f}},
         // Falls along a wall while pushing into it: slides down, never sticks.
         SlideCase{"slide_down_wall",
                   {"#.......", "#.......", "#.......", "#.......", "#.......", "########"},
-                  {21.0f, 30.0f}, {}, -130.0f, 40, true, true, false, {21.0f, 80.0f}}),
+                  {21.0f, 30.0f},
+                  {},
+                  -130.0f,
+                  40,
+                  true,
+                  true,
+                  false,
+                  {21.0f, 80.0f}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Gaps narrower than a tile are built from boxes.
@@ -238,6 +257,53 @@ TEST_F(Slide, SlideCollisionsReportBodyNormalAndTile) {
     EXPECT_TRUE(hit_spikes);
     EXPECT_TRUE(w->is_on_wall());
     EXPECT_NEAR(w->position.x, 91.0f, 0.1f);
+}
+
+}  // namespace
+}  // namespace sb::test
+
+namespace sb::test {
+namespace {
+
+TEST_F(Slide, RestsOnASlopeAndReportsItsNormal) {
+    auto* slope = root()->add<StaticBody2D>();
+    slope->position = {0.0f, 100.0f};
+    slope->rotation = deg_to_rad(-30.0f);  // rises to the right
+    slope->add<CollisionShape2D>()->set_rect({400.0f, 20.0f});
+    auto* w = add_walker({0.0f, 40.0f});
+    int landed = steps_until([&] { return w->is_on_floor(); });
+    ASSERT_LT(landed, 600);
+    Vec2 n = w->get_floor_normal();
+    EXPECT_NEAR(n.x, -0.5f, 1e-4f);
+    EXPECT_NEAR(n.y, -std::sqrt(3.0f) * 0.5f, 1e-4f);
+    EXPECT_NEAR(w->get_floor_angle(), deg_to_rad(30.0f), 1e-4f);
+    steps(2);  // settles at the margin from the surface
+    Vec2 rest = w->position;
+    steps(60);
+    EXPECT_TRUE(w->is_on_floor());
+    EXPECT_NEAR(w->position.x, rest.x, 1e-3f);
+    EXPECT_NEAR(w->position.y, rest.y, 1e-3f);
+    // Running uphill climbs along the surface.
+    w->run = 130.0f;
+    steps(30);
+    EXPECT_TRUE(w->is_on_floor());
+    EXPECT_LT(w->position.y, rest.y - 10.0f);
+    EXPECT_GT(w->position.x, rest.x + 20.0f);
+}
+
+TEST_F(Slide, ACircleBodyRollsOffACornerAndLands) {
+    add_box({0.0f, 50.0f}, {40.0f, 20.0f});    // a ledge with its top at y = 40, right edge x = 20
+    add_box({0.0f, 150.0f}, {400.0f, 20.0f});  // the ground at y = 140
+    auto* w = root()->add<Walker>();
+    w->position = {0.0f, 30.0f};
+    w->add<CollisionShape2D>()->set_circle(8.0f);
+    w->run = 60.0f;
+    steps_until([&] { return w->position.y > 100.0f; }, 300);
+    int landed = steps_until([&] { return w->is_on_floor(); }, 300);
+    ASSERT_LT(landed, 300);
+    EXPECT_NEAR(w->position.y, 132.0f, 0.1f);
+    EXPECT_GT(w->position.x, 20.0f);
+    EXPECT_EQ(w->get_last_slide_collision().normal, Vec2(0.0f, -1.0f));
 }
 
 }  // namespace
