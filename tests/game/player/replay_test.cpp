@@ -220,3 +220,49 @@ INSTANTIATE_TEST_SUITE_P(Table, ReplayModifiers,
 
 }  // namespace
 }  // namespace sb::game::testing
+
+namespace sb::game::testing {
+namespace {
+
+TEST(AttachedReplay, RecordsWithTheTreeAndEndsWithIt) {
+    TempFolder folder;
+    const auto path = folder.path() / "run.replay";
+    CommandLine options;
+    options.record = path.string();
+    options.level = 3;
+    {
+        SceneTree tree;
+        auto& input = InputMap::of(tree);
+        for (const char* a : REPLAY_ACTIONS) input.add_action(a);
+        std::string error;
+        auto outcome = attach_replay(tree, options, error);
+        ASSERT_TRUE(outcome) << error;
+        EXPECT_FALSE(outcome->playing);
+        input.action_press("up_r");
+        for (int i = 0; i < 5; ++i) tree.iteration(SceneTree::PHYSICS_DELTA);
+    }  // the tree goes first; the recording must let go of it cleanly
+    Result<Replay> r = Replay::load(path);
+    ASSERT_TRUE(r) << r.error();
+    EXPECT_EQ(r->level, 3);
+    ASSERT_EQ(r->steps.size(), 5u);
+    EXPECT_EQ(r->steps[4].held, 0b001000);
+}
+
+TEST(AttachedReplay, AFileThatCannotBeUsedIsAnError) {
+    SceneTree tree;
+    CommandLine play;
+    play.replay = "/nonexistent/run.replay";
+    std::string error;
+    EXPECT_FALSE(attach_replay(tree, play, error));
+    EXPECT_NE(error.find("/nonexistent/run.replay"), std::string::npos) << error;
+    CommandLine record;
+    record.record = "/nonexistent/folder/run.replay";
+    EXPECT_FALSE(attach_replay(tree, record, error));
+    EXPECT_NE(error.find("cannot be written"), std::string::npos) << error;
+    CommandLine neither;
+    EXPECT_FALSE(attach_replay(tree, neither, error));
+    EXPECT_TRUE(error.empty());
+}
+
+}  // namespace
+}  // namespace sb::game::testing
