@@ -11,7 +11,7 @@ namespace sb::game {
 namespace {
 
 class TrailerCameraTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Global::reinit(BuildFlags{false, false});
         InputMap::of(tree).add_action("trailer");
