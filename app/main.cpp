@@ -10,6 +10,7 @@
 #include "game/flow/main_scene.hpp"
 #include "game/flow/steam_manager.hpp"
 #include "game/persistence/save_load.hpp"
+#include "game/player/replay_session.hpp"
 #include "game/presentation/sub_viewport_container.hpp"
 
 int main(int argc, char** argv) {
@@ -28,6 +29,8 @@ int main(int argc, char** argv) {
     }
     Global::get();
     if (options.test_card) return app::run(options, app::build_test_scene);
+    // A headless replay is the proof that a level can be won: no window, only the result line.
+    if (!options.replay.empty() && options.headless) return run_replay(options);
     bool started = true;
     int code = app::run(options, [&](SceneTree& tree) {
         MainScene* main = build_main_scene(tree, SaveLoadConfig::from_platform(options.data_dir, {}));

@@ -96,6 +96,16 @@ TEST_F(AppUnderXvfb, TheScreenshotIsTheTestCard) {
     EXPECT_EQ(shot->get(test_card::BAR_X0 + 8, test_card::BAR_Y + 8), test_card::BARS[0]);
 }
 
+TEST_F(AppUnderXvfb, TheGameStartsAtTheMainMenu) {
+    const fs::path data = dir_ / "data";
+    auto shot = screenshot("--window 448x256 --frames 10 --data-dir " + data.string(), "menu.png");
+    ASSERT_TRUE(shot) << shot.error();
+    ASSERT_EQ(shot->width, 448);
+    ASSERT_EQ(shot->height, 256);
+    // The title screen's background, behind everything.
+    EXPECT_EQ(shot->get(5, 5), 0x1b1a2bffu);
+}
+
 TEST_F(AppUnderXvfb, TheDefaultWindowIsTheLargestWholeScaleThatFits) {
     // The test card: the game itself comes up as its saved video settings say (full screen at
     // first start).
