@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "engine/render/test_card.hpp"
@@ -98,12 +99,22 @@ TEST_F(AppUnderXvfb, TheScreenshotIsTheTestCard) {
 
 TEST_F(AppUnderXvfb, TheGameStartsAtTheMainMenu) {
     const fs::path data = dir_ / "data";
+    // The CRT effect off, so the corner shows the picture itself (dimmed a little, as the effect
+    // does without its scanlines).
+    fs::create_directories(data);
+    std::ofstream(data / "settings")
+        << R"({"data":{"language":"en","video":{"fullscreen":false,"window_resolution":[448,256],)"
+           R"("pixel_perfect":false,"shader_curvature":false,"shader_scanlines":false,)"
+           R"("shader_distortion":false,"shader_aberration":false}}})";
     auto shot = screenshot("--window 448x256 --frames 10 --data-dir " + data.string(), "menu.png");
     ASSERT_TRUE(shot) << shot.error();
     ASSERT_EQ(shot->width, 448);
     ASSERT_EQ(shot->height, 256);
     // The title screen's background, behind everything.
-    EXPECT_EQ(shot->get(5, 5), 0x1b1a2bffu);
+    uint32_t corner = shot->get(5, 5);
+    const uint32_t background = 0x1b1a2bffu;
+    for (int shift : {24, 16, 8})
+        EXPECT_NEAR(int((corner >> shift) & 0xff), int((background >> shift) & 0xff), 3) << std::hex << corner;
 }
 
 TEST_F(AppUnderXvfb, TheDefaultWindowIsTheLargestWholeScaleThatFits) {
