@@ -6,7 +6,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "engine/render/test_card.hpp"
@@ -99,22 +98,19 @@ TEST_F(AppUnderXvfb, TheScreenshotIsTheTestCard) {
 
 TEST_F(AppUnderXvfb, TheGameStartsAtTheMainMenu) {
     const fs::path data = dir_ / "data";
-    // The CRT effect off, so the corner shows the picture itself (dimmed a little, as the effect
-    // does without its scanlines).
-    fs::create_directories(data);
-    std::ofstream(data / "settings")
-        << R"({"data":{"language":"en","video":{"fullscreen":false,"window_resolution":[448,256],)"
-           R"("pixel_perfect":false,"shader_curvature":false,"shader_scanlines":false,)"
-           R"("shader_distortion":false,"shader_aberration":false}}})";
     auto shot = screenshot("--window 448x256 --frames 10 --data-dir " + data.string(), "menu.png");
     ASSERT_TRUE(shot) << shot.error();
     ASSERT_EQ(shot->width, 448);
     ASSERT_EQ(shot->height, 256);
-    // The title screen's background, behind everything.
-    uint32_t corner = shot->get(5, 5);
-    const uint32_t background = 0x1b1a2bffu;
-    for (int shift : {24, 16, 8})
-        EXPECT_NEAR(int((corner >> shift) & 0xff), int((background >> shift) & 0xff), 3) << std::hex << corner;
+    // The golden title shows near the top, through the screen effect.
+    int gold = 0;
+    for (int y = 40; y < 90; ++y)
+        for (int x = 120; x < 330; ++x) {
+            uint32_t p = shot->get(x, y);
+            int r = p >> 24, g = (p >> 16) & 0xff, b = (p >> 8) & 0xff;
+            if (r > 170 && g > 120 && b < 130) ++gold;
+        }
+    EXPECT_GT(gold, 100);
 }
 
 TEST_F(AppUnderXvfb, TheDefaultWindowIsTheLargestWholeScaleThatFits) {
