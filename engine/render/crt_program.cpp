@@ -103,7 +103,9 @@ const std::string& crt_fragment_source() {
     return source;
 }
 
-std::string crt_fragment_source_es() { return std::string(ES_PRELUDE) + CRT_BODY; }
+std::string crt_fragment_source_es() {
+    return std::string(ES_PRELUDE) + CRT_BODY;
+}
 
 std::map<std::string, ShaderValue> crt_default_parameters() {
     return {
@@ -122,6 +124,8 @@ std::map<std::string, ShaderValue> crt_default_parameters() {
     };
 }
 
-PostEffect make_crt_effect() { return PostEffect("crt", crt_fragment_source(), crt_default_parameters()); }
+PostEffect make_crt_effect() {
+    return PostEffect("crt", crt_fragment_source(), crt_default_parameters());
+}
 
 }  // namespace sb
