@@ -114,16 +114,8 @@ void PauseMenu::initialize_pause(const Record& data_in, int mode, bool from_leve
         }
         const bool ended = record_flag(data, "ended").value_or(false);
         if (from_level && !(cutscene && cutscene_is_intro) && !ended) {
-            if (sb::Node2D* icon = save_icon.get()) {
-                icon->modulate.a = 1.0f;
-                // Made once the menu is in the tree, whose clock drives it.
-                sb::Handle<sb::Node2D> handle(icon);
-                call_deferred([this, handle] {
-                    if (!handle) return;
-                    save_icon_tween_ = create_tween();
-                    save_icon_tween_->tween_field(&handle->modulate.a, 0.0f, SAVE_ICON_FADE);
-                });
-            }
+            if (sb::Node2D* icon = save_icon.get()) icon->modulate.a = 1.0f;
+            fade_save_icon_ = true;
         }
         return;
     }
@@ -147,6 +139,12 @@ void PauseMenu::initialize_pause(const Record& data_in, int mode, bool from_leve
 }
 
 void PauseMenu::enter_tree() {
+    // The fade runs on the tree's clock, so it starts once the menu is in.
+    if (fade_save_icon_ && save_icon) {
+        fade_save_icon_ = false;
+        save_icon_tween_ = create_tween();
+        save_icon_tween_->tween_field(&save_icon->modulate.a, 0.0f, SAVE_ICON_FADE);
+    }
     if (Global::get().mobile)
         if (auto* scaler = as_calls<ScreenScalerCalls>(subviewport_container)) scaler->restore_normal_screen_for_mobile();
 }
