@@ -13,6 +13,7 @@
 #include "game/flow/scenes.hpp"
 #include "game/flow/steam_manager.hpp"
 #include "game/input/general_input_controller.hpp"
+#include "game/presentation/sub_viewport_container.hpp"
 #include "game/menus/menu_scenes.hpp"
 #include "game/presentation/translation_loader.hpp"
 #include "game/presentation/ui_sounds.hpp"
@@ -62,6 +63,7 @@ MainScene::MainScene(SaveLoadConfig save_config, std::unique_ptr<SteamClient> st
     win_player = add_sound("win_player", "assets/sounds/win.wav");
     reset_player = add_sound("reset_player", "assets/sounds/level_reset.wav");
     change_level_audio = add_sound("change_level_audio", "assets/sounds/counter_change.wav");
+    add_screen_controllers(*this);
     connect_controllers();
 }
 

@@ -1,5 +1,5 @@
 // The real binary: its "no display" line, headless runs, and under Xvfb a screenshot that matches
-// the main menu drawn here through the offscreen driver.
+// the test card drawn here through the offscreen driver.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -8,12 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/render/display.hpp"
-#include "game/flow/command_line.hpp"
-#include "game/flow/global.hpp"
-#include "game/flow/main_scene.hpp"
-#include "game/flow/steam_manager.hpp"
-#include "game/persistence/save_load.hpp"
+#include "engine/render/test_card.hpp"
 #include "tests/gl/render_gl_support.hpp"
 
 namespace sb {
@@ -77,26 +72,17 @@ protected:
     fs::path dir_;
 };
 
-TEST_F(AppUnderXvfb, TheScreenshotIsTheMainMenu) {
+TEST_F(AppUnderXvfb, TheScreenshotIsTheTestCard) {
     constexpr int FRAMES = 10;
-    const fs::path data = dir_ / "data";
-    auto shot = screenshot("--window 448x256 --frames " + std::to_string(FRAMES) + " --data-dir " + data.string(),
-                           "native.png");
+    auto shot = screenshot("--test-card --window 448x256 --frames " + std::to_string(FRAMES), "native.png");
     ASSERT_TRUE(shot) << shot.error();
     ASSERT_EQ(shot->width, 448);
     ASSERT_EQ(shot->height, 256);
-    // The title screen's background, behind everything.
-    EXPECT_EQ(shot->get(5, 5), 0x1b1a2bffu);
     if (!gltest::gl().renderer) GTEST_SKIP() << "no offscreen GL to compare with: " << gltest::gl().error;
 
     // The same scene after the same number of fixed frames, drawn here.
     SceneTree tree;
-    tree.service<TextureRegistry>().set_base_dir(game::Global::get().resources().data_dir());
-    game::SaveLoadConfig config = game::SaveLoadConfig::from_platform((dir_ / "data_here").string(), {});
-    config.executable_dir = dir_ / "exe_here";
-    fs::create_directories(config.executable_dir);
-    game::MainScene* main = game::build_main_scene(tree, config);
-    ASSERT_TRUE(game::start_from_command_line(*main, game::CommandLine{}));
+    build_test_card(tree.root(), tree.service<TextureRegistry>());
     for (int i = 0; i < FRAMES; ++i) tree.iteration(SceneTree::PHYSICS_DELTA);
     ViewCamera camera;
     camera.position = {224, 128};
@@ -106,16 +92,29 @@ TEST_F(AppUnderXvfb, TheScreenshotIsTheMainMenu) {
         for (int x = 0; x < 448; ++x)
             if (shot->get(x, y) != want.get(x, y)) ++wrong;
     EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(shot->get(5, 5), test_card::BACKGROUND);
+    EXPECT_EQ(shot->get(test_card::BAR_X0 + 8, test_card::BAR_Y + 8), test_card::BARS[0]);
+}
+
+TEST_F(AppUnderXvfb, TheGameStartsAtTheMainMenu) {
+    const fs::path data = dir_ / "data";
+    auto shot = screenshot("--window 448x256 --frames 10 --data-dir " + data.string(), "menu.png");
+    ASSERT_TRUE(shot) << shot.error();
+    ASSERT_EQ(shot->width, 448);
+    ASSERT_EQ(shot->height, 256);
+    // The title screen's background, behind everything.
+    EXPECT_EQ(shot->get(5, 5), 0x1b1a2bffu);
 }
 
 TEST_F(AppUnderXvfb, TheDefaultWindowIsTheLargestWholeScaleThatFits) {
-    const std::string data = " --data-dir " + (dir_ / "data").string();
-    auto big = screenshot("--frames 2" + data, "default.png");
+    // The test card: the game itself comes up as its saved video settings say (full screen at
+    // first start).
+    auto big = screenshot("--test-card --frames 2", "default.png");
     ASSERT_TRUE(big) << big.error();
     // A 1920 x 1080 screen less room for panels fits three times 448 x 256.
     ASSERT_EQ(big->width, 1344);
     ASSERT_EQ(big->height, 768);
-    auto small = screenshot("--window 448x256 --frames 2" + data, "small.png");
+    auto small = screenshot("--test-card --window 448x256 --frames 2", "small.png");
     ASSERT_TRUE(small) << small.error();
     int wrong = 0;
     for (int y = 0; y < 768; ++y)
