@@ -102,18 +102,15 @@ TEST_F(AppUnderXvfb, TheGameStartsAtTheMainMenu) {
     ASSERT_TRUE(shot) << shot.error();
     ASSERT_EQ(shot->width, 448);
     ASSERT_EQ(shot->height, 256);
-    // The title screen through the CRT effect: a dark blue-violet picture with bright text on it.
-    long red = 0, blue = 0, bright = 0;
-    for (int y = 0; y < 256; ++y)
-        for (int x = 0; x < 448; ++x) {
+    // The golden title shows near the top, through the screen effect.
+    int gold = 0;
+    for (int y = 40; y < 90; ++y)
+        for (int x = 120; x < 330; ++x) {
             uint32_t p = shot->get(x, y);
-            int r = (p >> 24) & 0xff, g = (p >> 16) & 0xff, b = (p >> 8) & 0xff;
-            red += r;
-            blue += b;
-            if (r > 180 && g > 180 && b > 180) ++bright;
+            int r = p >> 24, g = (p >> 16) & 0xff, b = (p >> 8) & 0xff;
+            if (r > 170 && g > 120 && b < 130) ++gold;
         }
-    EXPECT_GT(blue, red);
-    EXPECT_GT(bright, 150) << "no text on the title screen";
+    EXPECT_GT(gold, 100);
 }
 
 TEST_F(AppUnderXvfb, TheDefaultWindowIsTheLargestWholeScaleThatFits) {
