@@ -7,7 +7,10 @@
 #include <memory>
 
 #include "engine/core/log.hpp"
+#include "engine/audio/audio_server.hpp"
+#include "engine/input/input_map.hpp"
 #include "engine/platform/event_pump.hpp"
+#include "engine/platform/input_devices.hpp"
 #include "engine/platform/system.hpp"
 #include "engine/platform/window.hpp"
 #include "engine/render/camera2d.hpp"
@@ -130,6 +133,13 @@ int run(const game::CommandLine& options, const SceneBuilder& build_scene) {
 
         SceneTree tree;
         set_up_services(tree);
+        // Keyboard, controllers and touch feed the tree's action map; sound plays on the real
+        // device, or silently when there is no sound card.
+        InputDevices devices(InputMap::of(tree));
+        devices.init({platform::executable_dir() / "gamecontrollerdb.txt",
+                      platform::user_data_dir("", "staffbound") / "gamecontrollerdb.txt"});
+        devices.attach(pump);
+        audio_server(tree).open_device();
         Display& display = tree.service<Display>();
         display.attach_window(window->get());
         build_scene(tree);
@@ -152,6 +162,7 @@ int run(const game::CommandLine& options, const SceneBuilder& build_scene) {
                 SDL_Delay(16);  // nothing to show; do not spin
                 continue;
             }
+            devices.set_touch_area_size((*window)->drawable_size().x, (*window)->drawable_size().y);
             draw(f, (*window)->drawable_size(), clock);
             bool last_frame = options.frames >= 0 && frame + 1 == options.frames;
             if (last_frame && !options.screenshot.empty()) code = write_screenshot(**renderer, options.screenshot);

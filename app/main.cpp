@@ -7,6 +7,11 @@
 #include "app/test_scene.hpp"
 #include "game/flow/command_line.hpp"
 #include "game/flow/global.hpp"
+#include "game/flow/main_scene.hpp"
+#include "game/flow/steam_manager.hpp"
+#include "game/persistence/save_load.hpp"
+#include "game/player/replay_session.hpp"
+#include "game/presentation/sub_viewport_container.hpp"
 
 int main(int argc, char** argv) {
     using namespace sb;
@@ -23,5 +28,16 @@ int main(int argc, char** argv) {
         return 0;
     }
     Global::get();
-    return app::run(options, app::build_test_scene);
+    if (options.test_card) return app::run(options, app::build_test_scene);
+    // A headless replay is the proof that a level can be won: no window, only the result line.
+    if (!options.replay.empty() && options.headless) return run_replay(options);
+    bool started = true;
+    int code = app::run(options, [&](SceneTree& tree) {
+        MainScene* main = build_main_scene(tree, SaveLoadConfig::from_platform(options.data_dir, {}));
+        // A window size on the command line wins over the saved window mode and size.
+        if (auto* scaler = dynamic_cast<SubViewportContainer*>(main->subviewport_container.get()))
+            scaler->window_from_command_line = options.window_width > 0;
+        started = start_from_command_line(*main, options);
+    });
+    return code != 0 ? code : (started ? 0 : 1);
 }

@@ -31,4 +31,12 @@ void build_test_scene(SceneTree& tree) {
     tree.root()->add<FitCamera>();
 }
 
+void add_fit_camera(SceneTree& tree) {
+    auto* camera = tree.root()->add<Camera2D>("Camera");
+    camera->position = {NATIVE_WIDTH / 2.0f, NATIVE_HEIGHT / 2.0f};
+    camera->make_current();
+    camera->set_process_mode(Node::ProcessMode::Always);
+    tree.root()->add<FitCamera>()->set_process_mode(Node::ProcessMode::Always);
+}
+
 }  // namespace sb::app

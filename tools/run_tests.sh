@@ -3,13 +3,18 @@
 #   SB_BUILD_DIR   build folder (default build)
 #   SB_SANITIZE=1  build with AddressSanitizer and UndefinedBehaviorSanitizer
 #   SB_JOBS        parallel jobs (default: the number of cores)
+#   SB_BUILD_TYPE  CMake build type (default Release; RelWithDebInfo for a debugger)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build="${SB_BUILD_DIR:-build}"
 jobs="${SB_JOBS:-$(nproc)}"
-args=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTAFFBOUND_WERROR="${SB_WERROR:-ON}")
+args=(-DSTAFFBOUND_WERROR="${SB_WERROR:-ON}")
 if [ "${SB_SANITIZE:-0}" = 1 ]; then
-  args+=(-DSTAFFBOUND_SANITIZE=ON -DSTAFFBOUND_BENCH=OFF -DSTAFFBOUND_TEST_FLAVOURS=OFF)
+  # -O1 keeps the sanitized build quick to compile and its stack traces readable.
+  args+=(-DCMAKE_BUILD_TYPE=None -DCMAKE_CXX_FLAGS=-O1 -DSTAFFBOUND_SANITIZE=ON -DSTAFFBOUND_BENCH=OFF
+         -DSTAFFBOUND_TEST_FLAVOURS=OFF)
+else
+  args+=(-DCMAKE_BUILD_TYPE="${SB_BUILD_TYPE:-Release}")
 fi
 generator=()
 if command -v ninja >/dev/null 2>&1; then generator=(-G Ninja); fi

@@ -2,9 +2,10 @@
 //
 // Overlaps are worked out at the end of every fixed step; entered and exited signals fire once per
 // overlap, in a stable order (for each area in creation order: exits, then enters, each in the
-// other objects' creation order). A body or area that leaves the tree while inside fires its exit at
-// once. Turning `monitoring` off fires every exit at once; turning it on again fires enters for
-// what already overlaps at the end of the next step.
+// other objects' creation order). A body or area that leaves the tree while inside fires its exit
+// at once, and so does an area leaving the tree for everything inside it. Turning `monitoring` off
+// fires every exit at once; turning it on again fires enters for what already overlaps at the end
+// of the next step.
 #pragma once
 
 #include <vector>
@@ -15,7 +16,7 @@
 namespace sb {
 
 class Area2D : public CollisionObject2D {
-public:
+  public:
     explicit Area2D(std::string name = "Area2D") : CollisionObject2D(std::move(name), Type::Area) {}
 
     Signal<Node*> body_entered;
@@ -46,7 +47,7 @@ public:
     std::vector<Inside>& inside_bodies() { return bodies_; }
     std::vector<Inside>& inside_areas() { return areas_; }
 
-private:
+  private:
     bool monitoring_ = true;
     bool monitorable_ = true;
     std::vector<Inside> bodies_;

@@ -19,7 +19,9 @@ int cell_coord(float v, float inv) {
 }
 }  // namespace
 
-UniformGrid::UniformGrid(float cell_size) : buckets_(BUCKETS) { set_cell_size(cell_size); }
+UniformGrid::UniformGrid(float cell_size) : buckets_(BUCKETS) {
+    set_cell_size(cell_size);
+}
 
 void UniformGrid::set_cell_size(float size) {
     if (count_ != 0 || !(size > 0.0f) || !std::isfinite(size)) return;

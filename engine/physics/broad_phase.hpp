@@ -12,7 +12,7 @@
 namespace sb::physics_detail {
 
 class UniformGrid {
-public:
+  public:
     explicit UniformGrid(float cell_size = 32.0f);
 
     void set_cell_size(float size);  // only while empty
@@ -26,7 +26,7 @@ public:
     // Ids whose box may touch `box`, sorted ascending, into `out` (cleared first).
     void query(const Rect2& box, std::vector<uint32_t>& out);
 
-private:
+  private:
     struct Entry {
         int x0 = 0, y0 = 0, x1 = -1, y1 = -1;
         bool present = false;

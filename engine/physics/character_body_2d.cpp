@@ -23,7 +23,9 @@ Vec2 sane_velocity(Vec2 v) {
     return v;
 }
 
-Vec2 slide(Vec2 v, Vec2 n) { return v - n * v.dot(n); }
+Vec2 slide(Vec2 v, Vec2 n) {
+    return v - n * v.dot(n);
+}
 }  // namespace
 
 float CharacterBody2D::get_floor_angle() const {
@@ -54,7 +56,8 @@ void CharacterBody2D::classify(const KinematicCollision2D& c, bool set_floor_bod
             floor_collider_ = c.collider;
             platform_velocity_ = {};
             if (auto* o = dynamic_cast<CollisionObject2D*>(c.collider.get()))
-                if (o->collision_layer & platform_floor_layers) platform_velocity_ = c.collider_velocity;
+                if (o->collision_layer & platform_floor_layers)
+                    platform_velocity_ = c.collider_velocity;
         }
     } else if (-d >= cos_max - ANGLE_SLACK) {
         on_ceiling_ = true;
@@ -155,8 +158,8 @@ bool CharacterBody2D::move_and_slide() {
         collisions_.push_back(c);
         classify(c, true);
         Vec2 n = c.normal;
-        bool hit_floor = n.dot(up_direction) >=
-                         std::cos(clamp(floor_max_angle, 0.0f, PI)) - ANGLE_SLACK;
+        bool hit_floor =
+            n.dot(up_direction) >= std::cos(clamp(floor_max_angle, 0.0f, PI)) - ANGLE_SLACK;
         if (hit_floor && floor_stop_on_slope &&
             (velocity.normalized() + up_direction).length() < 0.01f) {
             // Falling straight onto a slope: stay put instead of sliding down it.

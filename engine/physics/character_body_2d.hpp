@@ -14,7 +14,7 @@
 namespace sb {
 
 class CharacterBody2D : public PhysicsBody2D {
-public:
+  public:
     enum class PlatformOnLeave : uint8_t {
         AddVelocity,        // leaving a moving floor adds its velocity to ours
         AddUpwardVelocity,  // only when the floor moves up
@@ -77,7 +77,7 @@ public:
     // Engine internal: a push by a moving body, reported by the next move_and_slide.
     void record_push(const KinematicCollision2D& contact, bool blocked);
 
-private:
+  private:
     void classify(const KinematicCollision2D& c, bool set_floor_body);
     void apply_floor_snap(float margin);
 

@@ -9,7 +9,9 @@
 namespace sb {
 
 namespace {
-uint32_t bit(int layer) { return layer >= 1 && layer <= 32 ? 1u << (layer - 1) : 0u; }
+uint32_t bit(int layer) {
+    return layer >= 1 && layer <= 32 ? 1u << (layer - 1) : 0u;
+}
 }  // namespace
 
 CollisionObject2D::~CollisionObject2D() {

@@ -18,7 +18,7 @@ class CollisionShape2D;
 class PhysicsWorld;
 
 class CollisionObject2D : public Node2D {
-public:
+  public:
     enum class Type : uint8_t { Static, Animatable, Character, Area };
 
     CollisionObject2D(std::string name, Type type) : Node2D(std::move(name)), type_(type) {}
@@ -52,11 +52,11 @@ public:
     void shape_changed(CollisionShape2D* shape);
     int world_index = -1;  // slot in the world's object table, -1 outside a world
 
-protected:
+  protected:
     void enter_tree() override;
     void exit_tree() override;
 
-private:
+  private:
     Type type_;
     bool disabled_ = false;
     std::vector<CollisionShape2D*> shapes_;

@@ -10,7 +10,7 @@ namespace sb {
 class CollisionObject2D;
 
 class CollisionShape2D : public Node2D {
-public:
+  public:
     enum class Kind : uint8_t { None, Rect, Circle, Segment };
 
     explicit CollisionShape2D(std::string name = "CollisionShape2D") : Node2D(std::move(name)) {}
@@ -37,11 +37,11 @@ public:
     // The body or area this shape belongs to (its parent), or nullptr.
     CollisionObject2D* owner_object() const { return owner_; }
 
-protected:
+  protected:
     void enter_tree() override;
     void exit_tree() override;
 
-private:
+  private:
     void changed();
 
     Kind kind_ = Kind::None;

@@ -11,7 +11,9 @@ namespace {
 constexpr float MIN_EXTENT = 1e-4f;
 constexpr float INF = std::numeric_limits<float>::infinity();
 
-bool finite(Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+bool finite(Vec2 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y);
+}
 
 void project(const Geom& g, Vec2 axis, float& lo, float& hi) {
     if (g.aligned && (axis.x == 0.0f || axis.y == 0.0f)) {

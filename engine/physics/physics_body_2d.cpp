@@ -24,8 +24,8 @@ std::optional<KinematicCollision2D> PhysicsBody2D::move_and_collide(Vec2 motion,
     return r.collision;
 }
 
-bool PhysicsBody2D::test_move(const Transform2D& from, Vec2 motion,
-                              KinematicCollision2D* collision, float safe_margin) {
+bool PhysicsBody2D::test_move(const Transform2D& from, Vec2 motion, KinematicCollision2D* collision,
+                              float safe_margin) {
     if (!world() || world_index < 0) return false;
     auto& w = world()->impl();
     auto slot = static_cast<uint32_t>(world_index);

@@ -13,7 +13,7 @@
 namespace sb {
 
 class PhysicsBody2D : public CollisionObject2D {
-public:
+  public:
     using CollisionObject2D::CollisionObject2D;
 
     // Moves by `motion` until the first contact, keeping `safe_margin` from what it touches.
@@ -30,19 +30,19 @@ public:
     bool has_collision_exception_with(const Node* body) const;
     const std::vector<Handle<Node>>& collision_exceptions() const { return exceptions_; }
 
-private:
+  private:
     std::vector<Handle<Node>> exceptions_;
 };
 
 class StaticBody2D : public PhysicsBody2D {
-public:
+  public:
     explicit StaticBody2D(std::string name = "StaticBody2D")
         : PhysicsBody2D(std::move(name), Type::Static) {}
 
     // Reported to what stands on it as the floor's velocity (a conveyor), px/s.
     Vec2 constant_linear_velocity;
 
-protected:
+  protected:
     StaticBody2D(std::string name, Type type) : PhysicsBody2D(std::move(name), type) {}
 };
 
@@ -50,7 +50,7 @@ protected:
 // its velocity, and pushes character bodies in its way (stopping them at walls rather than into
 // them). Characters standing on it ride along through their own slide movement.
 class AnimatableBody2D : public StaticBody2D {
-public:
+  public:
     explicit AnimatableBody2D(std::string name = "AnimatableBody2D")
         : StaticBody2D(std::move(name), Type::Animatable) {}
 
@@ -60,7 +60,7 @@ public:
     // Engine internal: the world records the measured velocity.
     void set_measured_velocity(Vec2 v) { linear_velocity_ = v; }
 
-private:
+  private:
     Vec2 linear_velocity_;
 };
 

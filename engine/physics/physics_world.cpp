@@ -521,7 +521,8 @@ MotionResult WorldImpl::body_motion(uint32_t slot, Vec2 motion, float margin,
     }
     if (!r.collided && recovery_as_collision && std::isfinite(deepest)) {
         r.collided = true;
-        r.collision = make_collision(colliders[deepest_id], translated(own[0], rec), deepest_normal);
+        r.collision =
+            make_collision(colliders[deepest_id], translated(own[0], rec), deepest_normal);
     }
     r.collision.travel = r.travel();
     r.collision.remainder = r.remainder;
@@ -617,8 +618,7 @@ void WorldImpl::sync_animatables() {
     }
 }
 
-void WorldImpl::push_characters(uint32_t pusher, const std::vector<Collider>& before,
-                                Vec2 motion) {
+void WorldImpl::push_characters(uint32_t pusher, const std::vector<Collider>& before, Vec2 motion) {
     const ObjectRec& p = objects[pusher];
     Rect2 swept = before[0].geom.aabb;
     for (const Collider& c : before)
@@ -719,7 +719,8 @@ void WorldImpl::update_areas() {
                         bool is_area) {
             std::vector<Area2D::Inside> next;
             next.reserve(now.size());
-            for (const Found& f : now) next.push_back({f.serial, Handle<Node>(objects[f.slot].node)});
+            for (const Found& f : now)
+                next.push_back({f.serial, Handle<Node>(objects[f.slot].node)});
             for (const auto& old : inside) {
                 bool still = std::any_of(now.begin(), now.end(),
                                          [&](const Found& f) { return f.serial == old.serial; });
@@ -732,8 +733,8 @@ void WorldImpl::update_areas() {
                     return i.serial == n.serial;
                 });
                 if (!was)
-                    events.push_back({Handle<Node>(area), n.node, o.serial, n.serial, is_area, true,
-                                      false});
+                    events.push_back(
+                        {Handle<Node>(area), n.node, o.serial, n.serial, is_area, true, false});
             }
             inside = std::move(next);
         };
@@ -912,7 +913,9 @@ void PhysicsWorld::set_cell_size(float size) {
     impl_->grid.set_cell_size(size);
     impl_->area_grid.set_cell_size(size);
 }
-size_t PhysicsWorld::object_count() const { return impl_->order.size(); }
+size_t PhysicsWorld::object_count() const {
+    return impl_->order.size();
+}
 size_t PhysicsWorld::collider_count() const {
     size_t n = 0;
     for (const auto& c : impl_->colliders) n += c.active ? 1 : 0;
@@ -928,9 +931,11 @@ void PhysicsWorld::remove_object(CollisionObject2D* object) {
     if (object->world_index < 0) return;
     uint32_t slot = static_cast<uint32_t>(object->world_index);
     auto& w = *impl_;
-    w.clear_area(slot, false);
+    // Areas that had it inside hear of it first; then an area tells what was inside it, so that
+    // every enter is matched by one exit even when the area comes back into the tree.
     w.leave_areas(slot);
-    // A handler of the exits above may already have removed it.
+    // Handlers of these exits may already have removed it.
+    if (object->world_index >= 0) w.clear_area(static_cast<uint32_t>(object->world_index), true);
     if (object->world_index >= 0) w.remove(static_cast<uint32_t>(object->world_index));
 }
 

@@ -49,7 +49,7 @@ struct WorldImpl;
 }
 
 class PhysicsWorld {
-public:
+  public:
     PhysicsWorld();
     ~PhysicsWorld();
     PhysicsWorld(const PhysicsWorld&) = delete;
@@ -88,7 +88,7 @@ public:
     void area_monitoring_changed(CollisionObject2D* area);
     physics_detail::WorldImpl& impl() { return *impl_; }
 
-private:
+  private:
     std::unique_ptr<physics_detail::WorldImpl> impl_;
 };
 

@@ -9,7 +9,9 @@
 namespace sb {
 
 namespace {
-uint32_t bit(int layer) { return layer >= 1 && layer <= 32 ? 1u << (layer - 1) : 0u; }
+uint32_t bit(int layer) {
+    return layer >= 1 && layer <= 32 ? 1u << (layer - 1) : 0u;
+}
 }  // namespace
 
 void RayCast2D::set_collision_mask_value(int layer, bool on) {
@@ -28,9 +30,10 @@ void RayCast2D::add_exception(Node* object) {
 }
 
 void RayCast2D::remove_exception(Node* object) {
-    exceptions_.erase(std::remove_if(exceptions_.begin(), exceptions_.end(),
-                                     [&](const Handle<Node>& h) { return !h || h.get() == object; }),
-                      exceptions_.end());
+    exceptions_.erase(
+        std::remove_if(exceptions_.begin(), exceptions_.end(),
+                       [&](const Handle<Node>& h) { return !h || h.get() == object; }),
+        exceptions_.end());
 }
 
 void RayCast2D::enter_tree() {

@@ -16,7 +16,7 @@
 namespace sb {
 
 class RayCast2D : public Node2D {
-public:
+  public:
     explicit RayCast2D(std::string name = "RayCast2D") : Node2D(std::move(name)) {}
 
     Vec2 target_position{0.0f, 50.0f};
@@ -49,11 +49,11 @@ public:
     // Engine internal: the world casts enabled rays each step.
     void step_update();
 
-protected:
+  protected:
     void enter_tree() override;
     void exit_tree() override;
 
-private:
+  private:
     std::vector<Handle<Node>> exceptions_;
     std::vector<const Node2D*> chain_;  // this node and its Node2D ancestors, while in the tree
     PhysicsWorld* world_ = nullptr;

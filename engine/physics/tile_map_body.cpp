@@ -77,7 +77,9 @@ void TileMapBody::rebuild() {
     pieces_.clear();
     std::vector<char> used(kinds_.size(), 0);
     auto at = [&](int c, int r) { return static_cast<size_t>(r) * columns_ + c; };
-    auto free_of = [&](int c, int r, TileKind k) { return kinds_[at(c, r)] == k && !used[at(c, r)]; };
+    auto free_of = [&](int c, int r, TileKind k) {
+        return kinds_[at(c, r)] == k && !used[at(c, r)];
+    };
     // Runs along a row, then grown downward while the rows below match the whole run: floors
     // become one wide piece each, so nothing runs over a seam inside a floor.
     for (TileKind kind : {TileKind::Solid, TileKind::Spikes, TileKind::OneWay}) {

@@ -14,11 +14,11 @@
 namespace sb {
 
 class TileMapBody : public StaticBody2D {
-public:
+  public:
     struct Piece {
         TileKind kind;
-        int column, row;      // top-left cell
-        int columns, rows;    // extent in cells
+        int column, row;    // top-left cell
+        int columns, rows;  // extent in cells
     };
 
     explicit TileMapBody(std::string name = "TileMap");
@@ -46,7 +46,7 @@ public:
     // The cell of a contact on shape `shape_index` at `world_point` with `normal` pointing out.
     Vec2i cell_of_contact(int shape_index, Vec2 world_point, Vec2 normal) const;
 
-private:
+  private:
     void rebuild();
 
     int columns_ = 0;

@@ -83,8 +83,8 @@ struct WorldImpl {
     SceneTree* tree = nullptr;
     std::vector<ObjectRec> objects;
     std::vector<uint32_t> free_objects;
-    std::vector<uint32_t> order;       // live object slots in creation order
-    std::vector<uint32_t> characters;  // the character bodies among them, in the same order
+    std::vector<uint32_t> order;        // live object slots in creation order
+    std::vector<uint32_t> characters;   // the character bodies among them, in the same order
     std::vector<uint32_t> animatables;  // and the animatable bodies
     std::vector<Collider> colliders;
     std::vector<uint32_t> free_colliders;

@@ -123,6 +123,16 @@ bool Window::is_minimized() const {
     return minimized_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0;
 }
 
+bool Window::is_maximized() const {
+    return (SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED) != 0;
+}
+
+void Window::minimize() { SDL_MinimizeWindow(window_); }
+
+void Window::maximize() { SDL_MaximizeWindow(window_); }
+
+void Window::restore() { SDL_RestoreWindow(window_); }
+
 bool Window::has_focus() const {
     return (SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) != 0;
 }

@@ -49,6 +49,11 @@ public:
     void set_pointer_visible(bool visible);
     bool is_pointer_visible() const;
     bool is_minimized() const;
+    bool is_maximized() const;
+    void minimize();
+    void maximize();
+    // Back from minimised or maximised to the plain window.
+    void restore();
     bool has_focus() const;
     void set_title(const std::string& title);
     // The usable area of the display the window is on, in screen pixels.

@@ -33,6 +33,28 @@ void Display::set_fullscreen(bool on) {
     if (window_) window_->set_fullscreen(on);
 }
 
+bool Display::is_minimized() const { return window_ ? window_->is_minimized() : minimized_; }
+
+void Display::set_minimized(bool on) {
+    minimized_ = on;
+    if (!window_) return;
+    if (on)
+        window_->minimize();
+    else
+        window_->restore();
+}
+
+bool Display::is_maximized() const { return window_ ? window_->is_maximized() : maximized_; }
+
+void Display::set_maximized(bool on) {
+    maximized_ = on;
+    if (!window_) return;
+    if (on)
+        window_->maximize();
+    else
+        window_->restore();
+}
+
 void Display::set_minimum_size(Vec2i size) {
     minimum_size_ = size;
     if (window_) window_->set_minimum_size(size);

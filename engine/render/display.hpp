@@ -32,6 +32,12 @@ public:
     void set_fullscreen(bool on);
     Vec2i minimum_size() const { return minimum_size_; }
     void set_minimum_size(Vec2i size);
+    // Minimised and maximised windows (headless: as last set). A minimised window may report a
+    // size of 0 by 0.
+    bool is_minimized() const;
+    void set_minimized(bool on);
+    bool is_maximized() const;
+    void set_maximized(bool on);
     bool is_pointer_visible() const { return pointer_visible_; }
     void set_pointer_visible(bool visible);
     // Emitted after the window changed size (headless: after `set_window_size` changed it).
@@ -56,6 +62,8 @@ private:
     Window* window_ = nullptr;
     Vec2i size_{448, 256};
     bool fullscreen_ = false;
+    bool minimized_ = false;
+    bool maximized_ = false;
     Vec2i minimum_size_{};
     bool pointer_visible_ = true;
     ViewRect view_{};

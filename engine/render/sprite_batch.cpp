@@ -66,14 +66,16 @@ void SpriteBatch::build(const Transform2D& world_to_view, const TextureRegistry&
         Vec2 p1 = xf.xform({s.size.x, 0.0f});
         Vec2 p2 = xf.xform(s.size);
         Vec2 p3 = xf.xform({0.0f, s.size.y});
-        // Unrotated quads move in whole view pixels, so nearest sampling shows every texel the
-        // same width wherever the sprite stands.
+        // Unrotated quads get whole-pixel edges, each edge rounded by itself: at a zoom such as
+        // 4.21875 a 16-pixel tile is 67.5 screen pixels wide, and moving the quad alone would leave
+        // a one-pixel seam after every other tile. Neighbours round the same shared edge alike.
         if (xf.x.y == 0.0f && xf.y.x == 0.0f) {
-            Vec2 d{std::round(p0.x) - p0.x, std::round(p0.y) - p0.y};
-            p0 += d;
-            p1 += d;
-            p2 += d;
-            p3 += d;
+            float x0 = std::round(p0.x), x1 = std::round(p2.x);
+            float y0 = std::round(p0.y), y1 = std::round(p2.y);
+            p0 = {x0, y0};
+            p1 = {x1, y0};
+            p2 = {x1, y1};
+            p3 = {x0, y1};
         }
         uint32_t rgba = pack_color(s.modulate);
         vertices_.push_back({p0.x, p0.y, u0, v0, rgba});

@@ -26,6 +26,8 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& args) {
         };
         if (a == "--headless") {
             o.headless = true;
+        } else if (a == "--test-card") {
+            o.test_card = true;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else if (a == "--frames") {
@@ -85,6 +87,7 @@ std::string command_line_help() {
            "  --record FILE      record the inputs to FILE\n"
            "  --data-dir DIR     the folder for the save and settings files\n"
            "  --window WxH       windowed at that size\n"
+           "  --test-card        draw the display test picture (checks the renderer)\n"
            "  --help             this text\n";
 }
 

@@ -25,6 +25,7 @@ class PlayerChara;
 struct InterfaceTheme {
     std::string font;          // font resource path
     int glyph_width = 8;       // pixels per half-width character
+    int y_offset = 0;          // labels are drawn this many pixels lower (negative: higher)
     bool valid = false;
 };
 

@@ -9,9 +9,15 @@
 #include "game/flow/global.hpp"
 #include "game/flow/level_counter_screen.hpp"
 #include "game/flow/level_loader.hpp"
+#include "game/flow/menu_loader.hpp"
 #include "game/flow/scenes.hpp"
 #include "game/flow/steam_manager.hpp"
 #include "game/input/general_input_controller.hpp"
+#include "game/presentation/sub_viewport_container.hpp"
+#include "game/menus/menu_scenes.hpp"
+#include "game/presentation/translation_loader.hpp"
+#include "game/presentation/ui_sounds.hpp"
+#include "engine/render/glyph_atlas.hpp"
 
 namespace sb::game {
 
@@ -40,10 +46,24 @@ MainScene::MainScene(SaveLoadConfig save_config, std::unique_ptr<SteamClient> st
     steam_manager->set_name("steam_manager");
     save_load->steam_manager = steam_manager;
     level_loader = add<LevelLoader>();
+    // The texts before any menu asks for one.
+    auto translations = std::make_unique<TranslationLoader>();
+    translations->main_theme = {sb::GlyphAtlas::DEFAULT_FONT, 8, 0, true};
+    // The same font covers every script; accented capitals, Cyrillic and CJK fill more of the
+    // cell, so those languages sit two pixels higher to look centred beside the arrow.
+    translations->secondary_theme = {sb::GlyphAtlas::DEFAULT_FONT, 8, -2, true};
+    translation_loader = add_child_typed(std::move(translations));
+    ui_sounds = add_child_typed(build_ui_sounds());
+    auto* menus = add<MenuLoader>();
+    menu_loader = menus;
     level_container = add<sb::Node2D>("level_container");
+    auto* container = add<sb::Node2D>("menu_container");
+    container->set_process_mode(ProcessMode::Always);
+    menu_container = container;
     win_player = add_sound("win_player", "assets/sounds/win.wav");
     reset_player = add_sound("reset_player", "assets/sounds/level_reset.wav");
     change_level_audio = add_sound("change_level_audio", "assets/sounds/counter_change.wav");
+    add_screen_controllers(*this);
     connect_controllers();
 }
 
@@ -51,6 +71,7 @@ void register_main_scene_scenes() {
     const std::string counter_screen = "scenes/level_counter_screen";
     if (!has_scene(counter_screen))
         register_scene(counter_screen, [] { return build_level_counter_screen(); });
+    register_menu_scenes();
 }
 
 void MainScene::connect_controllers() {
@@ -68,6 +89,18 @@ void MainScene::connect_controllers() {
     loader->CRT_shader = CRT_shader;
     loader->subviewport_container = subviewport_container;
     loader->touch_controllers = touch_controllers;
+    if (auto* menus = dynamic_cast<MenuLoader*>(menu_loader.get())) {
+        menus->general_input_controller = general_input_controller;
+        menus->level_loader = level_loader;
+        menus->save_load = save_load;
+        menus->menu_container = menu_container;
+        menus->level_container = level_container;
+        menus->music_controller = music_controller;
+        menus->ui_sounds = ui_sounds;
+        menus->crt_shader = CRT_shader;
+        menus->subviewport_container = subviewport_container;
+        menus->steam_manager = steam_manager;
+    }
 }
 
 MainScene* build_main_scene(sb::SceneTree& tree, SaveLoadConfig save_config,
@@ -78,7 +111,11 @@ MainScene* build_main_scene(sb::SceneTree& tree, SaveLoadConfig save_config,
 
 bool start_from_command_line(MainScene& main, const CommandLine& options) {
     LevelLoader* loader = main.level_loader.get();
-    if (options.level < 0 || !loader) return true;
+    if (options.level < 0) {
+        if (auto* menus = dynamic_cast<MenuLoader*>(main.menu_loader.get())) menus->load_main_menu();
+        return true;
+    }
+    if (!loader) return true;
     if (options.level > FINAL_LEVEL) {
         sb::log::error("--level " + std::to_string(options.level) + ": levels go from 0 to 101");
         return false;

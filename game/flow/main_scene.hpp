@@ -23,6 +23,9 @@ namespace sb::game {
 
 class GeneralInputController;
 class LevelLoader;
+class MenuLoader;
+class TranslationLoader;
+class UiSounds;
 class SteamClient;
 class SteamManager;
 struct CommandLine;
@@ -43,6 +46,10 @@ public:
     sb::Handle<sb::AudioStreamPlayer> reset_player;
     sb::Handle<sb::AudioStreamPlayer> change_level_audio;
     std::string level_counter_screen = "scenes/level_counter_screen";
+    sb::Handle<TranslationLoader> translation_loader;
+    sb::Handle<UiSounds> ui_sounds;
+    // Holds the menus, cutscenes and credits; it runs while the tree is paused.
+    sb::Handle<sb::Node> menu_container;
 
     // --- filled by the controllers that come later -------------------------------------------
     sb::Handle<sb::Node> menu_loader;
@@ -66,8 +73,8 @@ void register_main_scene_scenes();
 MainScene* build_main_scene(sb::SceneTree& tree, SaveLoadConfig save_config,
                             std::unique_ptr<SteamClient> steam_client = nullptr);
 
-// Starts play as the command line asks (`--level N`: that level in levels mode). False, with a
-// console line, when the level could not be started.
+// Starts play as the command line asks (`--level N`: that level in levels mode), or opens the
+// main menu. False, with a console line, when the level could not be started.
 bool start_from_command_line(MainScene& main, const CommandLine& options);
 
 // Builds the main scene in a new tree, starts play as the command line asks and runs the frame

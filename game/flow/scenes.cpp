@@ -6,7 +6,8 @@
 #include "game/flow/global.hpp"
 #include "game/level/level_builder.hpp"
 #include "game/level/level_map.hpp"
-#include "game/player/player_chara.hpp"
+#include "game/player/level_timer.hpp"
+#include "game/player/player_scene.hpp"
 
 namespace sb::game {
 
@@ -16,7 +17,8 @@ constexpr std::string_view LEVELS_PREFIX = "scenes/levels/";
 
 std::unordered_map<std::string, SceneBuilder> builtin_scenes() {
     std::unordered_map<std::string, SceneBuilder> m;
-    m["scenes/player"] = [] { return std::make_unique<PlayerChara>(); };
+    m["scenes/player"] = [] { return build_player_scene(); };
+    m["scenes/level_timer"] = [] { return build_level_timer_scene(); };
     return m;
 }
 

@@ -74,7 +74,7 @@ protected:
 
 TEST_F(AppUnderXvfb, TheScreenshotIsTheTestCard) {
     constexpr int FRAMES = 10;
-    auto shot = screenshot("--window 448x256 --frames " + std::to_string(FRAMES), "native.png");
+    auto shot = screenshot("--test-card --window 448x256 --frames " + std::to_string(FRAMES), "native.png");
     ASSERT_TRUE(shot) << shot.error();
     ASSERT_EQ(shot->width, 448);
     ASSERT_EQ(shot->height, 256);
@@ -96,13 +96,25 @@ TEST_F(AppUnderXvfb, TheScreenshotIsTheTestCard) {
     EXPECT_EQ(shot->get(test_card::BAR_X0 + 8, test_card::BAR_Y + 8), test_card::BARS[0]);
 }
 
+TEST_F(AppUnderXvfb, TheGameStartsAtTheMainMenu) {
+    const fs::path data = dir_ / "data";
+    auto shot = screenshot("--window 448x256 --frames 10 --data-dir " + data.string(), "menu.png");
+    ASSERT_TRUE(shot) << shot.error();
+    ASSERT_EQ(shot->width, 448);
+    ASSERT_EQ(shot->height, 256);
+    // The title screen's background, behind everything.
+    EXPECT_EQ(shot->get(5, 5), 0x1b1a2bffu);
+}
+
 TEST_F(AppUnderXvfb, TheDefaultWindowIsTheLargestWholeScaleThatFits) {
-    auto big = screenshot("--frames 2", "default.png");
+    // The test card: the game itself comes up as its saved video settings say (full screen at
+    // first start).
+    auto big = screenshot("--test-card --frames 2", "default.png");
     ASSERT_TRUE(big) << big.error();
     // A 1920 x 1080 screen less room for panels fits three times 448 x 256.
     ASSERT_EQ(big->width, 1344);
     ASSERT_EQ(big->height, 768);
-    auto small = screenshot("--window 448x256 --frames 2", "small.png");
+    auto small = screenshot("--test-card --window 448x256 --frames 2", "small.png");
     ASSERT_TRUE(small) << small.error();
     int wrong = 0;
     for (int y = 0; y < 768; ++y)

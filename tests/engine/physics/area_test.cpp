@@ -57,6 +57,19 @@ TEST_F(Areas, ABodyFreedOrRemovedWhileInsideExitsOnce) {
     EXPECT_EQ(j.lines.size(), 5u);
 }
 
+TEST_F(Areas, AnAreaLeavingTheTreeExitsWhatIsInsideAndEntersAgainOnReturn) {
+    auto* area = add_area({0.0f, 0.0f}, {40.0f, 40.0f});
+    j.watch(area);
+    add_box({0.0f, 0.0f}, {10.0f, 10.0f})->set_name("box");
+    steps(1);
+    auto keep = root()->remove_child(area);
+    EXPECT_EQ(j.lines, (std::vector<std::string>{"+box", "-box"}));
+    EXPECT_FALSE(area->has_overlapping_bodies());
+    root()->add_child(std::move(keep));
+    steps(1);
+    EXPECT_EQ(j.lines, (std::vector<std::string>{"+box", "-box", "+box"}));
+}
+
 TEST_F(Areas, DisablingAndEnablingMonitoringFiresExitsAtOnceAndEntersAtTheNextStep) {
     auto* area = add_area({0.0f, 0.0f}, {40.0f, 40.0f});
     auto* other = add_area({10.0f, 0.0f}, {10.0f, 10.0f});
@@ -72,8 +85,8 @@ TEST_F(Areas, DisablingAndEnablingMonitoringFiresExitsAtOnceAndEntersAtTheNextSt
     area->set_monitoring(true);
     EXPECT_EQ(j.lines.size(), 4u);
     steps(1);
-    EXPECT_EQ(j.lines, (std::vector<std::string>{"+box", "+@other", "-box", "-@other", "+box",
-                                                 "+@other"}));
+    EXPECT_EQ(j.lines,
+              (std::vector<std::string>{"+box", "+@other", "-box", "-@other", "+box", "+@other"}));
     // A whole area switched off behaves the same; one that is not monitorable is not seen.
     other->set_monitorable(false);
     steps(1);

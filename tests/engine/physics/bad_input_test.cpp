@@ -9,20 +9,15 @@ namespace {
 using BadInput = PhysicsScene;
 
 const std::vector<std::string> BOX_ROOM = {
-    "##########",
-    "#........#",
-    "#........#",
-    "#........#",
-    "#........#",
-    "##########",
+    "##########", "#........#", "#........#", "#........#", "#........#", "##########",
 };
 
 TEST_F(BadInput, NonFiniteAndHugeVelocitiesNeverMakeNaNOrTunnel) {
     add_tiles(BOX_ROOM);
     const float inf = std::numeric_limits<float>::infinity();
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    const Vec2 velocities[] = {{nan, 0.0f}, {0.0f, nan}, {inf, -inf}, {1e30f, 1e30f},
-                               {-3e38f, 3e38f}, {1e7f, 0.0f}};
+    const Vec2 velocities[] = {{nan, 0.0f},    {0.0f, nan},     {inf, -inf},
+                               {1e30f, 1e30f}, {-3e38f, 3e38f}, {1e7f, 0.0f}};
     for (Vec2 v : velocities) {
         auto* w = add_walker({80.0f, 60.0f});
         w->apply_gravity = false;
@@ -79,7 +74,9 @@ struct SpawnCase {
     Vec2 expected;  // where the feet end, within 0.2 px
 };
 
-void PrintTo(const SpawnCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const SpawnCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class SpawnedInWall : public PhysicsScene, public ::testing::WithParamInterface<SpawnCase> {};
 
@@ -104,13 +101,16 @@ INSTANTIATE_TEST_SUITE_P(
         // Feet 3 px into the floor: up 3 px.
         SpawnCase{"feet_in_floor", {"....", "....", "####"}, {32.0f, 35.0f}, {32.0f, 32.0f}},
         // Deep in a thick block near its left side: out to the left.
-        SpawnCase{"deep_near_left", {"........", "..####..", "..####..", "..####..", "..####.."},
-                  {40.0f, 50.0f}, {27.0f, 50.0f}},
+        SpawnCase{"deep_near_left",
+                  {"........", "..####..", "..####..", "..####..", "..####.."},
+                  {40.0f, 50.0f},
+                  {27.0f, 50.0f}},
         // Deep in an L of two merged pieces, nearest to the top: up, not bounced between pieces.
         SpawnCase{"deep_in_an_l",
                   {"..........", "..........", ".####.....", ".####.....", ".#########",
                    ".#########", ".#########"},
-                  {40.0f, 50.0f}, {40.0f, 32.0f}}),
+                  {40.0f, 50.0f},
+                  {40.0f, 32.0f}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -9,21 +9,11 @@ namespace {
 // A busy little level run for ten seconds of fixed steps with scripted input. Its result is
 // stored below: a change here means replays recorded before it no longer hold.
 const std::vector<std::string> LEVEL = {
-    "############################",
-    "#..........................#",
-    "#..........................#",
-    "#.......----.......####....#",
-    "#..........................#",
-    "#...####...........#.......#",
-    "#..................#...--..#",
-    "#.........^^^......#.......#",
-    "#......#######.....#.......#",
-    "#..........................#",
-    "#..---..............####...#",
-    "#..........................#",
-    "#.....##.........##........#",
-    "#.....##...^^....##........#",
-    "############################",
+    "############################", "#..........................#", "#..........................#",
+    "#.......----.......####....#", "#..........................#", "#...####...........#.......#",
+    "#..................#...--..#", "#.........^^^......#.......#", "#......#######.....#.......#",
+    "#..........................#", "#..---..............####...#", "#..........................#",
+    "#.....##.........##........#", "#.....##...^^....##........#", "############################",
     "############################",
 };
 
@@ -42,6 +32,7 @@ struct LevelRun {
 };
 
 LevelRun run_level() {
+    int area_events = 0;  // outlives the tree, whose teardown still reports exits
     SceneTree tree;
     Node* root = tree.root();
     auto* map = root->add<TileMapBody>();
@@ -56,7 +47,7 @@ LevelRun run_level() {
         s->set_rect(size);
         return w;
     };
-    Walker* left = make_walker({64.0f, 150.0f});  // over the low one-way ledge
+    Walker* left = make_walker({64.0f, 150.0f});    // over the low one-way ledge
     Walker* right = make_walker({330.0f, 185.0f});  // over the lift
     Walker* box = make_walker({180.0f, 220.0f}, {16.0f, 16.0f});
     box->set_name("box");
@@ -72,8 +63,8 @@ LevelRun run_level() {
     area->position = {224.0f, 200.0f};
     area->add<CollisionShape2D>()->set_circle(30.0f);
     LevelRun run;
-    area->body_entered.connect([&](Node*) { ++run.area_events; });
-    area->body_exited.connect([&](Node*) { ++run.area_events; });
+    area->body_entered.connect([&](Node*) { ++area_events; });
+    area->body_exited.connect([&](Node*) { ++area_events; });
 
     auto script = [](int phase) {
         return [phase](Walker& w) {
@@ -111,6 +102,7 @@ LevelRun run_level() {
             run.mix(w->velocity.y);
         }
     }
+    run.area_events = area_events;
     run.left = left->position;
     run.right = right->position;
     run.box = box->position;

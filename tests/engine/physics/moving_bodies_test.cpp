@@ -13,7 +13,9 @@ struct RideCase {
     Vec2 platform_step;  // px per step
 };
 
-void PrintTo(const RideCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const RideCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Ride : public PhysicsScene, public ::testing::WithParamInterface<RideCase> {};
 
@@ -65,8 +67,8 @@ TEST_F(Moving, LeavingAMovingPlatformAddsItsVelocity) {
 }
 
 TEST_F(Moving, PushedByAMovingBodyIntoAWallStaysOutOfTheWall) {
-    add_box({0.0f, 108.0f}, {400.0f, 16.0f});   // floor, top y = 100
-    add_box({150.0f, 60.0f}, {20.0f, 80.0f});   // wall, left face x = 140
+    add_box({0.0f, 108.0f}, {400.0f, 16.0f});  // floor, top y = 100
+    add_box({150.0f, 60.0f}, {20.0f, 80.0f});  // wall, left face x = 140
     auto* pusher = add_box<AnimatableBody2D>({80.0f, 92.0f}, {20.0f, 16.0f});  // right face x = 90
     auto* w = add_walker({100.0f, 100.0f});
     steps(3);

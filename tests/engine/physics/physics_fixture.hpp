@@ -35,7 +35,7 @@ inline std::vector<TileKind> parse_tiles(const std::vector<std::string>& rows, i
 // A character body that runs and falls the way the game's characters do: horizontal speed set
 // outright, gravity while airborne, capped at 400 px/s.
 class Walker : public CharacterBody2D {
-public:
+  public:
     explicit Walker(std::string name = "Walker") : CharacterBody2D(std::move(name)) {}
     float run = 0.0f;  // px/s
     float gravity = 1408.0f;
@@ -45,7 +45,7 @@ public:
     std::function<void(Walker&)> before_move;
     std::function<void(Walker&)> after_move;
 
-protected:
+  protected:
     void physics_process(double delta) override {
         if (apply_gravity && !is_on_floor()) {
             velocity.y += gravity * static_cast<float>(delta);
@@ -72,7 +72,7 @@ struct Journal {
 };
 
 class PhysicsScene : public ::testing::Test {
-protected:
+  protected:
     // Before the tree: areas still report exits while the tree is taken down.
     Journal j;
     SceneTree tree;

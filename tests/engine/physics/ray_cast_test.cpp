@@ -61,7 +61,9 @@ struct RayCase {
     TileKind kind;
 };
 
-void PrintTo(const RayCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const RayCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class RayTable : public PhysicsScene, public ::testing::WithParamInterface<RayCase> {};
 
@@ -90,21 +92,41 @@ TEST_P(RayTable, HitsWhatItShould) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, RayTable,
     ::testing::Values(
-        RayCase{"down_onto_floor", {70.0f, 40.0f}, {0.0f, 20.0f}, true, {70.0f, 48.0f}, {0, -1},
+        RayCase{"down_onto_floor",
+                {70.0f, 40.0f},
+                {0.0f, 20.0f},
+                true,
+                {70.0f, 48.0f},
+                {0, -1},
                 TileKind::Solid},
         RayCase{"short_of_floor", {70.0f, 40.0f}, {0.0f, 7.0f}, false, {}, {}, TileKind::Empty},
-        RayCase{"down_onto_one_way", {24.0f, 4.0f}, {0.0f, 20.0f}, true, {24.0f, 16.0f}, {0, -1},
+        RayCase{"down_onto_one_way",
+                {24.0f, 4.0f},
+                {0.0f, 20.0f},
+                true,
+                {24.0f, 16.0f},
+                {0, -1},
                 TileKind::OneWay},
-        RayCase{"up_through_one_way", {24.0f, 30.0f}, {0.0f, -28.0f}, false, {}, {},
-                TileKind::Empty},
+        RayCase{
+            "up_through_one_way", {24.0f, 30.0f}, {0.0f, -28.0f}, false, {}, {}, TileKind::Empty},
         RayCase{"across_one_way", {0.0f, 24.0f}, {60.0f, 0.0f}, false, {}, {}, TileKind::Empty},
-        RayCase{"sideways_into_spike", {70.0f, 40.0f}, {40.0f, 0.0f}, true, {96.0f, 40.0f},
-                {-1, 0}, TileKind::Spikes},
+        RayCase{"sideways_into_spike",
+                {70.0f, 40.0f},
+                {40.0f, 0.0f},
+                true,
+                {96.0f, 40.0f},
+                {-1, 0},
+                TileKind::Spikes},
         // Starts inside the solid block (merged with the floor under it): nothing to hit.
-        RayCase{"from_inside_ignored", {120.0f, 40.0f}, {0.0f, 20.0f}, false, {}, {},
-                TileKind::Empty},
-        RayCase{"diagonal_into_floor", {0.0f, 28.0f}, {40.0f, 40.0f}, true, {20.0f, 48.0f},
-                {0, -1}, TileKind::Solid}),
+        RayCase{
+            "from_inside_ignored", {120.0f, 40.0f}, {0.0f, 20.0f}, false, {}, {}, TileKind::Empty},
+        RayCase{"diagonal_into_floor",
+                {0.0f, 28.0f},
+                {40.0f, 40.0f},
+                true,
+                {20.0f, 48.0f},
+                {0, -1},
+                TileKind::Solid}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Rays, TheTileCellHitIsReported) {

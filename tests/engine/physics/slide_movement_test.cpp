@@ -9,12 +9,8 @@ using Slide = PhysicsScene;
 
 // A 28 by 6 room: walls at both ends, a floor at row 5 (y = 80).
 const std::vector<std::string> ROOM = {
-    "#..........................#",
-    "#..........................#",
-    "#..........................#",
-    "#..........................#",
-    "#..........................#",
-    "############################",
+    "#..........................#", "#..........................#", "#..........................#",
+    "#..........................#", "#..........................#", "############################",
 };
 
 TEST_F(Slide, LandsRunsAndStaysOnFlatGround) {
@@ -71,7 +67,9 @@ struct SlideCase {
     Vec2 position;  // within 0.2 px
 };
 
-void PrintTo(const SlideCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const SlideCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class SlideTable : public PhysicsScene, public ::testing::WithParamInterface<SlideCase> {};
 
@@ -99,18 +97,39 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, SlideTable,
     ::testing::Values(
         // Walks off the ledge at x = 64 and falls to the lower floor at y = 96.
-        SlideCase{"walk_off_ledge",
-                  {"........", "........", "........", "####....", "........", "........",
-                   "########"},
-                  {40.0f, 48.0f}, {}, 130.0f, 40, true, false, false, {126.67f, 96.0f}},
+        SlideCase{
+            "walk_off_ledge",
+            {"........", "........", "........", "####....", "........", "........", "########"},
+            {40.0f, 48.0f},
+            {},
+            130.0f,
+            40,
+            true,
+            false,
+            false,
+            {126.67f, 96.0f}},
         // Jumps into a ceiling 2 tiles above the head: stops rising, falls back to the floor.
         SlideCase{"hit_ceiling",
                   {"########", "........", "........", "........", "########"},
-                  {64.0f, 64.0f}, {0.0f, -400.0f}, 0.0f, 60, true, false, true, {64.0f, 64.0f}},
+                  {64.0f, 64.0f},
+                  {0.0f, -400.0f},
+                  0.0f,
+                  60,
+                  true,
+                  false,
+                  true,
+                  {64.0f, 64.0f}},
         // Falls along a wall while pushing into it: slides down, never sticks.
         SlideCase{"slide_down_wall",
                   {"#.......", "#.......", "#.......", "#.......", "#.......", "########"},
-                  {21.0f, 30.0f}, {}, -130.0f, 40, true, true, false, {21.0f, 80.0f}}),
+                  {21.0f, 30.0f},
+                  {},
+                  -130.0f,
+                  40,
+                  true,
+                  true,
+                  false,
+                  {21.0f, 80.0f}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Gaps narrower than a tile are built from boxes.

@@ -12,7 +12,9 @@ struct MergeCase {
     size_t pieces;
 };
 
-void PrintTo(const MergeCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const MergeCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Merge : public PhysicsScene, public ::testing::WithParamInterface<MergeCase> {};
 
@@ -37,22 +39,21 @@ TEST_P(Merge, MergesIntoFewPiecesCoveringEveryTileOnce) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Merge,
-    ::testing::Values(
-        MergeCase{"empty", {"....", "...."}, 0},
-        MergeCase{"screen_border",
-                  {"############################", "#..........................#",
-                   "#..........................#", "#..........................#",
-                   "#..........................#", "#..........................#",
-                   "#..........................#", "#..........................#",
-                   "#..........................#", "#..........................#",
-                   "#..........................#", "#..........................#",
-                   "#..........................#", "#..........................#",
-                   "############################", "############################"},
-                  4},
-        MergeCase{"thick_block", {"......", ".####.", ".####.", ".####."}, 1},
-        MergeCase{"kinds_kept_apart", {"..^^..", "######"}, 2},
-        // Stacked one-way rows stay separate: each is a landing of its own.
-        MergeCase{"one_way_rows", {"-----.", "-----.", "######"}, 3}),
+    ::testing::Values(MergeCase{"empty", {"....", "...."}, 0},
+                      MergeCase{"screen_border",
+                                {"############################", "#..........................#",
+                                 "#..........................#", "#..........................#",
+                                 "#..........................#", "#..........................#",
+                                 "#..........................#", "#..........................#",
+                                 "#..........................#", "#..........................#",
+                                 "#..........................#", "#..........................#",
+                                 "#..........................#", "#..........................#",
+                                 "############################", "############################"},
+                                4},
+                      MergeCase{"thick_block", {"......", ".####.", ".####.", ".####."}, 1},
+                      MergeCase{"kinds_kept_apart", {"..^^..", "######"}, 2},
+                      // Stacked one-way rows stay separate: each is a landing of its own.
+                      MergeCase{"one_way_rows", {"-----.", "-----.", "######"}, 3}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TileMap, BadSizesLeaveAnEmptyMapAndSaySo) {

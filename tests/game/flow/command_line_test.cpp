@@ -8,7 +8,7 @@ namespace {
 TEST(CommandLine, ReadsEveryOption) {
     auto r = parse_command_line({"--headless", "--frames", "120", "--screenshot", "out.png",
                                  "--level", "7", "--replay", "a.replay", "--record", "b.replay",
-                                 "--data-dir", "/tmp/x", "--window", "1280x720"});
+                                 "--data-dir", "/tmp/x", "--window", "1280x720", "--test-card"});
     ASSERT_EQ(r.error, "");
     const CommandLine& o = r.options;
     EXPECT_TRUE(o.headless);
@@ -20,6 +20,7 @@ TEST(CommandLine, ReadsEveryOption) {
     EXPECT_EQ(o.data_dir, "/tmp/x");
     EXPECT_EQ(o.window_width, 1280);
     EXPECT_EQ(o.window_height, 720);
+    EXPECT_TRUE(o.test_card);
 }
 
 TEST(CommandLine, RejectsBadValuesWithAClearReason) {

@@ -103,7 +103,8 @@ TEST_F(LevelControllerTest, UndoingMirrorAndSwapInPlayRestoresTheLevel) {
     // In play the spawn points move at the end of the frame, not at once.
     EXPECT_EQ(sp[0]->position, LEFT_SPAWN);
     tree.iteration(SceneTree::PHYSICS_DELTA);
-    EXPECT_EQ(chara(0)->global_position(), mirrored(LEFT_SPAWN));
+    // The characters fall from their spawn points, so only their columns are compared.
+    EXPECT_EQ(chara(0)->global_position().x, mirrored(LEFT_SPAWN).x);
     EXPECT_EQ(sp[0]->scale.x, -1.0f);
 
     c->unmirror();
@@ -115,8 +116,8 @@ TEST_F(LevelControllerTest, UndoingMirrorAndSwapInPlayRestoresTheLevel) {
     EXPECT_EQ(c->UI->scale.x, 1.0f);
     EXPECT_EQ(sp[0]->scale.x, 1.0f);
     EXPECT_EQ(sp[1]->scale.x, 1.0f);
-    EXPECT_EQ(chara(0)->global_position(), LEFT_SPAWN);
-    EXPECT_EQ(chara(1)->global_position(), RIGHT_SPAWN);
+    EXPECT_EQ(chara(0)->global_position().x, LEFT_SPAWN.x);
+    EXPECT_EQ(chara(1)->global_position().x, RIGHT_SPAWN.x);
 }
 
 TEST_F(LevelControllerTest, ALevelFreedBeforeItsDeferredStepRunsIsLeftAlone) {
@@ -197,6 +198,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<TimerCase>& info) { return std::string(info.param.what); });
 
 TEST_F(LevelControllerTest, WithoutATimerSetTimerDoesNothing) {
+    unregister_scene("scenes/level_timer");
     auto level = make_level();
     GeneralLevelController* c = controller_of(level.get());
     EXPECT_FALSE(c->timer);

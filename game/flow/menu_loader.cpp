@@ -1,0 +1,708 @@
+#include "game/flow/menu_loader.hpp"
+
+#include <SDL.h>
+
+#include <cmath>
+#include <cstdio>
+
+#include "engine/core/log.hpp"
+#include "engine/core/node2d.hpp"
+#include "engine/core/scene_tree.hpp"
+#include "engine/input/input_map.hpp"
+#include "game/flow/global.hpp"
+#include "game/flow/level_loader.hpp"
+#include "game/flow/scenes.hpp"
+#include "game/flow/steam_manager.hpp"
+#include "game/input/general_input_controller.hpp"
+#include "game/menus/menu_screen.hpp"
+#include "game/persistence/save_load.hpp"
+#include "game/player/player_chara.hpp"
+#include "game/presentation/ui_sounds.hpp"
+
+namespace sb::game {
+
+namespace {
+
+bool is_going(const sb::Node* node) { return !node || node->is_queued_for_deletion(); }
+
+void free_node(const sb::Handle<sb::Node>& handle) {
+    if (sb::Node* node = handle.get())
+        if (!node->is_queued_for_deletion()) node->queue_free();
+}
+
+// Whole seconds split into hours, minutes and seconds; above 99 hours the clock shows its end.
+struct Clock {
+    long hours = 0;
+    int minutes = 0;
+    int seconds = 0;
+    int milliseconds = 0;
+    bool capped = false;
+};
+
+Clock split(double seconds) {
+    Clock c;
+    if (!(seconds >= 0.0)) seconds = 0.0;  // negative or not a number: nothing has been played
+    const double whole = std::floor(seconds);
+    if (whole >= 100.0 * 3600.0) {
+        c.capped = true;
+        return c;
+    }
+    long total = static_cast<long>(whole);
+    c.hours = total / 3600;
+    c.minutes = static_cast<int>((total % 3600) / 60);
+    c.seconds = static_cast<int>(total % 60);
+    // A small allowance keeps 1.001 from reading as 1.000 through the rounding of the fraction.
+    c.milliseconds = static_cast<int>(std::floor((seconds - whole) * 1000.0 + 1e-6));
+    if (c.milliseconds > 999) c.milliseconds = 999;
+    return c;
+}
+
+}  // namespace
+
+MenuLoader::MenuLoader() : Node("menu_loader") {
+    // The pause flow reads `pause` while the tree runs and manages the screens while it is paused.
+    set_process_mode(ProcessMode::Always);
+    quit_game = [] {
+        // The app's loop ends on the window system's quit event.
+        if (SDL_WasInit(SDL_INIT_EVENTS)) {
+            SDL_Event quit{};
+            quit.type = SDL_QUIT;
+            SDL_PushEvent(&quit);
+        }
+    };
+}
+
+// --- screens -------------------------------------------------------------------------------------
+
+MenuScreen* MenuLoader::current_menu() const {
+    sb::Node* node = current_menu_instance_.get();
+    return is_going(node) ? nullptr : dynamic_cast<MenuScreen*>(node);
+}
+
+void MenuLoader::free_current_menu() { free_node(current_menu_instance_); }
+
+std::unique_ptr<sb::Node> MenuLoader::load_scene(const std::string& path) {
+    if (!has_scene(path)) {
+        sb::log::print("menus: the screen " + path + " is not in this build yet; staying on this screen");
+        return nullptr;
+    }
+    remove_clickable_areas();
+    free_current_menu();
+    std::unique_ptr<sb::Node> screen = instantiate_scene(path);
+    current_menu_instance_ = screen.get();
+    return screen;
+}
+
+MenuScreen* MenuLoader::place(std::unique_ptr<sb::Node> screen) {
+    if (!screen) return nullptr;
+    sb::Node* parent = menu_container.get();
+    if (!parent) parent = tree() ? tree()->root() : this;
+    return dynamic_cast<MenuScreen*>(parent->add_child(std::move(screen)));
+}
+
+MenuLoader::Opened MenuLoader::open(const std::string& path) {
+    Opened opened;
+    opened.node = load_scene(path);
+    if (!opened.node) return opened;
+    // Every screen gets the loader and the interface sounds.
+    opened.screen = dynamic_cast<MenuScreen*>(opened.node.get());
+    if (opened.screen) {
+        opened.screen->menu_loader = this;
+        opened.screen->ui_sounds = ui_sounds;
+    }
+    return opened;
+}
+
+namespace {
+// A deferred call on a screen that may be gone by then.
+void defer_on_screen(sb::Node* loader, MenuScreen* screen, std::function<void(MenuScreen&)> fn) {
+    if (!screen) return;
+    sb::Handle<sb::Node> handle(screen);
+    loader->call_deferred([handle, fn = std::move(fn)] {
+        if (auto* s = dynamic_cast<MenuScreen*>(handle.get()))
+            if (!s->is_queued_for_deletion()) fn(*s);
+    });
+}
+}  // namespace
+
+MenuScreen* MenuLoader::open_main_menu() {
+    std::unique_ptr<sb::Node> node = load_scene(main_menu);
+    if (!node) return nullptr;
+    if (auto* screen = dynamic_cast<MenuScreen*>(node.get())) {
+        screen->menu_loader = this;
+        screen->ui_sounds = ui_sounds;
+        screen->save_load = save_load;
+        screen->general_input_controller = general_input_controller;
+        screen->subviewport_container = subviewport_container;
+    }
+    return place(std::move(node));
+}
+
+void MenuLoader::load_main_menu() {
+    playing_ = false;
+    if (!has_scene(main_menu)) {
+        load_scene(main_menu);  // says so
+        return;
+    }
+    open_main_menu();
+    if (auto* m = music()) m->play_main_menu_music();
+}
+
+void MenuLoader::load_save_menu() {
+    mode_ = MODE_STORY;
+    Opened opened = open(save_menu);
+    if (!opened.node) return;
+    MenuScreen* screen = opened.screen;
+    if (screen) {
+        screen->level_previews = level_previews;
+        screen->save_load = save_load;
+        if (auto* loader = level_loader.get()) screen->level_list = &loader->level_list;
+        if (auto* store = save_load.get()) screen->data = store->get_loaded_data();
+    }
+    defer_on_screen(this, screen, [](MenuScreen& s) { s.initialize(); });
+    place(std::move(opened.node));
+}
+
+void MenuLoader::load_modifiers_menu(int save_file) {
+    Opened opened = open(modifiers_menu);
+    if (!opened.node) return;
+    MenuScreen* screen = opened.screen;
+    if (screen) {
+        screen->save_load = save_load;
+        if (auto* store = save_load.get()) screen->data = store->get_loaded_data();
+    }
+    defer_on_screen(this, screen, [save_file](MenuScreen& s) { s.initialize_save_file(save_file); });
+    place(std::move(opened.node));
+}
+
+void MenuLoader::load_levels_menu() {
+    Opened opened = open(levels_menu);
+    if (!opened.node) return;
+    MenuScreen* screen = opened.screen;
+    if (screen) {
+        screen->level_previews = level_previews;
+        if (auto* loader = level_loader.get()) screen->level_list = &loader->level_list;
+        if (save_load && save_load->is_last_level_unlocked()) screen->unlock_last_level();
+    }
+    defer_on_screen(this, screen, [](MenuScreen& s) { s.initialize(); });
+    place(std::move(opened.node));
+}
+
+MenuScreen* MenuLoader::open_settings_menu() {
+    std::unique_ptr<sb::Node> node = load_scene(settings_menu);
+    if (!node) return nullptr;
+    if (auto* screen = dynamic_cast<MenuScreen*>(node.get())) {
+        screen->menu_loader = this;
+        screen->ui_sounds = ui_sounds;
+        if (from_pause_) screen->from_pause = true;
+    }
+    return place(std::move(node));
+}
+
+void MenuLoader::load_settings_menu() { open_settings_menu(); }
+
+void MenuLoader::load_controls_menu() {
+    Opened opened = open(controls_menu);
+    if (!opened.node) return;
+    MenuScreen* screen = opened.screen;
+    if (screen) {
+        screen->save_load = save_load;
+        screen->general_input_controller = general_input_controller;
+    }
+    defer_on_screen(this, screen, [](MenuScreen& s) { s.initialize(); });
+    place(std::move(opened.node));
+}
+
+void MenuLoader::load_language_menu() {
+    Opened opened = open(language);
+    if (!opened.node) return;
+    MenuScreen* screen = opened.screen;
+    if (screen) screen->save_load = save_load;
+    place(std::move(opened.node));
+}
+
+void MenuLoader::load_video_menu() {
+    Opened opened = open(video);
+    if (!opened.node) return;
+    MenuScreen* screen = opened.screen;
+    if (screen) {
+        screen->save_load = save_load;
+        screen->crt_shader = crt_shader;
+        screen->subviewport_container = subviewport_container;
+    }
+    place(std::move(opened.node));
+}
+
+void MenuLoader::load_audio_menu() {
+    Opened opened = open(audio);
+    if (!opened.node) return;
+    MenuScreen* screen = opened.screen;
+    if (screen) {
+        screen->save_load = save_load;
+        screen->from_pause = from_pause_;
+        screen->music_controller = music_controller;
+    }
+    place(std::move(opened.node));
+}
+
+void MenuLoader::load_accessibility_menu() {
+    Opened opened = open(accessibility);
+    if (!opened.node) return;
+    MenuScreen* screen = opened.screen;
+    if (screen) {
+        screen->save_load = save_load;
+        if (from_pause_) screen->save_file = current_save_file_;
+    }
+    MenuScreen* placed = place(std::move(opened.node));
+    const bool from_pause = from_pause_;
+    defer_on_screen(this, placed, [from_pause](MenuScreen& s) { s.initialize_from_pause(from_pause); });
+}
+
+void MenuLoader::load_speedrun_menu() {
+    Opened opened = open(speedrun);
+    if (!opened.node) return;
+    MenuScreen* screen = opened.screen;
+    if (screen) screen->save_load = save_load;
+    place(std::move(opened.node));
+}
+
+void MenuLoader::load_data_menu() {
+    Opened opened = open(data_menu);
+    if (!opened.node) return;
+    MenuScreen* screen = opened.screen;
+    if (screen) screen->save_load = save_load;
+    place(std::move(opened.node));
+}
+
+void MenuLoader::load_credits_menu() {
+    Opened opened = open(credits_menu);
+    if (!opened.node) return;
+    place(std::move(opened.node));
+}
+
+void MenuLoader::load_keyboard_test() {
+    if (!has_scene(keyboard_test)) {
+        load_scene(keyboard_test);  // says so; the level goes on unpaused
+        return;
+    }
+    if (tree()) tree()->set_paused(true);
+    set_level_container_visible(false);
+    playing_ = false;
+    Opened opened = open(keyboard_test);
+    if (!opened.node) return;
+    MenuScreen* screen = opened.screen;
+    if (screen) screen->save_load = save_load;
+    place(std::move(opened.node));
+    call_deferred([this] {
+        if (auto* m = music()) m->pause_music();
+    });
+}
+
+void MenuLoader::load_keys_finder(bool came_from_controls_menu) {
+    Opened opened = open(keys_finder);
+    if (!opened.node) return;
+    MenuScreen* screen = opened.screen;
+    if (screen) {
+        screen->save_load = save_load;
+        screen->came_from_controls_menu = came_from_controls_menu;
+    }
+    place(std::move(opened.node));
+}
+
+// --- back to a parent ----------------------------------------------------------------------------
+
+void MenuLoader::return_to(MenuScreen* parent, int index) {
+    defer_on_screen(this, parent, [index](MenuScreen& s) {
+        if (OptionList* list = s.options.get()) list->select_option(index);
+    });
+}
+
+namespace {
+// The screen that was opened last, if `open` opened one.
+template <class Open>
+MenuScreen* opened_by(MenuLoader& loader, const sb::Node* before, Open open) {
+    open();
+    MenuScreen* now = loader.current_menu();
+    return now && now != before ? now : nullptr;
+}
+}  // namespace
+
+void MenuLoader::modifiers_to_save() {
+    return_to(opened_by(*this, current_screen(), [this] { load_save_menu(); }), 2);
+}
+
+void MenuLoader::levels_to_main() { return_to(open_main_menu(), 1); }
+
+void MenuLoader::settings_to_main() {
+    if (from_pause_) {
+        MenuScreen* pause = opened_by(*this, current_screen(), [this] { load_pause_menu(mode_); });
+        if (pause) pause->select_settings_option();
+        return;
+    }
+    return_to(open_main_menu(), 2);
+}
+
+void MenuLoader::test_to_controls() {
+    return_to(opened_by(*this, current_screen(), [this] { load_controls_menu(); }), 9);
+}
+
+void MenuLoader::controls_to_settings() {
+    MenuScreen* hub = open_settings_menu();
+    if (!hub) return;
+    return_to(hub, 3);
+    if (auto* loader = level_loader.get()) loader->manage_update_tutorial_keys();
+}
+
+void MenuLoader::language_to_settings() {
+    MenuScreen* hub = open_settings_menu();
+    if (!hub) return;
+    return_to(hub, 0);
+    if (auto* cutscene = cutscene_calls()) cutscene->reload_lines();
+}
+
+void MenuLoader::video_to_settings() { return_to(open_settings_menu(), 1); }
+void MenuLoader::audio_to_settings() { return_to(open_settings_menu(), 2); }
+
+void MenuLoader::accessibility_to_settings() {
+    MenuScreen* hub = open_settings_menu();
+    if (!hub) return;
+    return_to(hub, 4);
+    if (auto* loader = level_loader.get()) loader->manage_reset_timer();
+}
+
+void MenuLoader::speedrun_to_settings() { return_to(open_settings_menu(), 5); }
+void MenuLoader::data_to_settings() { return_to(open_settings_menu(), 5); }
+// From the pause the hub has no data entry, so the credits sit one higher.
+void MenuLoader::credits_to_settings() { return_to(open_settings_menu(), from_pause_ ? 5 : 6); }
+
+// --- starting play -----------------------------------------------------------------------------
+
+void MenuLoader::mark_keyboard_test_pending() {
+    LevelLoader* loader = level_loader.get();
+    if (!loader || !save_load) return;
+    // The keyboard test screen is not in this build yet: it is not made pending until it is.
+    if (!has_scene(keyboard_test)) return;
+    loader->set_keyboard_test_pending(!save_load->get_loaded_settings().contains("keyboard_test"));
+}
+
+void MenuLoader::manage_load_save(int save_file, Record dic, bool last_level) {
+    remove_clickable_areas();
+    current_save_file_ = save_file;
+    mark_keyboard_test_pending();
+    if (!dic.is_object()) dic = Record::object();
+    LevelLoader* loader = level_loader.get();
+
+    const bool intro_seen = dic.contains("intro_cutscene");
+    const bool cutscenes_on = record_int(dic, "cutscenes").value_or(0) == 0;
+    if (!intro_seen && cutscenes_on && !last_level && has_scene(intro_cutscene)) {
+        if (loader) loader->load_stats(save_file, dic);
+        load_intro_cutscene(save_file, dic, false);
+        return;
+    }
+    // Without the cutscene in the build, the story starts as it would after watching it.
+    free_current_menu();
+    free_cutscene();
+    dic["intro_cutscene"] = true;
+    if (save_load) save_load->update_default_save_file(save_file);
+    if (!loader) return;
+    loader->load_stats(save_file, dic);
+    loader->load_level();
+    loader->start_music_and_timer();
+}
+
+void MenuLoader::manage_load_level(int level, int when_winning_option, int mirror, int swap) {
+    remove_clickable_areas();
+    current_save_file_ = 0;
+    mark_keyboard_test_pending();
+    LevelLoader* loader = level_loader.get();
+    if (loader) loader->load_single_level_options(level, when_winning_option, mirror, swap);
+    free_current_menu();
+    if (!loader) return;
+    loader->load_level();
+    loader->call_play_music();
+}
+
+// --- pause ------------------------------------------------------------------------------------------
+
+bool MenuLoader::can_pause() const {
+    if (!playing_ || !tree()) return false;
+    // A death or a time-out freezes the tree and a reload follows that unpauses it: a menu opened
+    // now would end up over a level that runs on. So only a level really in play can be paused.
+    if (tree()->is_paused()) return false;
+    if (unpaused_frame_ == tree()->frames_drawn()) return false;
+    if (LevelLoader* loader = level_loader.get(); loader && loader->is_reset_queued()) return false;
+    for (const auto& chara : Global::get().player_charas)
+        if (chara && chara->disable_reset) return false;  // won, dead or timed out
+    return true;
+}
+
+void MenuLoader::process(double /*delta*/) {
+    if (!playing_ || !tree()) return;
+    if (!sb::InputMap::of(*tree()).is_action_just_pressed("pause")) return;
+    if (!can_pause()) return;
+    if (auto* sounds = ui_sounds.get()) sounds->play_accept();
+    load_pause_menu(mode_);
+}
+
+void MenuLoader::load_pause_menu(int mode) {
+    if (!has_scene(pause_menu)) {
+        load_scene(pause_menu);  // says so; play goes on
+        return;
+    }
+    set_level_container_visible(false);
+    const bool level_to_pause = !from_pause_;
+    from_pause_ = true;
+    if (tree()) tree()->set_paused(true);
+    LevelLoader* loader = level_loader.get();
+    const bool intro_live = !is_going(cutscene_instance_.get()) && cutscene_is_intro_;
+    if (loader && !intro_live) loader->save();
+    playing_ = false;
+    if (loader) loader->set_playing(false);
+
+    std::unique_ptr<sb::Node> node = load_scene(pause_menu);
+    if (!node) return;
+    auto* screen = dynamic_cast<MenuScreen*>(node.get());
+    if (screen) {
+        screen->menu_loader = this;
+        screen->ui_sounds = ui_sounds;
+        screen->level_loader = level_loader;
+        screen->subviewport_container = subviewport_container;
+        if (!is_going(cutscene_instance_.get())) {
+            screen->cutscene = true;
+            screen->cutscene_is_intro = cutscene_is_intro_;
+            screen->cutscene_instance = cutscene_instance_;
+        }
+    }
+    set_visible(end_credits_instance_.get(), false);
+    if (screen) screen->initialize_pause(loader ? loader->get_data() : Record::object(), mode, level_to_pause);
+    place(std::move(node));
+    if (auto* m = music()) m->pause_music();
+
+    set_visible(cutscene_instance_.get(), false);
+    if (loader) {
+        loader->set_normal_timer_running(false);
+        if (Global::get().speedrun_pausable) loader->set_speedrun_timer_running(false);
+    }
+    if (auto* cutscene = cutscene_calls()) cutscene->set_active(false);
+}
+
+void MenuLoader::unload_pause_menu() {
+    set_level_container_visible(true);
+    from_pause_ = false;
+    free_current_menu();
+    playing_ = true;
+    if (tree()) {
+        tree()->set_paused(false);
+        unpaused_frame_ = tree()->frames_drawn();
+    }
+    if (auto* m = music()) m->resume_music();
+    LevelLoader* loader = level_loader.get();
+    StoryCutsceneCalls* cutscene = cutscene_calls();
+    if (cutscene) {
+        cutscene->set_active(true);
+        set_visible(cutscene_instance_.get(), true);
+    } else if (loader) {
+        loader->set_playing(true);
+    }
+    set_visible(end_credits_instance_.get(), true);
+    if (loader) {
+        loader->set_normal_timer_running(true);
+        loader->set_speedrun_timer_running(true);
+    }
+    if (Global::get().mobile) {
+        remove_clickable_areas();
+        if (loader) loader->reset_touch_joysticks();
+        auto* tracker = general_input_controller.get();
+        if (cutscene && tracker && tracker->last_action_device == GeneralInputController::DEVICE_TOUCH)
+            cutscene->show_mobile_pause_icon();
+    }
+}
+
+void MenuLoader::pause_to_main() {
+    set_level_container_visible(true);
+    from_pause_ = false;
+    if (auto* m = music()) m->stop_music();
+    free_current_menu();
+    if (tree()) tree()->set_paused(false);
+    Global& global = Global::get();
+    if (LevelLoader* loader = level_loader.get()) {
+        loader->set_normal_timer_running(false);
+        loader->set_speedrun_timer_running(false);
+        loader->unload_level();
+        loader->unload_speedrun_timer();
+    }
+    current_save_file_ = 0;
+    if (global.in_story_mode) global.extra_time = 0;
+    free_cutscene();
+    free_end_credits();
+    load_main_menu();
+}
+
+void MenuLoader::manage_restart_game() {
+    free_cutscene();
+    free_end_credits();
+    if (LevelLoader* loader = level_loader.get()) {
+        loader->unload_level();
+        loader->unload_speedrun_timer();
+    }
+    const int file = current_save_file_;
+    Record record = Record::object();
+    if (SaveLoad* store = save_load.get()) {
+        store->delete_save_file_preserving_modifiers(file);
+        Record data = store->get_loaded_data();
+        const std::string key = SaveLoad::save_file_key(file);
+        if (data.contains(key) && data[key].is_object()) record = data[key];
+    }
+    manage_load_save(file, record, false);
+}
+
+// --- cutscenes and credits -------------------------------------------------------------------------
+
+StoryCutsceneCalls* MenuLoader::cutscene_calls() const {
+    sb::Node* node = cutscene_instance_.get();
+    return is_going(node) ? nullptr : dynamic_cast<StoryCutsceneCalls*>(node);
+}
+
+void MenuLoader::free_cutscene() {
+    free_node(cutscene_instance_);
+    cutscene_instance_.reset();
+    cutscene_is_intro_ = false;
+}
+
+void MenuLoader::free_end_credits() {
+    free_node(end_credits_instance_);
+    end_credits_instance_.reset();
+}
+
+void MenuLoader::load_intro_cutscene(int save_file, const Record& data, bool ending) {
+    playing_ = true;
+    if (!has_scene(intro_cutscene)) {
+        // Not in this build yet: play goes on as after the cutscene.
+        sb::log::print("menus: the story cutscene is not in this build yet; the story goes on without it");
+        manage_load_save(save_file, data, true);
+        return;
+    }
+    free_current_menu();
+    std::unique_ptr<sb::Node> node = instantiate_scene(intro_cutscene);
+    if (!node) return;
+    auto* calls = dynamic_cast<StoryCutsceneCalls*>(node.get());
+    if (calls) {
+        calls->hand_over(this, music_controller.get(), level_loader.get(), general_input_controller.get(),
+                         save_file, data);
+        calls->set_active(true);
+    }
+    cutscene_is_intro_ = !ending;
+    sb::Handle<sb::Node> handle(node.get());
+    call_deferred([handle, ending] {
+        if (auto* c = dynamic_cast<StoryCutsceneCalls*>(handle.get())) ending ? c->set_ending() : c->set_intro();
+    });
+    cutscene_instance_ = node.get();
+    sb::Node* parent = menu_container.get() ? menu_container.get() : (tree() ? tree()->root() : this);
+    parent->add_child(std::move(node));
+}
+
+void MenuLoader::load_end_credits() {
+    if (auto* steam = steam_manager.get(); steam && save_load) {
+        Record data = save_load->get_loaded_data();
+        if (data.contains("achievements")) steam->unlock_achievements(data["achievements"]);
+    }
+    if (!has_scene(end_credits)) {
+        sb::log::print("menus: the end credits are not in this build yet");
+        return;
+    }
+    std::unique_ptr<sb::Node> node = instantiate_scene(end_credits);
+    if (!node) return;
+    if (auto* calls = dynamic_cast<EndCreditsCalls*>(node.get())) calls->hand_over(this);
+    end_credits_instance_ = node.get();
+    sb::Node* parent = menu_container.get() ? menu_container.get() : (tree() ? tree()->root() : this);
+    parent->add_child(std::move(node));
+}
+
+void MenuLoader::unload_end_credits() { free_end_credits(); }
+void MenuLoader::quit_credits() { free_end_credits(); }
+
+void MenuLoader::end_credits_to_main() {
+    LevelLoader* loader = level_loader.get();
+    if (loader) loader->set_playing(false);
+    std::unique_ptr<sb::Node> node = load_scene(main_menu);
+    playing_ = false;
+    if (!node) return;
+    if (auto* screen = dynamic_cast<MenuScreen*>(node.get())) {
+        screen->menu_loader = this;
+        screen->ui_sounds = ui_sounds;
+        screen->save_load = save_load;
+        screen->general_input_controller = general_input_controller;
+        screen->subviewport_container = subviewport_container;
+        screen->play_wizards_fusion_animation();
+    }
+    place(std::move(node));
+    if (loader) loader->unload_speedrun_timer();
+}
+
+void MenuLoader::manage_finish_keyboard_test() {
+    set_level_container_visible(true);
+    free_current_menu();
+    if (save_load) save_load->load_data();
+    LevelLoader* loader = level_loader.get();
+    if (loader) loader->set_keyboard_test_pending(false);
+    for (const auto& chara : Global::get().player_charas)
+        if (chara) chara->chara_disabled = false;
+    call_deferred([this] { playing_ = true; });
+    if (auto* m = music()) {
+        m->add_queue_cooldown();
+        m->resume_music();
+    }
+    if (loader) loader->manage_refresh_tutorial();
+    if (tree()) tree()->set_paused(false);
+}
+
+// --- helpers ---------------------------------------------------------------------------------------
+
+void MenuLoader::remove_clickable_areas() {
+    auto* scaler = as_calls<ClickableAreasCalls>(subviewport_container);
+    sb::Node* container = scaler ? scaler->clickable_areas_container() : nullptr;
+    if (!container) return;
+    for (const auto& child : container->children())
+        if (!child->is_queued_for_deletion()) child->queue_free();
+}
+
+MenuMusicCalls* MenuLoader::music() const { return as_calls<MenuMusicCalls>(music_controller); }
+
+void MenuLoader::set_visible(sb::Node* node, bool visible) {
+    if (is_going(node)) return;
+    if (auto* node2d = dynamic_cast<sb::Node2D*>(node)) node2d->visible = visible;
+}
+
+void MenuLoader::set_level_container_visible(bool visible) { set_visible(level_container.get(), visible); }
+
+// --- number texts ----------------------------------------------------------------------------------
+
+std::string MenuLoader::get_level_number_string(int number) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%03d", number);
+    return text;
+}
+
+std::string MenuLoader::get_retries_number_string(int number) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%05d", number);
+    return text;
+}
+
+std::string MenuLoader::get_time_string(double seconds) {
+    Clock c = split(seconds);
+    if (c.capped) return "99:59:59";
+    char text[32];
+    std::snprintf(text, sizeof text, "%ld:%02d:%02d", c.hours, c.minutes, c.seconds);
+    return text;
+}
+
+std::string MenuLoader::get_speedrun_time_string(double seconds) {
+    Clock c = split(seconds);
+    if (c.capped) return "99:59:59:999";
+    char text[40];
+    std::snprintf(text, sizeof text, "%ld:%02d:%02d:%03d", c.hours, c.minutes, c.seconds, c.milliseconds);
+    return text;
+}
+
+}  // namespace sb::game

@@ -1,0 +1,396 @@
+#include "game/menus/option_list.hpp"
+
+#include <cmath>
+
+#include "engine/core/scene_tree.hpp"
+#include "engine/input/input_map.hpp"
+#include "engine/render/label.hpp"
+#include "engine/render/text_layout.hpp"
+#include "engine/render/unifont.hpp"
+#include "game/flow/global.hpp"
+#include "game/input/general_input_controller.hpp"
+#include "game/presentation/ui_sounds.hpp"
+
+namespace sb::game {
+
+namespace {
+
+// Frame times add up with rounding errors; a timer this close to zero has run out.
+constexpr double TIMER_EPSILON = 1e-9;
+
+std::string lower(std::string s) {
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return s;
+}
+
+void append_utf8(std::string& out, char32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+char32_t upper(char32_t c) {
+    if (c >= U'a' && c <= U'z') return c - 0x20;
+    if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return c - 0x20;  // Latin-1 letters
+    if (c == 0xFF) return 0x178;
+    if (c >= 0x100 && c <= 0x17F) {
+        // Latin Extended-A pairs: even upper, odd lower, except the run 0x139-0x148 and 0x179-0x17E
+        // where odd is upper; ı (0x131), ĸ (0x138) and ſ (0x17F) have no pair here.
+        if (c == 0x131 || c == 0x138 || c == 0x149 || c == 0x17F) return c;
+        bool odd_upper = (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E);
+        if (odd_upper) return (c % 2 == 0) ? c - 1 : c;
+        return (c % 2 == 1) ? c - 1 : c;
+    }
+    if (c >= 0x3B1 && c <= 0x3C9 && c != 0x3C2) return c - 0x20;  // Greek
+    if (c >= 0x430 && c <= 0x44F) return c - 0x20;               // Cyrillic а-я
+    if (c >= 0x450 && c <= 0x45F) return c - 0x50;               // ѐ-џ
+    return c;
+}
+
+}  // namespace
+
+std::string to_upper(const std::string& utf8) {
+    std::string out;
+    out.reserve(utf8.size());
+    for (char32_t c : sb::decode_utf8(utf8)) append_utf8(out, upper(c));
+    return out;
+}
+
+int text_cells(const std::string& utf8) {
+    int cells = 0;
+    for (char32_t c : sb::decode_utf8(utf8)) {
+        if (c == U'\n') continue;
+        cells += sb::is_wide(c) ? 2 : 1;
+    }
+    return cells;
+}
+
+// --- rows, markers, arrow ----------------------------------------------------------------------
+
+std::vector<sb::Label*> OptionRow::labels() const {
+    std::vector<sb::Label*> out;
+    for (const auto& child : children())
+        if (auto* label = dynamic_cast<sb::Label*>(child.get()))
+            if (label->visible) out.push_back(label);
+    return out;
+}
+
+float OptionRow::content_start() const {
+    float total = 0.0f;
+    auto row = labels();
+    for (auto* label : row) total += text_width(label->text) + separation;
+    if (!row.empty()) total -= separation;
+    return std::floor(width / 2.0f - total / 2.0f);
+}
+
+void OptionRow::arrange() {
+    float x = content_start();
+    for (auto* label : labels()) {
+        label->size = {};
+        label->horizontal_alignment = HorizontalAlignment::Left;
+        label->position = {x, label->position.y};
+        x += text_width(label->text) + separation;
+    }
+}
+
+void SelectionArrow::draw(Canvas& canvas, const Transform2D& xf, const Color& mod, int z) {
+    // Columns of 7, 5, 3 and 1 pixels: a right-pointing triangle.
+    for (int column = 0; column < 4; ++column) {
+        float h = static_cast<float>(7 - 2 * column);
+        canvas.draw_rect(Rect2{{static_cast<float>(column), static_cast<float>(column)}, {1.0f, h}}, xf,
+                         color * mod, z);
+    }
+}
+
+// --- the list --------------------------------------------------------------------------------------
+
+OptionList::OptionList(std::string name) : Node2D(std::move(name)) {}
+
+bool OptionList::valid_index(int index) const {
+    return index >= 0 && static_cast<size_t>(index) < options.size();
+}
+
+std::string OptionList::option_name(int index) const {
+    if (!valid_index(index)) return {};
+    const sb::Node2D* node = options[static_cast<size_t>(index)].get();
+    return node ? lower(node->name()) : std::string();
+}
+
+void OptionList::enter_tree() {
+    Global& global = Global::get();
+    if (global.mobile) {
+        if (auto* tracker = global.general_input_controller.get()) {
+            if (!device_connection_)
+                device_connection_ =
+                    tracker->device_changed.connect(this, [this](int device) { toggle_selection_arrow(device); });
+            toggle_selection_arrow(tracker->last_action_device);
+        }
+        ignore_next_option_selection_ = false;
+    }
+    if (!active) return;
+    current_selection_ = default_option;
+    // Twice deferred: after the menu's own deferred set-up and after a selection the menu loader
+    // asks for right after creating the menu, which therefore wins.
+    sb::Handle<sb::Node> self(this);
+    call_deferred([this, self] {
+        if (!self) return;
+        call_deferred([this, self] {
+            if (self) select_option(-1);
+        });
+    });
+    cooldown_value_ = COOLDOWN_SLOW;
+}
+
+void OptionList::activate(int option_to_select) {
+    activation_countdown_ = 2;
+    activation_option_ = option_to_select;
+}
+
+void OptionList::remove_option(int index) {
+    if (!valid_index(index)) return;
+    if (sb::Node2D* option = options[static_cast<size_t>(index)].get()) option->visible = false;
+    options.erase(options.begin() + index);
+    if (!controller) return;
+    std::vector<sb::Handle<sb::Node>>* areas = controller->get_clickable_areas();
+    if (!areas || static_cast<size_t>(index) >= areas->size()) return;
+    // On the desktop the touch areas free themselves as they enter: the handle tells.
+    if (sb::Node* area = (*areas)[static_cast<size_t>(index)].get())
+        if (!area->is_queued_for_deletion()) area->queue_free();
+    areas->erase(areas->begin() + index);
+}
+
+void OptionList::select_option(int index) {
+    if (index != -1 && !valid_index(index)) return;
+    if (index != -1) current_selection_ = index;
+    sb::Handle<sb::Node> self(this);
+    call_deferred([this, self, index] {
+        if (self) option_selected.emit(index);
+    });
+    if (!valid_index(current_selection_)) return;
+    place_arrow(current_selection_);
+}
+
+void OptionList::place_arrow(int index) {
+    sb::Node2D* arrow = selection_arrow.get();
+    if (!arrow) return;
+    arrow->set_global_position(arrow_position(index));
+}
+
+Vec2 OptionList::arrow_position(int index) const {
+    if (!valid_index(index)) return {};
+    const sb::Node2D* option = options[static_cast<size_t>(index)].get();
+    if (!option) return {};
+    Vec2 at = option->global_position();
+    std::string text;
+    Vec2 result;
+    if (auto* row = dynamic_cast<const OptionRow*>(option)) {
+        auto labels = row->labels();
+        if (!labels.empty()) text = labels.front()->text;
+        result = {at.x + row->content_start() - ARROW_GAP, std::ceil(at.y + row->height / 2.0f - 3.0f)};
+    } else if (auto* label = dynamic_cast<const sb::Label*>(option)) {
+        text = label->text;
+        float width = text_width(label->text);
+        float start = 0.0f;
+        if (label->size.x > 0.0f) {
+            if (label->horizontal_alignment == HorizontalAlignment::Center)
+                start = std::floor((label->size.x - width) / 2.0f);
+            else if (label->horizontal_alignment == HorizontalAlignment::Right)
+                start = label->size.x - width;
+        }
+        float height = label->size.y > 0.0f ? label->size.y : 16.0f;
+        result = {at.x + start - ARROW_GAP, std::ceil(at.y + height / 2.0f - 3.0f)};
+    } else {
+        result = {at.x - ARROW_GAP, at.y + 2.0f};
+    }
+    Global& global = Global::get();
+    if (global.is_non_latin(global.language) && text != "<") result.y -= 2.0f;
+    return result;
+}
+
+void OptionList::toggle_selection_arrow(int device) {
+    sb::Node2D* arrow = selection_arrow.get();
+    if (device == GeneralInputController::DEVICE_TOUCH) {
+        if (arrow) arrow->visible = false;
+        return;
+    }
+    if (arrow) arrow->visible = true;
+    select_option(0);
+    ignore_next_option_selection_ = true;
+}
+
+// --- input ---------------------------------------------------------------------------------------
+
+bool OptionList::pressed(const char* action, bool fresh) const {
+    sb::InputMap& map = sb::InputMap::of(*tree());
+    return fresh ? map.is_action_just_pressed(action) : map.is_action_pressed(action);
+}
+
+void OptionList::process(double delta) {
+    if (activation_countdown_ > 0) {
+        // The press that activated this list belongs to another one: two frames pass first.
+        if (--activation_countdown_ == 0) {
+            select_option(activation_option_);
+            active = true;
+        }
+        return;
+    }
+    if (!active) return;
+
+    if (cooldown_timer_ > 0.0) cooldown_timer_ -= delta;
+    const bool quick = menu_allows_quick_actions;
+    struct Direction {
+        const char* action;
+        Move vertical_list;
+        Move horizontal_list;
+        bool is_vertical_input;
+        bool needs_quick;
+    };
+    static const Direction directions[] = {
+        {"ui_up", Move::Previous, Move::Decrease, true, false},
+        {"ui_down", Move::Next, Move::Increase, true, false},
+        {"ui_left_quick", Move::DecreaseQuick, Move::Previous, false, true},
+        {"ui_right_quick", Move::IncreaseQuick, Move::Next, false, true},
+        {"ui_left", Move::Decrease, Move::Previous, false, false},
+        {"ui_right", Move::Increase, Move::Next, false, false},
+    };
+    auto move_for = [this](const Direction& d) { return horizontal ? d.horizontal_list : d.vertical_list; };
+
+    // At most one fresh press a frame, in this order.
+    for (const Direction& d : directions) {
+        if (d.needs_quick && !quick) continue;
+        if (pressed(d.action, true)) {
+            cooldown_timer_ = COOLDOWN_SLOW;
+            handle(move_for(d));
+            update_interval();
+            return;
+        }
+    }
+    if (pressed("ui_accept", true) && !pressed("alt_enter", true)) {
+        cooldown_timer_ = cooldown_value_;
+        handle(Move::Accept);
+        update_interval();
+        return;
+    }
+
+    if (cooldown_timer_ <= TIMER_EPSILON) {
+        const Direction* held = nullptr;
+        for (const Direction& d : directions) {
+            if (d.needs_quick && !quick) continue;
+            if (pressed(d.action, false)) {
+                held = &d;
+                break;
+            }
+        }
+        if (held) {
+            if (combo_blocked_) return;
+            if (held->is_vertical_input)
+                ++cooldown_combo_y_;
+            else
+                ++cooldown_combo_x_;
+            // The count just grown decides this repeat's interval already.
+            if (reached_fast_count()) cooldown_value_ = COOLDOWN_FAST;
+            cooldown_timer_ = cooldown_value_;
+            handle(move_for(*held));
+            return;
+        }
+        if (pressed("ui_cancel", true)) {
+            if (controller) controller->cancel();
+        } else {
+            combo_blocked_ = false;
+        }
+    }
+    update_interval();
+}
+
+bool OptionList::reached_fast_count() const {
+    return (combo_to_fast_cooldown.x != -1 && cooldown_combo_x_ >= combo_to_fast_cooldown.x - 1) ||
+           (combo_to_fast_cooldown.y != -1 && cooldown_combo_y_ >= combo_to_fast_cooldown.y - 1);
+}
+
+void OptionList::update_interval() {
+    if (cooldown_timer_ <= TIMER_EPSILON) {
+        cooldown_combo_x_ = 0;
+        cooldown_combo_y_ = 0;
+        cooldown_value_ = COOLDOWN_SLOW;
+    } else if (reached_fast_count()) {
+        cooldown_value_ = COOLDOWN_FAST;
+    }
+}
+
+void OptionList::handle(Move move) {
+    switch (move) {
+        case Move::Previous: return move_selection(-1);
+        case Move::Next: return move_selection(+1);
+        case Move::Accept: return confirm();
+        default: return change_value(move);
+    }
+}
+
+void OptionList::move_selection(int step) {
+    if (ignore_next_option_selection_) {
+        ignore_next_option_selection_ = false;
+        return;
+    }
+    const int count = static_cast<int>(options.size());
+    if (count == 0) return;
+    int next = current_selection_ + step;
+    if (next < 0) next = loop ? count - 1 : 0;
+    if (next >= count) next = loop ? 0 : count - 1;
+    select_option(next);
+    if (!controller) return;
+    if (count > 1) {
+        controller->play_selection();
+    } else if (UiSounds* sounds = controller->get_ui_sounds()) {
+        sounds->play_invalid();
+    }
+}
+
+void OptionList::change_value(Move move) {
+    if (!controller) return;
+    const std::string name = option_name(current_selection_);
+    switch (move) {
+        case Move::Decrease: controller->decrease(name, current_selection_); break;
+        case Move::Increase: controller->increase(name, current_selection_); break;
+        case Move::DecreaseQuick: controller->decrease_quick(name, current_selection_); break;
+        case Move::IncreaseQuick: controller->increase_quick(name, current_selection_); break;
+        default: break;
+    }
+}
+
+void OptionList::confirm() {
+    if (ignore_next_option_selection_) {
+        ignore_next_option_selection_ = false;
+        return;
+    }
+    if (controller) controller->accept_option(option_name(current_selection_), current_selection_);
+}
+
+void OptionList::accept_from_click(int index) {
+    current_selection_ = index;
+    confirm();
+}
+
+void OptionList::decrease_from_click(int index) {
+    current_selection_ = index;
+    change_value(Move::Decrease);
+}
+
+void OptionList::increase_from_click(int index) {
+    current_selection_ = index;
+    change_value(Move::Increase);
+}
+
+}  // namespace sb::game

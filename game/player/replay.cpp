@@ -1,0 +1,210 @@
+#include "game/player/replay.hpp"
+
+#include <charconv>
+#include <sstream>
+
+#include "engine/core/scene_tree.hpp"
+#include "engine/input/input_map.hpp"
+
+namespace sb::game {
+
+namespace {
+
+int action_bit(std::string_view name) {
+    for (size_t i = 0; i < REPLAY_ACTIONS.size(); ++i)
+        if (name == REPLAY_ACTIONS[i]) return static_cast<int>(i);
+    return -1;
+}
+
+std::string trimmed(std::string line) {
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) line.pop_back();
+    size_t start = line.find_first_not_of(" \t");
+    return start == std::string::npos ? std::string() : line.substr(start);
+}
+
+Result<ReplayStep> parse_step(const std::string& line) {
+    ReplayStep step;
+    if (line == "-") return Result<ReplayStep>::ok(step);
+    std::istringstream words(line);
+    std::string word;
+    while (words >> word) {
+        char mark = word[0];
+        std::string_view name = word;
+        if (mark == '+' || mark == '!') name.remove_prefix(1);
+        int bit = action_bit(name);
+        if (bit < 0) return Result<ReplayStep>::fail("unknown action \"" + std::string(name) + "\"");
+        uint8_t mask = static_cast<uint8_t>(1u << bit);
+        if ((step.held | step.fresh) & mask)
+            return Result<ReplayStep>::fail("action \"" + std::string(name) + "\" given twice");
+        if (mark == '+')
+            step.fresh |= mask;
+        else if (mark == '!')
+            step.held |= mask, step.fresh |= mask;
+        else
+            step.held |= mask;
+    }
+    return Result<ReplayStep>::ok(step);
+}
+
+}  // namespace
+
+Result<Replay> Replay::parse(const std::string& text) {
+    std::istringstream in(text);
+    std::string raw;
+    int line_number = 0;
+    bool header = false;
+    Replay replay;
+    auto fail = [&line_number](const std::string& why) {
+        return Result<Replay>::fail("line " + std::to_string(line_number) + ": " + why);
+    };
+    while (std::getline(in, raw)) {
+        ++line_number;
+        std::string line = trimmed(raw);
+        if (line.empty() || line[0] == '#') continue;
+        if (!header) {
+            if (line != HEADER) return fail(std::string("not a replay (the first line must be \"") + HEADER + "\")");
+            header = true;
+            continue;
+        }
+        if (line.rfind("level ", 0) == 0 && replay.steps.empty() && !replay.level) {
+            int level = -1;
+            const char* first = line.data() + 6;
+            const char* last = line.data() + line.size();
+            auto [end, ec] = std::from_chars(first, last, level);
+            if (ec != std::errc() || end != last || level < 0 || level > 101)
+                return fail("the level must be an index from 0 to 101");
+            replay.level = level;
+            continue;
+        }
+        if (replay.steps.size() >= MAX_STEPS) return fail("too many steps (more than an hour of play)");
+        Result<ReplayStep> step = parse_step(line);
+        if (!step) return fail(step.error());
+        replay.steps.push_back(*step);
+    }
+    if (!header) return Result<Replay>::fail("not a replay (empty file)");
+    return Result<Replay>::ok(std::move(replay));
+}
+
+Result<Replay> Replay::load(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return Result<Replay>::fail(path.string() + ": cannot be read");
+    std::ostringstream text;
+    text << in.rdbuf();
+    Result<Replay> r = parse(text.str());
+    if (!r) return Result<Replay>::fail(path.string() + ": " + r.error());
+    return r;
+}
+
+namespace {
+std::string step_line(const ReplayStep& step, uint8_t previous_held) {
+    std::string line;
+    for (size_t i = 0; i < REPLAY_ACTIONS.size(); ++i) {
+        uint8_t mask = static_cast<uint8_t>(1u << i);
+        bool held = step.held & mask;
+        bool fresh = step.fresh & mask;
+        if (!held && !fresh) continue;
+        if (!line.empty()) line += ' ';
+        // A held action that was not held before is a new press already; only a tap and a
+        // press over a held action need their mark.
+        if (!held) line += '+';
+        else if (fresh && (previous_held & mask)) line += '!';
+        line += REPLAY_ACTIONS[i];
+    }
+    return line.empty() ? "-" : line;
+}
+}  // namespace
+
+std::string Replay::to_text() const {
+    std::string text = std::string(HEADER) + "\n";
+    if (level) text += "level " + std::to_string(*level) + "\n";
+    uint8_t previous = 0;
+    for (const ReplayStep& s : steps) {
+        text += step_line(s, previous) + "\n";
+        previous = s.held;
+    }
+    return text;
+}
+
+std::string Replay::save(const std::filesystem::path& path) const {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out) return path.string() + ": cannot be written";
+    out << to_text();
+    out.close();
+    return out ? std::string() : path.string() + ": cannot be written";
+}
+
+// --- recording -----------------------------------------------------------------------------------
+
+ReplayRecorder::ReplayRecorder(SceneTree& tree, std::filesystem::path path, std::optional<int> level)
+    : tree_(tree), path_(std::move(path)) {
+    out_.open(path_, std::ios::binary | std::ios::trunc);
+    if (!out_) {
+        error_ = path_.string() + ": cannot be written";
+        return;
+    }
+    out_ << Replay::HEADER << "\n";
+    if (level) out_ << "level " << *level << "\n";
+    InputMap::of(tree_);  // the map's own step hook must run before ours
+    connection_ = tree_.physics_frame.connect([this] { record_step(); });
+}
+
+ReplayRecorder::~ReplayRecorder() { stop(); }
+
+void ReplayRecorder::stop() {
+    if (stopped_) return;
+    stopped_ = true;
+    if (connection_) tree_.physics_frame.disconnect(connection_);
+    connection_ = 0;
+    if (out_.is_open()) out_.close();
+}
+
+void ReplayRecorder::record_step() {
+    if (stopped_ || !out_) return;
+    const InputMap& input = InputMap::of(tree_);
+    ReplayStep step;
+    for (size_t i = 0; i < REPLAY_ACTIONS.size(); ++i) {
+        uint8_t mask = static_cast<uint8_t>(1u << i);
+        // Read inside the step: "just pressed" answers for this very step.
+        if (input.is_action_pressed(REPLAY_ACTIONS[i])) step.held |= mask;
+        if (input.is_action_just_pressed(REPLAY_ACTIONS[i])) step.fresh |= mask;
+    }
+    out_ << step_line(step, previous_held_) << '\n';
+    previous_held_ = step.held;
+    ++steps_;
+}
+
+// --- playing -------------------------------------------------------------------------------------
+
+ReplayPlayer::ReplayPlayer(SceneTree& tree, Replay replay) : tree_(tree), replay_(std::move(replay)) {
+    InputMap::of(tree_);
+    connection_ = tree_.physics_frame.connect([this] { play_step(); });
+}
+
+ReplayPlayer::~ReplayPlayer() {
+    if (connection_) tree_.physics_frame.disconnect(connection_);
+}
+
+void ReplayPlayer::play_step() {
+    InputMap& input = InputMap::of(tree_);
+    ReplayStep step = next_ < replay_.steps.size() ? replay_.steps[next_] : ReplayStep{};
+    if (next_ < replay_.steps.size()) ++next_;
+    for (size_t i = 0; i < REPLAY_ACTIONS.size(); ++i) {
+        uint8_t mask = static_cast<uint8_t>(1u << i);
+        const char* action = REPLAY_ACTIONS[i];
+        bool was = held_ & mask;
+        bool hold = step.held & mask;
+        bool fresh = step.fresh & mask;
+        if (fresh) {
+            if (was) input.action_release(action);
+            input.action_press(action);
+            if (!hold) input.action_release(action);
+        } else if (hold && !was) {
+            input.action_press(action);
+        } else if (!hold && was) {
+            input.action_release(action);
+        }
+    }
+    held_ = step.held;
+}
+
+}  // namespace sb::game

@@ -1,0 +1,280 @@
+// The menu loader: its number texts, the pause flow (clocks, saving, the freeze after a death),
+// screens not in the build, the story cutscene's hand-over, and returning to a parent menu.
+#include "engine/core/log.hpp"
+#include "tests/game/menus/menu_test_support.hpp"
+
+namespace sb::game::testing {
+namespace {
+
+TEST(MenuLoaderText, NumbersAndTimes) {
+    EXPECT_EQ(MenuLoader::get_level_number_string(7), "007");
+    EXPECT_EQ(MenuLoader::get_level_number_string(101), "101");
+    EXPECT_EQ(MenuLoader::get_retries_number_string(42), "00042");
+    EXPECT_EQ(MenuLoader::get_retries_number_string(1234567), "1234567");  // written in full
+    const struct {
+        double seconds;
+        const char* time;
+        const char* speedrun;
+    } cases[] = {
+        {0.0, "0:00:00", "0:00:00:000"},
+        {3600.0 + 120.0 + 5.5, "1:02:05", "1:02:05:500"},
+        {59.999, "0:00:59", "0:00:59:999"},
+        {1.001, "0:00:01", "0:00:01:001"},
+        {99 * 3600.0 + 59 * 60 + 59.9, "99:59:59", "99:59:59:900"},
+        {100 * 3600.0, "99:59:59", "99:59:59:999"},
+        {1e12, "99:59:59", "99:59:59:999"},
+        {-4.0, "0:00:00", "0:00:00:000"},
+        {std::nan(""), "0:00:00", "0:00:00:000"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(MenuLoader::get_time_string(c.seconds), c.time) << c.seconds;
+        EXPECT_EQ(MenuLoader::get_speedrun_time_string(c.seconds), c.speedrun) << c.seconds;
+    }
+}
+
+// A story cutscene that records what it is told.
+class FakeCutscene : public sb::Node2D, public StoryCutsceneCalls {
+public:
+    FakeCutscene() : Node2D("intro_cutscene") {}
+    std::vector<std::string> calls;
+    int save_file = 0;
+    bool active = false;
+    void hand_over(sb::Node*, sb::Node*, LevelLoader*, GeneralInputController*, int file,
+                   const nlohmann::ordered_json&) override {
+        save_file = file;
+    }
+    void set_intro() override { calls.push_back("intro"); }
+    void set_ending() override { calls.push_back("ending"); }
+    void end() override { calls.push_back("end"); }
+    void reload_lines() override { calls.push_back("reload_lines"); }
+    void set_active(bool on) override { active = on; }
+};
+
+// A settings hub: seven entries, enough to see which one a return selects.
+class FakeSettings : public MenuScreen {
+public:
+    FakeSettings() : MenuScreen("settings_menu") {
+        OptionList* list = make_option_list();
+        for (int i = 0; i < 7; ++i) list->options.push_back(sb::Handle<sb::Node2D>(add<sb::Node2D>("entry")));
+    }
+    void accept_option(const std::string&, int) override {}
+};
+
+class MenuLoaderTest : public MenuWorld {
+protected:
+    // Story mode on a file whose cutscenes are off, straight into its level.
+    void start_story(int file, int level = 3) {
+        Record record = SaveLoad::fresh_save_file_record();
+        record["level"] = level;
+        record["cutscenes"] = 1;
+        menus->manage_load_save(file, record, false);
+        frames(2);
+        ASSERT_TRUE(level_running());
+    }
+    // What the damage area does on a death: freeze, then ask for the reload 0.2 s later.
+    void die() {
+        Global::get().player_charas[0]->disable_reset = true;
+        tree.set_paused(true);
+        sb::Handle<LevelLoader> levels(loader);
+        tree.create_timer(0.2)->timeout.connect([levels] {
+            if (levels) levels->reset_level(false);
+        });
+    }
+    void register_cutscene() {
+        register_scene("scenes/intro_cutscene", [this] {
+            auto scene = std::make_unique<FakeCutscene>();
+            cutscene = scene.get();
+            return scene;
+        });
+    }
+    FakeCutscene* cutscene = nullptr;
+};
+
+TEST_F(MenuLoaderTest, PauseIsNotHonouredDuringTheFreezeAfterADeath) {
+    open_main_menu();
+    start_story(2);
+    // Both characters must be known, as the spawn points make them known.
+    auto levels = loader->current_level_instance.get();
+    Global::get().player_charas[0] = dynamic_cast<PlayerChara*>(levels->child(1));
+    Global::get().player_charas[1] = dynamic_cast<PlayerChara*>(levels->child(2));
+    ASSERT_TRUE(menus->can_pause());
+
+    die();
+    // Pause pressed again and again during the 0.2 s freeze (12 frames) opens nothing.
+    for (int i = 0; i < 5; ++i) {
+        tap("pause");
+        EXPECT_EQ(menus->current_menu(), nullptr);
+        EXPECT_TRUE(tree.is_paused());
+    }
+    frames(6);
+    // The level was reloaded and runs; nothing is left paused under a menu.
+    EXPECT_FALSE(tree.is_paused());
+    EXPECT_EQ(menus->current_menu(), nullptr);
+    EXPECT_EQ(loader->run_stats().retry_count, 1);
+
+    // The new level can be paused as usual.
+    tap("pause");
+    ASSERT_NE(screen<PauseMenu>(), nullptr);
+    EXPECT_TRUE(tree.is_paused());
+}
+
+TEST_F(MenuLoaderTest, ThePauseStopsThePlayClockAndTheSpeedrunClockOnlyWhenPausable) {
+    open_main_menu();
+    for (bool pausable : {false, true}) {
+        SCOPED_TRACE(pausable ? "pausable" : "not pausable");
+        start_story(4);
+        loader->set_normal_timer_running(true);
+        loader->set_speedrun_timer_running(true);
+        Global::get().speedrun_pausable = pausable;
+        frames(10);
+        tap("pause");
+        ASSERT_NE(screen<PauseMenu>(), nullptr);
+        const double normal = loader->get_normal_time();
+        const double speedrun = Global::get().speedrun_time;
+        frames(60);
+        EXPECT_DOUBLE_EQ(loader->get_normal_time(), normal);
+        if (pausable)
+            EXPECT_DOUBLE_EQ(Global::get().speedrun_time, speedrun);
+        else
+            EXPECT_NEAR(Global::get().speedrun_time, speedrun + 1.0, 0.02);
+        // Pausing saved the run.
+        EXPECT_NEAR(save_file_record(4)["time"].get<double>(), normal, 1e-9);
+        menus->pause_to_main();
+        frames(2);
+    }
+}
+
+TEST_F(MenuLoaderTest, LeavingAStoryForTheMenuClearsTheExtraTime) {
+    open_main_menu();
+    start_story(5);
+    Global::get().extra_time = 30;
+    tap("pause");
+    menus->pause_to_main();
+    frames(2);
+    EXPECT_EQ(Global::get().extra_time, 0);
+    ASSERT_NE(screen<MainMenu>(), nullptr);
+    EXPECT_FALSE(menus->is_playing());
+}
+
+TEST_F(MenuLoaderTest, AScreenNotInTheBuildSaysSoOnceAndNothingChanges) {
+    open_main_menu();
+    MainMenu* title = screen<MainMenu>();
+    ASSERT_NE(title, nullptr);
+    sb::log::Capture capture;
+    menus->load_settings_menu();
+    menus->load_levels_menu();
+    frames(2);
+    EXPECT_EQ(capture.count("scenes/main_menu/settings_menu is not in this build"), 1u);
+    EXPECT_EQ(capture.count("scenes/main_menu/levels_menu is not in this build"), 1u);
+    EXPECT_EQ(menus->current_menu(), title);
+    EXPECT_FALSE(title->is_queued_for_deletion());
+    // The menu still answers.
+    tap("ui_accept");
+    EXPECT_NE(screen<SaveMenu>(), nullptr);
+}
+
+TEST_F(MenuLoaderTest, AFreshFileWithCutscenesPlaysTheIntroWithTheClocksRunningAndPausingItSavesNothing) {
+    register_cutscene();
+    open_main_menu();
+    menus->manage_load_save(6, SaveLoad::fresh_save_file_record(), false);
+    frames(2);
+    ASSERT_NE(cutscene, nullptr);
+    EXPECT_EQ(cutscene->calls, std::vector<std::string>{"intro"});
+    EXPECT_EQ(cutscene->save_file, 6);
+    EXPECT_TRUE(cutscene->active);
+    EXPECT_EQ(loader->current_level_instance.get(), nullptr);
+    EXPECT_TRUE(menus->is_playing());
+    EXPECT_TRUE(loader->run_stats().normal_timer_running);
+
+    const Record before = save_file_record(6);
+    tap("pause");
+    ASSERT_NE(screen<PauseMenu>(), nullptr);
+    EXPECT_FALSE(cutscene->active);
+    EXPECT_FALSE(cutscene->visible);
+    EXPECT_EQ(save_file_record(6), before);
+    EXPECT_EQ(screen<PauseMenu>()->labels[2]->text, "SKIP");
+
+    // Skipping from the pause menu ends the cutscene and closes the menu.
+    frames(2);
+    tap("ui_down");
+    tap("ui_accept");
+    EXPECT_EQ(menus->current_menu(), nullptr);
+    EXPECT_EQ(cutscene->calls.back(), "end");
+    EXPECT_TRUE(cutscene->active);
+    EXPECT_FALSE(tree.is_paused());
+
+    // The cutscene ends into the level, marking the intro as seen.
+    Record record = SaveLoad::fresh_save_file_record();
+    record["intro_cutscene"] = true;
+    menus->manage_load_save(6, record, false);
+    frames(2);
+    EXPECT_TRUE(level_running());
+    EXPECT_EQ(menus->cutscene_instance(), nullptr);
+}
+
+TEST_F(MenuLoaderTest, WithCutscenesOffPlayStartsAtOnce) {
+    register_cutscene();
+    open_main_menu();
+    Record record = SaveLoad::fresh_save_file_record();
+    record["cutscenes"] = 1;
+    menus->manage_load_save(2, record, false);
+    frames(2);
+    EXPECT_EQ(cutscene, nullptr);
+    EXPECT_TRUE(level_running());
+    EXPECT_EQ(loader->get_data()["intro_cutscene"], true);
+}
+
+TEST_F(MenuLoaderTest, SettingsOpenedFromThePauseReturnToThePauseOnTheSettingsEntry) {
+    register_scene("scenes/main_menu/settings_menu", [] { return std::make_unique<FakeSettings>(); });
+    open_main_menu();
+    start_story(3);
+    tap("pause");
+    frames(2);
+    for (int i = 0; i < 2; ++i) tap("ui_down");
+    tap("ui_accept");
+    MenuScreen* hub = menus->current_menu();
+    ASSERT_NE(dynamic_cast<FakeSettings*>(hub), nullptr);
+    EXPECT_TRUE(hub->from_pause);
+    EXPECT_TRUE(tree.is_paused());
+
+    menus->settings_to_main();
+    frames(2);
+    PauseMenu* pause = screen<PauseMenu>();
+    ASSERT_NE(pause, nullptr);
+    EXPECT_EQ(pause->options->option_name(selection()), "settings");
+    EXPECT_EQ(pause->save_icon->modulate.a, 0.0f);  // shown only on a first opening
+    EXPECT_TRUE(tree.is_paused());
+
+    // From the main menu the hub returns to the main menu's settings entry, and the credits to
+    // entry 6 of the hub (5 from the pause, which has no data entry).
+    menus->pause_to_main();
+    frames(2);
+    menus->load_settings_menu();
+    frames(1);
+    menus->credits_to_settings();
+    frames(2);
+    EXPECT_EQ(selection(), 6);
+    menus->settings_to_main();
+    frames(2);
+    ASSERT_NE(screen<MainMenu>(), nullptr);
+    EXPECT_EQ(selection(), 2);
+}
+
+TEST_F(MenuLoaderTest, RestartingTheLevelFromThePauseReloadsItAndCloses) {
+    open_main_menu();
+    start_story(8, 5);
+    sb::Node* first = loader->current_level_instance.get();
+    tap("pause");
+    frames(2);
+    tap("ui_down");  // restart level
+    tap("ui_accept");
+    frames(2);
+    EXPECT_EQ(menus->current_menu(), nullptr);
+    EXPECT_FALSE(tree.is_paused());
+    EXPECT_NE(loader->current_level_instance.get(), first);
+    EXPECT_EQ(loader->run_stats().retry_count, 1);
+    EXPECT_TRUE(menus->is_playing());
+}
+
+}  // namespace
+}  // namespace sb::game::testing
