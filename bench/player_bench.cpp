@@ -22,7 +22,8 @@ void BM_FixedStepOfTwoCharactersOnABusyMap(benchmark::State& state) {
     {
         sb::SceneTree tree;
         auto& input = sb::InputMap::of(tree);
-        for (const char* a : {"up_l", "right_l", "left_l", "up_r", "right_r", "left_r"}) input.add_action(a);
+        for (const char* a : {"up_l", "right_l", "left_l", "up_r", "right_r", "left_r"})
+            input.add_action(a);
         auto level = instantiate_scene("scenes/levels/chars_busy");
         if (!level) {
             state.SkipWithError("the busy fixture map does not load");
@@ -55,7 +56,8 @@ void BM_FixedStepOfTwoCharactersOnABusyMap(benchmark::State& state) {
             tree.physics_step();
             ++step;
         }
-        if (charas[0]->is_dead() || charas[0]->win) state.SkipWithError("the characters stopped playing");
+        if (charas[0]->is_dead() || charas[0]->win)
+            state.SkipWithError("the characters stopped playing");
     }
     Global::get().player_charas = {};
     Global::get().set_data_dir(sb::ResourceCache::find_data_dir({}));

@@ -7,7 +7,7 @@
 namespace sb::game {
 
 class AudioStreamPlayerJump : public sb::AudioStreamPlayer2D {
-public:
+  public:
     // Long enough for the jump sound to end.
     static constexpr double DESTROY_DELAY = 0.5;
 
@@ -18,7 +18,7 @@ public:
     void destroy();
     bool is_being_destroyed() const { return destroying_; }
 
-private:
+  private:
     bool destroying_ = false;
 };
 

@@ -17,7 +17,8 @@ DamageArea::DamageArea(std::string name) : Area2D(std::move(name)) {}
 
 void DamageArea::ready() {
     // Only the first hazard of the character's life counts, even one met while immortal.
-    body_entered.connect(this, [this](Node* body) { die(body); }, CONNECT_ONE_SHOT);
+    body_entered.connect(
+        this, [this](Node* body) { die(body); }, CONNECT_ONE_SHOT);
 }
 
 void DamageArea::die(Node* /*body*/) {

@@ -16,7 +16,7 @@ namespace sb::game {
 class PlayerChara;
 
 class DamageArea : public sb::Area2D {
-public:
+  public:
     // The freeze between a death and the reload of the level.
     static constexpr double DEATH_COOLDOWN = 0.2;
 
@@ -33,10 +33,10 @@ public:
     void set_immortal(bool state) { immortal_ = state; }
     bool is_immortal() const { return immortal_; }
 
-protected:
+  protected:
     void ready() override;
 
-private:
+  private:
     bool immortal_ = false;
 };
 

@@ -31,8 +31,9 @@ void TimerBar::draw(Canvas& canvas, const Transform2D& xf, const Color& color, i
         canvas.draw_rect(Rect2{{}, size}, xf, color, z);
         return;
     }
-    SpriteDraw d = make_sprite_draw(texture, Rect2{{}, {float(texture.size.x), float(texture.size.y)}}, false, {},
-                                    false, false, xf, color, z);
+    SpriteDraw d =
+        make_sprite_draw(texture, Rect2{{}, {float(texture.size.x), float(texture.size.y)}}, false,
+                         {}, false, false, xf, color, z);
     d.size = size;
     canvas.draw_sprite(d);
 }
@@ -42,12 +43,15 @@ LevelTimer::LevelTimer(std::string name) : Node2D(std::move(name)) {}
 void LevelTimer::ready() {
     for (TimerBar* b : {bar_extra.get(), bar_extra_shadow.get(), bar.get(), bar_shadow.get()}) {
         if (!b) continue;
-        b->texture = level_texture(*b, b == bar_extra.get() ? "assets/ui/timer_bar_extra.png"
-                                       : (b == bar.get() ? "assets/ui/timer_bar.png" : "assets/ui/timer_bar_shadow.png"));
+        b->texture = level_texture(*b, b == bar_extra.get()
+                                           ? "assets/ui/timer_bar_extra.png"
+                                           : (b == bar.get() ? "assets/ui/timer_bar.png"
+                                                             : "assets/ui/timer_bar_shadow.png"));
     }
     if (auto* frame = dynamic_cast<Sprite2D*>(find_child("TimerFrame", false)))
         frame->texture = level_texture(*frame, "assets/ui/timer_bar_frame.png");
-    if (auto* i = dynamic_cast<Sprite2D*>(icon())) i->texture = level_texture(*i, "assets/ui/timer_icon.png");
+    if (auto* i = dynamic_cast<Sprite2D*>(icon()))
+        i->texture = level_texture(*i, "assets/ui/timer_icon.png");
     ResourceCache& res = Global::get().resources();
     auto sound = [&res](AudioStreamPlayer* p, const char* path) {
         if (p && !p->stream() && res.exists(path)) p->set_stream(load_audio_sample(res, path));
@@ -101,17 +105,20 @@ void LevelTimer::connect_to_characters() {
     std::vector<PlayerChara*> live;
     if (t)
         for (Node* n : t->get_nodes_in_group("player_chara"))
-            if (auto* c = dynamic_cast<PlayerChara*>(n); c && !c->is_queued_for_deletion()) live.push_back(c);
+            if (auto* c = dynamic_cast<PlayerChara*>(n); c && !c->is_queued_for_deletion())
+                live.push_back(c);
     if (live.size() < 2) {
         characters_pending_ = true;
         return;
     }
     characters_pending_ = false;
     for (PlayerChara* c : live) {
-        bool known = std::any_of(connected_.begin(), connected_.end(), [c](const Handle<PlayerChara>& h) { return h.get() == c; });
+        bool known = std::any_of(connected_.begin(), connected_.end(),
+                                 [c](const Handle<PlayerChara>& h) { return h.get() == c; });
         if (known) continue;
         connected_.emplace_back(c);
-        c->first_input.connect(this, [this] { start_timer(); }, CONNECT_ONE_SHOT);
+        c->first_input.connect(
+            this, [this] { start_timer(); }, CONNECT_ONE_SHOT);
     }
 }
 
@@ -142,12 +149,16 @@ void LevelTimer::start_timer() {
     Handle<LevelTimer> self(this);
     bar_animation_->tween_method<float>(
         [self](float v) {
-            if (self) self->set_fraction(self->bar_extra.get(), self->bar_extra_shadow.get(), self->original_extra_size_x_, v);
+            if (self)
+                self->set_fraction(self->bar_extra.get(), self->bar_extra_shadow.get(),
+                                   self->original_extra_size_x_, v);
         },
         1.0f, 0.0f, time_);
     bar_animation_->tween_method<float>(
         [self](float v) {
-            if (self) self->set_fraction(self->bar.get(), self->bar_shadow.get(), self->original_size_x_, v);
+            if (self)
+                self->set_fraction(self->bar.get(), self->bar_shadow.get(), self->original_size_x_,
+                                   v);
         },
         1.0f, 0.0f, original_time_);
     if (audio_start) audio_start->play();
@@ -187,7 +198,8 @@ std::unique_ptr<LevelTimer> build_level_timer_scene() {
     auto* frame = lt->add<Sprite2D>("TimerFrame");
     frame->centered = false;
     frame->position = {-(FULL_WIDTH / 2.0f + BAR_Y), 0.0f};
-    auto make_bar = [lt](const char* name, const char* shadow_name, Handle<TimerBar>& bar, Handle<TimerBar>& shadow) {
+    auto make_bar = [lt](const char* name, const char* shadow_name, Handle<TimerBar>& bar,
+                         Handle<TimerBar>& shadow) {
         auto* b = lt->add<TimerBar>(name);
         b->position = {-FULL_WIDTH / 2.0f, BAR_Y};
         b->size = {FULL_WIDTH, BAR_HEIGHT};

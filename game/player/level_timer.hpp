@@ -17,7 +17,7 @@
 namespace sb {
 class AudioStreamPlayer;
 class Tween;
-}
+}  // namespace sb
 
 namespace sb::game {
 
@@ -25,15 +25,16 @@ class PlayerChara;
 
 // A bar of the time limit: its texture stretched to `size`, tinted by `modulate`.
 class TimerBar : public sb::Node2D {
-public:
+  public:
     explicit TimerBar(std::string name = "TimerBar") : Node2D(std::move(name)) {}
     sb::Texture texture;
     sb::Vec2 size{128.0f, 4.0f};
-    void draw(sb::Canvas& canvas, const sb::Transform2D& xf, const sb::Color& color, int z) override;
+    void draw(sb::Canvas& canvas, const sb::Transform2D& xf, const sb::Color& color,
+              int z) override;
 };
 
 class LevelTimer : public sb::Node2D, public LevelTimerInterface {
-public:
+  public:
     static constexpr double DEATH_COOLDOWN = 0.2;
     // Running: the whole time (extra included) and the level's own time.
     static constexpr sb::Color EXTRA_RUNNING{255 / 255.0f, 195 / 255.0f, 49 / 255.0f, 1.0f};
@@ -68,11 +69,11 @@ public:
     double get_time() const { return time_; }
     double get_original_time() const { return original_time_; }
 
-protected:
+  protected:
     void ready() override;
     void process(double delta) override;
 
-private:
+  private:
     void connect_to_characters();
     void on_timeout();
     void set_fraction(TimerBar* b, TimerBar* shadow, float full_width, float fraction);

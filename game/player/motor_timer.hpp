@@ -7,7 +7,7 @@
 namespace sb::game {
 
 class MotorTimer {
-public:
+  public:
     explicit MotorTimer(double seconds = 0.0) : wait_time(seconds) {}
 
     // Length in seconds; a setting of the character scene.
@@ -32,7 +32,7 @@ public:
         if (time_left_ <= 1e-9) stop();
     }
 
-private:
+  private:
     double time_left_ = 0.0;
     bool running_ = false;
 };

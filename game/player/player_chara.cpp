@@ -14,7 +14,9 @@ namespace sb::game {
 
 namespace {
 
-float sign_of(float v) { return v > 0.0f ? 1.0f : (v < 0.0f ? -1.0f : 0.0f); }
+float sign_of(float v) {
+    return v > 0.0f ? 1.0f : (v < 0.0f ? -1.0f : 0.0f);
+}
 
 // Ground rays at rest: at x = -6 and +6 under the feet, 3 px long.
 constexpr float GROUND_RAY_X = 6.0f;
@@ -39,8 +41,10 @@ PlayerChara::~PlayerChara() = default;
 void PlayerChara::ready() {
     add_to_group("player_chara");
     load_player_art(*this);
-    if (Area2D* a = area.get()) a->area_entered.connect(this, [this](Node* n) { on_area_entered(n); });
-    if (Area2D* a = area.get()) a->area_exited.connect(this, [this](Node*) { obtacle_preventing_win_ = false; });
+    if (Area2D* a = area.get())
+        a->area_entered.connect(this, [this](Node* n) { on_area_entered(n); });
+    if (Area2D* a = area.get())
+        a->area_exited.connect(this, [this](Node*) { obtacle_preventing_win_ = false; });
     previous_positions_ = {global_position(), global_position()};
     if (Global::get().mobile) jump_buffer_timer.wait_time = MOBILE_JUMP_BUFFER;
     // The spawn point's deferred set_chara was queued before this, so the side is known here.
@@ -51,7 +55,9 @@ void PlayerChara::ready() {
     });
 }
 
-PlayerChara* PlayerChara::other() const { return other_chara.get(); }
+PlayerChara* PlayerChara::other() const {
+    return other_chara.get();
+}
 
 void PlayerChara::emit_first_input() {
     if (first_input_emited_) return;
@@ -66,7 +72,9 @@ bool PlayerChara::is_stepping_on_something_else() {
     return true;
 }
 
-void PlayerChara::fall() { velocity.y = fall_gravity; }
+void PlayerChara::fall() {
+    velocity.y = fall_gravity;
+}
 
 void PlayerChara::set_force_apply_gravity(bool value) {
     force_apply_gravity_ = just_jumped_ > 0 ? false : value;
@@ -105,7 +113,8 @@ void PlayerChara::process(double /*delta*/) {
         play_idle();
         return;
     }
-    if (!is_on_floor() && ground_is_vertical_moving_platform_ <= 0 && !jumping_up_ && animation_playing_ != 4)
+    if (!is_on_floor() && ground_is_vertical_moving_platform_ <= 0 && !jumping_up_ &&
+        animation_playing_ != 4)
         play_fall();
     staff_step();
 }
@@ -152,7 +161,8 @@ void PlayerChara::physics_process(double delta) {
     saved_velocity_ = velocity;
     move_and_slide();
 
-    if (!is_on_floor() && !jumping_up_ && global_position() == previous_positions_[1] && animation_playing_ == 4) {
+    if (!is_on_floor() && !jumping_up_ && global_position() == previous_positions_[1] &&
+        animation_playing_ == 4) {
         // Wedged with ground under both feet (two steep faces, say): the physics calls neither
         // face a floor, so without this the character could never jump out.
         if (unstick()) {
@@ -284,18 +294,20 @@ void PlayerChara::corner_correction(float speed, bool jump_start) {
     };
     std::array<std::optional<Vec2>, 4> h{hit(0), hit(1), hit(2), hit(3)};
     const float side_speed = std::fabs(velocity.x);
-    bool skip = (h[1] && h[2]) || (!h[0] && !h[3]) || (h[0] && h[3]) || side_speed > CORNER_MAX_SIDE_SPEED ||
-                side_speed >= std::fabs(velocity.y);
+    bool skip = (h[1] && h[2]) || (!h[0] && !h[3]) || (h[0] && h[3]) ||
+                side_speed > CORNER_MAX_SIDE_SPEED || side_speed >= std::fabs(velocity.y);
     if (!skip) {
         // The nudge stops once the outer ray is clear, and never goes further than the spacing of
         // the outer rays: an odd ceiling cannot drag the character along.
         float bound = 12.0f;
-        if (raycasts[0] && raycasts[3]) bound = std::fabs(raycasts[3]->position.x - raycasts[0]->position.x);
+        if (raycasts[0] && raycasts[3])
+            bound = std::fabs(raycasts[3]->position.x - raycasts[0]->position.x);
         const float head = global_position().y - HEAD_TOP;
         auto nudge = [&](size_t ray, float dx) {
             float d = head - h[ray]->y;
             if (!(d < speed / CORNER_LOOKAHEAD_DIVISOR)) return;
-            for (float moved = 0.0f; moved < bound && raycasts[ray]->get_hit_position(); moved += 1.0f) {
+            for (float moved = 0.0f; moved < bound && raycasts[ray]->get_hit_position();
+                 moved += 1.0f) {
                 set_global_position(global_position() + Vec2{dx, 0.0f});
                 sync_transform();
             }
@@ -317,7 +329,8 @@ bool PlayerChara::unstick() {
         sync_transform();
     };
     auto block_of = [](Node* body) -> DirectionalBlockCalls* {
-        if (!body || !body->parent() || !body->parent()->is_in_group("directional_block")) return nullptr;
+        if (!body || !body->parent() || !body->parent()->is_in_group("directional_block"))
+            return nullptr;
         return dynamic_cast<DirectionalBlockCalls*>(body->parent());
     };
     bool found_ground = false;
@@ -365,7 +378,8 @@ bool PlayerChara::unstick() {
             g1->target_position = {0.0f, PROBE_RAY_LENGTH};
             for (size_t i = 0; i < raycasts_side.size(); ++i) {
                 if (!raycasts_side[i]) continue;
-                if (auto* block = block_of(raycasts_side[i]->get_hit_body())) block->move_back(i < 2);
+                if (auto* block = block_of(raycasts_side[i]->get_hit_body()))
+                    block->move_back(i < 2);
             }
         }
     }

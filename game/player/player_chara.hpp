@@ -30,7 +30,7 @@ namespace sb {
 class AudioStreamPlayer2D;
 class Tween;
 class PhysicsBody2D;
-}
+}  // namespace sb
 
 namespace sb::game {
 
@@ -42,15 +42,15 @@ class PlayerCharaRaycast;
 using PlayerCharaBody = sb::CharacterBody2D;
 
 class PlayerChara : public PlayerCharaBody {
-public:
+  public:
     // --- motor constants ------------------------------------------------------------------------
-    static constexpr float MOVE_SPEED = 130.0f;          // px/s, set outright every step
-    static constexpr float JUMP_HEIGHT = 44.0f;          // px
-    static constexpr float JUMP_TIME_TO_PEAK = 0.3f;     // s
-    static constexpr float JUMP_TIME_TO_DESCENT = 0.25f; // s
-    static constexpr float MAX_FALL_VELOCITY = 400.0f;   // px/s downward
-    static constexpr float BIG_JUMP_FACTOR = 1.5f;       // trampolines and pistons
-    static constexpr double MOBILE_JUMP_BUFFER = 0.1;    // s; touch strokes arrive later than keys
+    static constexpr float MOVE_SPEED = 130.0f;           // px/s, set outright every step
+    static constexpr float JUMP_HEIGHT = 44.0f;           // px
+    static constexpr float JUMP_TIME_TO_PEAK = 0.3f;      // s
+    static constexpr float JUMP_TIME_TO_DESCENT = 0.25f;  // s
+    static constexpr float MAX_FALL_VELOCITY = 400.0f;    // px/s downward
+    static constexpr float BIG_JUMP_FACTOR = 1.5f;        // trampolines and pistons
+    static constexpr double MOBILE_JUMP_BUFFER = 0.1;     // s; touch strokes arrive later than keys
     // From the origin to the top of the head; the collision box spans -9..+7 vertically.
     static constexpr float HEAD_TOP = 9.0f;
     // Corner correction looks ahead |vy| / CORNER_LOOKAHEAD_DIVISOR px and never nudges a
@@ -83,7 +83,8 @@ public:
     PlayerChara();
     ~PlayerChara() override;
 
-    // --- references set in the scene --------------------------------------------------------------
+    // --- references set in the scene
+    // --------------------------------------------------------------
     sb::Handle<sb::AnimatedSprite2D> animation;
     sb::Handle<sb::AnimatedSprite2D> animation_staff;
     // The timers' lengths are settings of the scene.
@@ -110,7 +111,8 @@ public:
     sb::Handle<sb::Node2D> trailer_l;
     sb::Handle<sb::Node2D> trailer_r;
 
-    // --- run-time state ---------------------------------------------------------------------------
+    // --- run-time state
+    // ---------------------------------------------------------------------------
     bool side_left = true;
     bool side_set = false;
     sb::Handle<PlayerChara> other_chara;
@@ -129,12 +131,14 @@ public:
     Signal<> first_input;
     Signal<> jumped;
 
-    // --- set-up -----------------------------------------------------------------------------------
-    // -1 makes this the left character, anything else the right one.
+    // --- set-up
+    // ----------------------------------------------------------------------------------- -1 makes
+    // this the left character, anything else the right one.
     void set_chara(int side);
     void set_static_staff() { static_staff = true; }
 
-    // --- queries ----------------------------------------------------------------------------------
+    // --- queries
+    // ----------------------------------------------------------------------------------
     bool is_grounded() const { return grounded && !jumping_; }
     bool is_falling() const { return !grounded && !jumping_up_; }
     int get_just_jumped() const { return just_jumped_; }
@@ -157,17 +161,21 @@ public:
     // Degrees, from this character's anchor toward the other's, plus 90 (the staff points up).
     float staff_angle_to(const PlayerChara& other) const;
 
-    // --- hooks of the mechanisms ----------------------------------------------------------------------
+    // --- hooks of the mechanisms
+    // ----------------------------------------------------------------------
     void fall();
     void set_force_apply_gravity(bool value);
-    void queue_ground_is_moving_platform_on_grounded() { ++queue_ground_is_moving_platform_on_grounded_; }
+    void queue_ground_is_moving_platform_on_grounded() {
+        ++queue_ground_is_moving_platform_on_grounded_;
+    }
     void on_leave_vertical_moving_platform();
     void set_disable_movement_on_grounded(bool state) { disable_movement_on_grounded_ = state; }
     void toggle_disable_area(bool state) { disabled_area_ = state; }
     void set_immortal(bool state);
     void force_die();
 
-    // --- contacts -------------------------------------------------------------------------------------
+    // --- contacts
+    // -------------------------------------------------------------------------------------
     void force_win();
     float ensure_charas_visually_touch(float received_distance);
     void force_staff_to_final_position();
@@ -180,12 +188,12 @@ public:
     // Emits the first input once (the first press of left, right or jump).
     void emit_first_input();
 
-protected:
+  protected:
     void ready() override;
     void process(double delta) override;
     void physics_process(double delta) override;
 
-private:
+  private:
     // motor
     void read_input();
     void ground_state_machine();

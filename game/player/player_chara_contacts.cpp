@@ -53,7 +53,8 @@ void PlayerChara::on_area_entered(Node* entering) {
     // nothing behind the other character counts.
     if (PlayerCharaRaycast* ray = raycast_staff.get()) {
         ray->rotation = 0.0f;
-        ray->target_position = ray->global_transform().affine_inverse().basis_xform(other_staff_anchor(*o) - staff_anchor());
+        ray->target_position = ray->global_transform().affine_inverse().basis_xform(
+            other_staff_anchor(*o) - staff_anchor());
         Node* hit = ray->get_hit_body();
         if (hit && hit->name() == "TileMap") {
             obtacle_preventing_win_ = true;
@@ -93,7 +94,8 @@ float PlayerChara::ensure_charas_visually_touch(float received_distance) {
     Vec2 theirs = other_staff_anchor(*o);
     float distance = received_distance > 0.0f ? received_distance : own.distance_to(theirs);
     if (distance > WIN_DISTANCE) {
-        set_global_position(global_position() + (theirs - own).normalized() * ((distance - WIN_DISTANCE) * 0.5f));
+        set_global_position(global_position() +
+                            (theirs - own).normalized() * ((distance - WIN_DISTANCE) * 0.5f));
         sync_transform();
     }
     previous_positions_[1] = global_position();
@@ -143,7 +145,8 @@ bool PlayerChara::next_level_handshake() {
     return false;
 }
 
-// --- death and time-out ---------------------------------------------------------------------------
+// --- death and time-out
+// ---------------------------------------------------------------------------
 
 void PlayerChara::set_dead() {
     disable_reset = true;
@@ -196,7 +199,8 @@ void PlayerChara::do_failure() {
     if (LevelTimer* t = level_timer_.get()) t->confirm_failure();
 }
 
-// --- jump sound at a win ----------------------------------------------------------------------------
+// --- jump sound at a win
+// ----------------------------------------------------------------------------
 
 void PlayerChara::hand_out_jump_sound() {
     AudioStreamPlayerJump* sound = audio_player.get();
@@ -216,7 +220,8 @@ void PlayerChara::hand_out_jump_sound() {
     sound->destroy();
 }
 
-// --- after the slide movement ------------------------------------------------------------------------
+// --- after the slide movement
+// ------------------------------------------------------------------------
 
 void PlayerChara::contact_bookkeeping() {
     if (remaining_frames_without_pushing_box_ > 0) --remaining_frames_without_pushing_box_;
@@ -229,15 +234,18 @@ void PlayerChara::contact_bookkeeping() {
         KinematicCollision2D c = get_slide_collision(i);
         Node* body = c.get_collider();
         if (!body) continue;
-        if (auto* box = dynamic_cast<BoxCalls*>(body); box && std::fabs(c.normal.y) < BOX_SIDE_NORMAL) {
+        if (auto* box = dynamic_cast<BoxCalls*>(body);
+            box && std::fabs(c.normal.y) < BOX_SIDE_NORMAL) {
             // A push from standing starts the box with one faster step.
-            if (remaining_frames_without_pushing_box_ == 0) saved_velocity_ = saved_velocity_ * 2.0f;
+            if (remaining_frames_without_pushing_box_ == 0)
+                saved_velocity_ = saved_velocity_ * 2.0f;
             box->move(saved_velocity_);
             remaining_frames_without_pushing_box_ = BOX_PUSH_GAP_STEPS;
         }
         if (is_on_floor()) {
             floor_this_frame_.emplace_back(body);
-            if (auto* platform = dynamic_cast<CrumblingPlatformCalls*>(body->parent())) platform->crumble();
+            if (auto* platform = dynamic_cast<CrumblingPlatformCalls*>(body->parent()))
+                platform->crumble();
         }
     }
 }

@@ -33,10 +33,14 @@ constexpr float RIGHT_STAFF_REST = -360.0f;
 const char* staff_animation_name(int state) {
     switch (state) {
         case STATE_WALK_RIGHT:
-        case STATE_WALK_LEFT: return "walking";
-        case STATE_ASCEND: return "ascend";
-        case STATE_DESCEND: return "descend";
-        default: return "idle";
+        case STATE_WALK_LEFT:
+            return "walking";
+        case STATE_ASCEND:
+            return "ascend";
+        case STATE_DESCEND:
+            return "descend";
+        default:
+            return "idle";
     }
 }
 
@@ -67,7 +71,8 @@ void reparent_keeping_place(Node2D* node, Node* new_parent) {
 
 }  // namespace
 
-// --- set-up ---------------------------------------------------------------------------------------
+// --- set-up
+// ---------------------------------------------------------------------------------------
 
 void PlayerChara::set_chara(int side) {
     side_left = side == -1;
@@ -95,16 +100,24 @@ void PlayerChara::set_chara(int side) {
     play_idle();
 }
 
-// --- animation states -----------------------------------------------------------------------------
+// --- animation states
+// -----------------------------------------------------------------------------
 
 std::string PlayerChara::body_animation_name(int state) const {
     const char* base = "idle";
     switch (state) {
         case STATE_WALK_RIGHT:
-        case STATE_WALK_LEFT: base = "walking"; break;
-        case STATE_ASCEND: base = "ascend"; break;
-        case STATE_DESCEND: base = "descend"; break;
-        default: break;
+        case STATE_WALK_LEFT:
+            base = "walking";
+            break;
+        case STATE_ASCEND:
+            base = "ascend";
+            break;
+        case STATE_DESCEND:
+            base = "descend";
+            break;
+        default:
+            break;
     }
     return std::string(base) + (side_left ? "_l" : "_r");
 }
@@ -113,17 +126,23 @@ void PlayerChara::play_state(int state) {
     animation_playing_ = state;
     animation_staff_playing_ = state;
     double speed = walk_speed(state, side_left);
-    if (AnimatedSprite2D* body = animation.get()) body->play(body_animation_name(state), speed, speed < 0.0);
-    if (AnimatedSprite2D* staff = animation_staff.get()) staff->play(staff_animation_name(state), speed, speed < 0.0);
+    if (AnimatedSprite2D* body = animation.get())
+        body->play(body_animation_name(state), speed, speed < 0.0);
+    if (AnimatedSprite2D* staff = animation_staff.get())
+        staff->play(staff_animation_name(state), speed, speed < 0.0);
 }
 
 void PlayerChara::play_fall() {
     if (animation_playing_ != STATE_DESCEND) play_state(STATE_DESCEND);
 }
 
-void PlayerChara::play_ascend() { play_state(STATE_ASCEND); }
+void PlayerChara::play_ascend() {
+    play_state(STATE_ASCEND);
+}
 
-void PlayerChara::play_idle() { play_state(STATE_IDLE); }
+void PlayerChara::play_idle() {
+    play_state(STATE_IDLE);
+}
 
 void PlayerChara::animation_update() {
     if (!is_grounded() || jumping_up_) return;
@@ -135,7 +154,8 @@ void PlayerChara::animation_update() {
         play_state(STATE_IDLE);
 }
 
-// --- the staff ----------------------------------------------------------------------------------------
+// --- the staff
+// ----------------------------------------------------------------------------------------
 
 void PlayerChara::finish_staff_tween() {
     if (staff_tween_ && staff_tween_->is_valid()) staff_tween_->complete();
@@ -169,21 +189,24 @@ void PlayerChara::staff_step() {
         if (deg < -180.0f) deg += 360.0f;
         if (!side_left) deg -= 360.0f;
         degrees_ = deg;
-        if (staff_rotated_ && animation_staff_playing_ != STATE_ASCEND && animation_staff_playing_ != STATE_DESCEND) {
+        if (staff_rotated_ && animation_staff_playing_ != STATE_ASCEND &&
+            animation_staff_playing_ != STATE_DESCEND) {
             animation_staff_playing_ = STATE_ASCEND;
             staff->play("ascend");
         }
         if (!staff_rotated_) {
             if (distance_ > STAFF_NO_RAY_DISTANCE && raycast_staff) {
                 raycast_staff->rotation = 0.0f;
-                raycast_staff->target_position = raycast_staff->global_transform().affine_inverse().basis_xform(
-                    other_staff_anchor(*o) - staff_anchor());
+                raycast_staff->target_position =
+                    raycast_staff->global_transform().affine_inverse().basis_xform(
+                        other_staff_anchor(*o) - staff_anchor());
                 if (raycast_staff->get_hit_body()) return;  // something stands between the two
             }
             staff_rotated_ = true;
             swing_staff_to(deg);
         }
-        if (staff_rotated_ && (!staff_tween_ || !staff_tween_->is_valid())) staff->rotation = deg_to_rad(deg);
+        if (staff_rotated_ && (!staff_tween_ || !staff_tween_->is_valid()))
+            staff->rotation = deg_to_rad(deg);
         return;
     }
     animation_staff_playing_ = animation_playing_;
@@ -195,7 +218,8 @@ void PlayerChara::staff_step() {
     }
 }
 
-// --- dust and sounds -------------------------------------------------------------------------------------
+// --- dust and sounds
+// -------------------------------------------------------------------------------------
 
 void PlayerChara::running_dust() {
     CPUParticles2D* dust = movement_particles.get();

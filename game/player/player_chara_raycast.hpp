@@ -10,8 +10,9 @@
 namespace sb::game {
 
 class PlayerCharaRaycast : public sb::RayCast2D {
-public:
-    explicit PlayerCharaRaycast(std::string name = "PlayerCharaRaycast") : RayCast2D(std::move(name)) {}
+  public:
+    explicit PlayerCharaRaycast(std::string name = "PlayerCharaRaycast")
+        : RayCast2D(std::move(name)) {}
 
     // The hit point in world space, or nothing.
     std::optional<sb::Vec2> get_hit_position() {

@@ -33,9 +33,9 @@ constexpr Vec2 SPIKE_GROUND_SIZE{6.0f, 2.0f};
 constexpr Vec2 SPIKE_GROUND_CENTER{0.0f, 8.0f};
 
 constexpr float HEAD_RAY_X[4] = {-6.0f, -3.0f, 3.0f, 6.0f};
-constexpr float HEAD_RAY_Y = -8.0f;      // a pixel inside the head
-constexpr float HEAD_RAY_LENGTH = 12.0f; // beyond the largest look-ahead (440 / 40 = 11 px)
-constexpr float FOOT_RAY_Y = 6.0f;       // a pixel inside the feet
+constexpr float HEAD_RAY_Y = -8.0f;       // a pixel inside the head
+constexpr float HEAD_RAY_LENGTH = 12.0f;  // beyond the largest look-ahead (440 / 40 = 11 px)
+constexpr float FOOT_RAY_Y = 6.0f;        // a pixel inside the feet
 constexpr float GROUND_RAY_X = 6.0f;
 constexpr float GROUND_RAY_LENGTH = 3.0f;
 constexpr float SPIKE_RAY_X = 5.0f;
@@ -143,29 +143,36 @@ std::unique_ptr<PlayerChara> build_player_scene() {
     damage->audio = death;
     c->damage_area = damage;
 
-    auto* spikes = add_shape_holder(c, std::make_unique<SpikeGroundArea>(), SPIKE_GROUND_SIZE, SPIKE_GROUND_CENTER);
+    auto* spikes = add_shape_holder(c, std::make_unique<SpikeGroundArea>(), SPIKE_GROUND_SIZE,
+                                    SPIKE_GROUND_CENTER);
     spikes->collision_layer = 0;
     spikes->collision_mask = SPIKES;
     spikes->damage_area = damage;
 
-    auto* detection = add_shape_holder(c, std::make_unique<StaticBody2D>("DetectionBody"), BODY_SIZE, BODY_CENTER);
+    auto* detection = add_shape_holder(c, std::make_unique<StaticBody2D>("DetectionBody"),
+                                       BODY_SIZE, BODY_CENTER);
     detection->collision_layer = CHARA_DETECTION;
     detection->collision_mask = 0;
     c->add_collision_exception_with(detection);
 
     for (size_t i = 0; i < 4; ++i)
-        c->raycasts[i] = add_ray(c, "RayCastHead", {HEAD_RAY_X[i], HEAD_RAY_Y}, {0.0f, -HEAD_RAY_LENGTH}, WORLD);
-    c->raycasts_ground[0] = add_ray(c, "RayCastGround1", {-GROUND_RAY_X, FOOT_RAY_Y}, {0.0f, GROUND_RAY_LENGTH}, WORLD);
-    c->raycasts_ground[1] = add_ray(c, "RayCastGround2", {GROUND_RAY_X, FOOT_RAY_Y}, {0.0f, GROUND_RAY_LENGTH}, WORLD);
+        c->raycasts[i] =
+            add_ray(c, "RayCastHead", {HEAD_RAY_X[i], HEAD_RAY_Y}, {0.0f, -HEAD_RAY_LENGTH}, WORLD);
+    c->raycasts_ground[0] =
+        add_ray(c, "RayCastGround1", {-GROUND_RAY_X, FOOT_RAY_Y}, {0.0f, GROUND_RAY_LENGTH}, WORLD);
+    c->raycasts_ground[1] =
+        add_ray(c, "RayCastGround2", {GROUND_RAY_X, FOOT_RAY_Y}, {0.0f, GROUND_RAY_LENGTH}, WORLD);
     for (size_t i = 0; i < 4; ++i) {
         float dir = i < 2 ? -1.0f : 1.0f;
-        c->raycasts_side[i] = add_ray(c, "RayCastSide", {0.0f, SIDE_RAY_Y[i % 2]}, {dir * SIDE_RAY_LENGTH, 0.0f}, WORLD);
+        c->raycasts_side[i] = add_ray(c, "RayCastSide", {0.0f, SIDE_RAY_Y[i % 2]},
+                                      {dir * SIDE_RAY_LENGTH, 0.0f}, WORLD);
     }
     c->raycasts_spikes_ground[0] =
         add_ray(c, "RayCastSpikes1", {-SPIKE_RAY_X, FOOT_RAY_Y}, {0.0f, GROUND_RAY_LENGTH}, SPIKES);
     c->raycasts_spikes_ground[1] =
         add_ray(c, "RayCastSpikes2", {SPIKE_RAY_X, FOOT_RAY_Y}, {0.0f, GROUND_RAY_LENGTH}, SPIKES);
-    c->raycast_staff = add_ray(c, "RayCastStaff", {-1.0f, -5.0f}, {0.0f, -PlayerChara::STAFF_SWING_DISTANCE}, WORLD);
+    c->raycast_staff = add_ray(c, "RayCastStaff", {-1.0f, -5.0f},
+                               {0.0f, -PlayerChara::STAFF_SWING_DISTANCE}, WORLD);
 
     c->audio_player = add_sound<AudioStreamPlayerJump>(c, "AudioStreamPlayerJump");
     c->audio_player_land = add_sound<AudioStreamPlayer2D>(c, "AudioLand");
@@ -193,20 +200,25 @@ void load_player_art(PlayerChara& c) {
     TextureRegistry* textures = tree ? tree->find_service<TextureRegistry>() : nullptr;
     const bool art = textures && !textures->base_dir().empty();
     auto frames_of = [&](const char* json, std::initializer_list<const char*> names) {
-        return art ? SpriteFrames::load(textures->base_dir() / json, *textures) : named_frames(names);
+        return art ? SpriteFrames::load(textures->base_dir() / json, *textures)
+                   : named_frames(names);
     };
     if (AnimatedSprite2D* body = c.animation.get(); body && !body->sprite_frames)
-        body->sprite_frames = frames_of("assets/sprites/chara.json",
-                                        {"idle_l", "idle_r", "walking_l", "walking_r", "ascend_l", "ascend_r",
-                                         "descend_l", "descend_r", "death_l", "death_r", "win_l", "win_r"});
+        body->sprite_frames =
+            frames_of("assets/sprites/chara.json",
+                      {"idle_l", "idle_r", "walking_l", "walking_r", "ascend_l", "ascend_r",
+                       "descend_l", "descend_r", "death_l", "death_r", "win_l", "win_r"});
     if (AnimatedSprite2D* staff = c.animation_staff.get(); staff && !staff->sprite_frames)
-        staff->sprite_frames = frames_of("assets/sprites/staff.json", {"idle", "walking", "ascend", "descend"});
+        staff->sprite_frames =
+            frames_of("assets/sprites/staff.json", {"idle", "walking", "ascend", "descend"});
     if (art)
-        if (auto* arrow = dynamic_cast<Sprite2D*>(c.mobile_input_arrow.get())) arrow->texture = textures->load("assets/ui/input_arrow.png");
+        if (auto* arrow = dynamic_cast<Sprite2D*>(c.mobile_input_arrow.get()))
+            arrow->texture = textures->load("assets/ui/input_arrow.png");
 
     ResourceCache& res = Global::get().resources();
     auto sound = [&res](auto* player, const char* path) {
-        if (player && !player->stream() && res.exists(path)) player->set_stream(load_audio_sample(res, path));
+        if (player && !player->stream() && res.exists(path))
+            player->set_stream(load_audio_sample(res, path));
     };
     sound(c.audio_player.get(), "assets/sounds/jump.wav");
     sound(c.audio_player_land.get(), "assets/sounds/land.wav");

@@ -3,11 +3,10 @@
 //
 // Collision layers (bit 0 = layer 1):
 //   layer 1  the level's solids (tile map, platforms, boxes): the character collides with them
-//   layer 2  the character's detection body, which mechanisms look for (its parent is the character)
-//   layer 3  spiked ground (the tile map's spike tiles)
-//   layer 4  hazard shapes of mechanisms (bars, smashers, projectiles, spike balls...)
-//   layer 5  the win areas of the two characters
-//   layer 6  the character's own moving body
+//   layer 2  the character's detection body, which mechanisms look for (its parent is the
+//   character) layer 3  spiked ground (the tile map's spike tiles) layer 4  hazard shapes of
+//   mechanisms (bars, smashers, projectiles, spike balls...) layer 5  the win areas of the two
+//   characters layer 6  the character's own moving body
 #pragma once
 
 #include <memory>

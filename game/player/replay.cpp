@@ -17,7 +17,8 @@ int action_bit(std::string_view name) {
 }
 
 std::string trimmed(std::string line) {
-    while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) line.pop_back();
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t'))
+        line.pop_back();
     size_t start = line.find_first_not_of(" \t");
     return start == std::string::npos ? std::string() : line.substr(start);
 }
@@ -32,7 +33,8 @@ Result<ReplayStep> parse_step(const std::string& line) {
         std::string_view name = word;
         if (mark == '+' || mark == '!') name.remove_prefix(1);
         int bit = action_bit(name);
-        if (bit < 0) return Result<ReplayStep>::fail("unknown action \"" + std::string(name) + "\"");
+        if (bit < 0)
+            return Result<ReplayStep>::fail("unknown action \"" + std::string(name) + "\"");
         uint8_t mask = static_cast<uint8_t>(1u << bit);
         if ((step.held | step.fresh) & mask)
             return Result<ReplayStep>::fail("action \"" + std::string(name) + "\" given twice");
@@ -62,7 +64,9 @@ Result<Replay> Replay::parse(const std::string& text) {
         std::string line = trimmed(raw);
         if (line.empty() || line[0] == '#') continue;
         if (!header) {
-            if (line != HEADER) return fail(std::string("not a replay (the first line must be \"") + HEADER + "\")");
+            if (line != HEADER)
+                return fail(std::string("not a replay (the first line must be \"") + HEADER +
+                            "\")");
             header = true;
             continue;
         }
@@ -76,7 +80,8 @@ Result<Replay> Replay::parse(const std::string& text) {
             replay.level = level;
             continue;
         }
-        if (replay.steps.size() >= MAX_STEPS) return fail("too many steps (more than an hour of play)");
+        if (replay.steps.size() >= MAX_STEPS)
+            return fail("too many steps (more than an hour of play)");
         Result<ReplayStep> step = parse_step(line);
         if (!step) return fail(step.error());
         replay.steps.push_back(*step);
@@ -106,8 +111,10 @@ std::string step_line(const ReplayStep& step, uint8_t previous_held) {
         if (!line.empty()) line += ' ';
         // A held action that was not held before is a new press already; only a tap and a
         // press over a held action need their mark.
-        if (!held) line += '+';
-        else if (fresh && (previous_held & mask)) line += '!';
+        if (!held)
+            line += '+';
+        else if (fresh && (previous_held & mask))
+            line += '!';
         line += REPLAY_ACTIONS[i];
     }
     return line.empty() ? "-" : line;
@@ -135,7 +142,8 @@ std::string Replay::save(const std::filesystem::path& path) const {
 
 // --- recording -----------------------------------------------------------------------------------
 
-ReplayRecorder::ReplayRecorder(SceneTree& tree, std::filesystem::path path, std::optional<int> level)
+ReplayRecorder::ReplayRecorder(SceneTree& tree, std::filesystem::path path,
+                               std::optional<int> level)
     : tree_(tree), path_(std::move(path)) {
     out_.open(path_, std::ios::binary | std::ios::trunc);
     if (!out_) {
@@ -148,7 +156,9 @@ ReplayRecorder::ReplayRecorder(SceneTree& tree, std::filesystem::path path, std:
     connection_ = tree_.physics_frame.connect([this] { record_step(); });
 }
 
-ReplayRecorder::~ReplayRecorder() { stop(); }
+ReplayRecorder::~ReplayRecorder() {
+    stop();
+}
 
 void ReplayRecorder::stop() {
     if (stopped_) return;
@@ -175,7 +185,8 @@ void ReplayRecorder::record_step() {
 
 // --- playing -------------------------------------------------------------------------------------
 
-ReplayPlayer::ReplayPlayer(SceneTree& tree, Replay replay) : tree_(tree), replay_(std::move(replay)) {
+ReplayPlayer::ReplayPlayer(SceneTree& tree, Replay replay)
+    : tree_(tree), replay_(std::move(replay)) {
     InputMap::of(tree_);
     connection_ = tree_.physics_frame.connect([this] { play_step(); });
 }

@@ -27,12 +27,13 @@
 namespace sb {
 class InputMap;
 class SceneTree;
-}
+}  // namespace sb
 
 namespace sb::game {
 
 // The actions a replay carries, in the order of their bits.
-inline const std::array<const char*, 6> REPLAY_ACTIONS = {"up_l", "right_l", "left_l", "up_r", "right_r", "left_r"};
+inline const std::array<const char*, 6> REPLAY_ACTIONS = {"up_l", "right_l", "left_l",
+                                                          "up_r", "right_r", "left_r"};
 
 struct ReplayStep {
     uint8_t held = 0;   // bit i: REPLAY_ACTIONS[i] holds during the step
@@ -59,7 +60,7 @@ struct Replay {
 // Records, at the start of every fixed step of a tree, what the actions do in that step. Lines are
 // written as they come, so a run that is cut short keeps what it had.
 class ReplayRecorder {
-public:
+  public:
     ReplayRecorder(sb::SceneTree& tree, std::filesystem::path path, std::optional<int> level);
     ~ReplayRecorder();
     ReplayRecorder(const ReplayRecorder&) = delete;
@@ -72,7 +73,7 @@ public:
     void stop();
     size_t step_count() const { return steps_; }
 
-private:
+  private:
     void record_step();
 
     sb::SceneTree& tree_;
@@ -88,7 +89,7 @@ private:
 // Feeds a replay into a tree's action map, one step at the start of every fixed step. After the
 // last step it lets go of everything.
 class ReplayPlayer {
-public:
+  public:
     ReplayPlayer(sb::SceneTree& tree, Replay replay);
     ~ReplayPlayer();
     ReplayPlayer(const ReplayPlayer&) = delete;
@@ -97,7 +98,7 @@ public:
     bool done() const { return next_ >= replay_.steps.size(); }
     size_t steps_played() const { return next_; }
 
-private:
+  private:
     void play_step();
 
     sb::SceneTree& tree_;

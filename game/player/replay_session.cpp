@@ -11,7 +11,8 @@
 
 namespace sb::game {
 
-std::unique_ptr<ReplaySession> ReplaySession::start(SceneTree& tree, const CommandLine& options, std::string& error) {
+std::unique_ptr<ReplaySession> ReplaySession::start(SceneTree& tree, const CommandLine& options,
+                                                    std::string& error) {
     error.clear();
     if (!options.replay.empty()) {
         Result<Replay> replay = Replay::load(options.replay);
@@ -81,14 +82,15 @@ namespace {
 // Carries a session in the tree, so that it lives and dies with the tree and sees every frame,
 // paused or not.
 class ReplaySessionNode : public Node {
-public:
-    ReplaySessionNode(std::unique_ptr<ReplaySession> session, std::shared_ptr<ReplayOutcome> outcome)
+  public:
+    ReplaySessionNode(std::unique_ptr<ReplaySession> session,
+                      std::shared_ptr<ReplayOutcome> outcome)
         : Node("ReplaySession"), session_(std::move(session)), outcome_(std::move(outcome)) {
         set_process_mode(ProcessMode::Always);
         outcome_->playing = session_->is_playing();
     }
 
-protected:
+  protected:
     void process(double) override {
         if (!session_) return;
         session_->after_frame();
@@ -100,14 +102,15 @@ protected:
     // The session holds on to the tree's signals: let go while the tree is still whole.
     void exit_tree() override { session_.reset(); }
 
-private:
+  private:
     std::unique_ptr<ReplaySession> session_;
     std::shared_ptr<ReplayOutcome> outcome_;
 };
 
 }  // namespace
 
-std::shared_ptr<ReplayOutcome> attach_replay(SceneTree& tree, const CommandLine& options, std::string& error) {
+std::shared_ptr<ReplayOutcome> attach_replay(SceneTree& tree, const CommandLine& options,
+                                             std::string& error) {
     auto session = ReplaySession::start(tree, options, error);
     if (!session) return nullptr;
     auto outcome = std::make_shared<ReplayOutcome>();
@@ -123,7 +126,8 @@ int replay_start_level(const CommandLine& options, const Replay& replay) {
 CommandLine with_replay_level(const CommandLine& options) {
     CommandLine out = options;
     if (options.replay.empty() || options.level >= 0) return out;
-    if (Result<Replay> r = Replay::load(options.replay)) out.level = replay_start_level(options, *r);
+    if (Result<Replay> r = Replay::load(options.replay))
+        out.level = replay_start_level(options, *r);
     return out;
 }
 
@@ -147,7 +151,8 @@ int run_replay(const CommandLine& options, SaveLoadConfig config) {
         return 1;
     }
     auto outcome = std::make_shared<ReplayOutcome>();
-    tree.root()->add_child(std::make_unique<ReplaySessionNode>(ReplaySession::play(tree, std::move(*replay)), outcome));
+    tree.root()->add_child(std::make_unique<ReplaySessionNode>(
+        ReplaySession::play(tree, std::move(*replay)), outcome));
     for (long frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
         tree.iteration(SceneTree::PHYSICS_DELTA);
         if (outcome->finished) break;

@@ -27,13 +27,14 @@ struct CommandLine;
 struct SaveLoadConfig;
 
 class ReplaySession {
-public:
+  public:
     // Frames a playback goes on after its last step, for a meeting already under way.
     static constexpr int GRACE_FRAMES = 60;
 
     // nullptr when the command line asks for neither (error empty), or when the file cannot be
     // read or written (error says why).
-    static std::unique_ptr<ReplaySession> start(sb::SceneTree& tree, const CommandLine& options, std::string& error);
+    static std::unique_ptr<ReplaySession> start(sb::SceneTree& tree, const CommandLine& options,
+                                                std::string& error);
     // Plays `replay` into the tree (tests).
     static std::unique_ptr<ReplaySession> play(sb::SceneTree& tree, Replay replay);
 
@@ -50,7 +51,7 @@ public:
     std::string result_line() const;
     int exit_code() const { return won() ? 0 : 1; }
 
-private:
+  private:
     explicit ReplaySession(sb::SceneTree& tree) : tree_(tree) {}
 
     sb::SceneTree& tree_;
@@ -76,7 +77,8 @@ struct ReplayOutcome {
 
 // Starts what the command line asks for under `tree`'s root; nullptr when it asks for neither
 // (error empty) or when the file cannot be read or written (error says why).
-std::shared_ptr<ReplayOutcome> attach_replay(sb::SceneTree& tree, const CommandLine& options, std::string& error);
+std::shared_ptr<ReplayOutcome> attach_replay(sb::SceneTree& tree, const CommandLine& options,
+                                             std::string& error);
 
 // The level a replay run starts at: the command line's, else the replay's own; -1 when neither
 // names one.

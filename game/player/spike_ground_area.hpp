@@ -9,12 +9,12 @@ namespace sb::game {
 class DamageArea;
 
 class SpikeGroundArea : public sb::Area2D {
-public:
+  public:
     explicit SpikeGroundArea(std::string name = "SpikeGroundArea") : Area2D(std::move(name)) {}
 
     sb::Handle<DamageArea> damage_area;
 
-protected:
+  protected:
     void ready() override;
 };
 

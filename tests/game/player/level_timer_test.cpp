@@ -6,7 +6,7 @@ namespace sb::game::testing {
 namespace {
 
 class LevelTimerTest : public PlayerWorld {
-protected:
+  protected:
     LevelTimer* make_timer() { return tree.root()->add_child_typed(build_level_timer_scene()); }
     void two_characters() {
         left = add_chara({100.0f, 100.0f}, -1);
@@ -51,7 +51,9 @@ INSTANTIATE_TEST_SUITE_P(Table, Bars,
                          ::testing::Values(BarCase{"no_extra_time", 2.0, 2.0, 128.0f, 2.0},
                                            BarCase{"double_time", 2.0, 4.0, 64.0f, 2.0},
                                            BarCase{"a_third_more", 3.0, 4.0, 96.0f, 3.0}),
-                         [](const ::testing::TestParamInfo<BarCase>& info) { return std::string(info.param.what); });
+                         [](const ::testing::TestParamInfo<BarCase>& info) {
+                             return std::string(info.param.what);
+                         });
 
 TEST_F(LevelTimerTest, ConnectsToCharactersThatArriveLaterAndStartsOnce) {
     LevelTimer* t = make_timer();

@@ -5,10 +5,12 @@ namespace sb::game::testing {
 namespace {
 
 const std::vector<std::string> ROOM = {
-    "#                              #", "#                              #", "#                              #",
-    "#                              #", "#                              #", "#                              #",
-    "#                              #", "#                              #", "#                              #",
-    "#                              #", "################################",
+    "#                              #", "#                              #",
+    "#                              #", "#                              #",
+    "#                              #", "#                              #",
+    "#                              #", "#                              #",
+    "#                              #", "#                              #",
+    "################################",
 };
 
 struct WalkCase {
@@ -41,12 +43,13 @@ TEST_P(Walking, PlaysTheSidesWalkForwardOrBackward) {
     EXPECT_EQ(c->get_animation_playing(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, Walking,
-                         ::testing::Values(WalkCase{"left_goes_right", -1, "right_l", 1, "walking_l", true},
-                                           WalkCase{"left_goes_left", -1, "left_l", 2, "walking_l", false},
-                                           WalkCase{"right_goes_right", 1, "right_r", 1, "walking_r", false},
-                                           WalkCase{"right_goes_left", 1, "left_r", 2, "walking_r", true}),
-                         [](const ::testing::TestParamInfo<WalkCase>& info) { return std::string(info.param.what); });
+INSTANTIATE_TEST_SUITE_P(
+    Table, Walking,
+    ::testing::Values(WalkCase{"left_goes_right", -1, "right_l", 1, "walking_l", true},
+                      WalkCase{"left_goes_left", -1, "left_l", 2, "walking_l", false},
+                      WalkCase{"right_goes_right", 1, "right_r", 1, "walking_r", false},
+                      WalkCase{"right_goes_left", 1, "left_r", 2, "walking_r", true}),
+    [](const ::testing::TestParamInfo<WalkCase>& info) { return std::string(info.param.what); });
 
 TEST_F(PlayerWorld, AJumpAscendsThenDescendsAndLandsIdle) {
     add_tiles(ROOM);

@@ -47,7 +47,9 @@ TEST_P(SpikeDeath, KillsFreezesAndReloads) {
 INSTANTIATE_TEST_SUITE_P(Table, SpikeDeath,
                          ::testing::Values(DeathCase{"tutorial_counts_no_retry", 0, 0},
                                            DeathCase{"regular_level_counts_one", 5, 1}),
-                         [](const ::testing::TestParamInfo<DeathCase>& info) { return std::string(info.param.what); });
+                         [](const ::testing::TestParamInfo<DeathCase>& info) {
+                             return std::string(info.param.what);
+                         });
 
 TEST_F(CharaLevelWorld, MeetingWithAWallBetweenTheStaffsDoesNotWinUntilTheLineClears) {
     play("chars_wall");
@@ -94,7 +96,8 @@ TEST_F(CharaLevelWorld, MeetingWithoutAWallWinsAndAdvances) {
     EXPECT_EQ(left->audio_player->parent(), main->level_container.get());
     EXPECT_EQ(right->audio_player->parent(), main->level_container.get());
     // Drawn 22 px apart, staffs touching, and held there.
-    EXPECT_NEAR(left->staff_anchor().distance_to(left->other_staff_anchor(*right)), PlayerChara::WIN_DISTANCE, 0.01f);
+    EXPECT_NEAR(left->staff_anchor().distance_to(left->other_staff_anchor(*right)),
+                PlayerChara::WIN_DISTANCE, 0.01f);
     const Vec2 held = left->global_position();
     Handle<PlayerChara> kept(left);
     frames();

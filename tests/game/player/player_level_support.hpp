@@ -12,17 +12,19 @@
 #include "game/flow/global.hpp"
 #include "game/flow/level_loader.hpp"
 #include "game/flow/main_scene.hpp"
-#include "game/flow/steam_manager.hpp"
 #include "game/flow/scenes.hpp"
+#include "game/flow/steam_manager.hpp"
 #include "game/player/player_chara.hpp"
 #include "tests/game/flow/level_loader_test_support.hpp"
 
 namespace sb::game::testing {
 
-inline std::filesystem::path player_fixture_dir() { return std::filesystem::path(SB_FIXTURES_DIR) / "player"; }
+inline std::filesystem::path player_fixture_dir() {
+    return std::filesystem::path(SB_FIXTURES_DIR) / "player";
+}
 
 class CharaLevelWorld : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Global::reinit(BuildFlags{false, false});
         reset_scene_registry();
@@ -47,9 +49,11 @@ protected:
     // Plays the fixture map `map` as level `index` of levels mode; the levels after it are the
     // map "chars_meet".
     void play(const std::string& map, int index = 5) {
-        register_scene(level_scene_path(index), [map] { return instantiate_scene("scenes/levels/" + map); });
+        register_scene(level_scene_path(index),
+                       [map] { return instantiate_scene("scenes/levels/" + map); });
         for (int next = index + 1; next <= index + 2; ++next)
-            register_scene(level_scene_path(next), [] { return instantiate_scene("scenes/levels/chars_meet"); });
+            register_scene(level_scene_path(next),
+                           [] { return instantiate_scene("scenes/levels/chars_meet"); });
         loader->load_single_level_options(index, WHEN_WINNING_NEXT, MODIFIER_OFF, MODIFIER_OFF);
         loader->load_level();
         frames(2);
@@ -59,7 +63,9 @@ protected:
     }
     void press(const std::string& action) { sb::InputMap::of(tree).action_press(action); }
     void release(const std::string& action) { sb::InputMap::of(tree).action_release(action); }
-    PlayerChara* chara(int i) const { return Global::get().player_charas[static_cast<size_t>(i)].get(); }
+    PlayerChara* chara(int i) const {
+        return Global::get().player_charas[static_cast<size_t>(i)].get();
+    }
     sb::Node* level() const { return loader->current_level_instance.get(); }
 
     TempFolder folder;

@@ -9,16 +9,11 @@ namespace sb::game::testing {
 namespace {
 
 const std::vector<std::string> ROOM = {
-    "#                              #",
-    "#                              #",
-    "#                              #",
-    "#                              #",
-    "#                              #",
-    "#                              #",
-    "#                              #",
-    "#                              #",
-    "#                              #",
-    "#                              #",
+    "#                              #", "#                              #",
+    "#                              #", "#                              #",
+    "#                              #", "#                              #",
+    "#                              #", "#                              #",
+    "#                              #", "#                              #",
     "################################",
 };
 
@@ -29,15 +24,17 @@ T* with_box_shape(T* body, Vec2 size) {
 }
 
 class FakeBox : public StaticBody2D, public BoxCalls {
-public:
+  public:
     FakeBox() : StaticBody2D("box") {}
     std::vector<float> pushes;
     void move(Vec2 v) override { pushes.push_back(v.x); }
 };
 
 // A platform that can crumble, or be switched off, under a character.
-class FakePlatform : public Node2D, public CrumblingPlatformCalls, public DisappearingPlatformCalls {
-public:
+class FakePlatform : public Node2D,
+                     public CrumblingPlatformCalls,
+                     public DisappearingPlatformCalls {
+  public:
     FakePlatform() : Node2D("crumbling_platform") { add_to_group("disappearing_platform"); }
     int crumbles = 0;
     bool active = true;
@@ -46,7 +43,7 @@ public:
 };
 
 class MechanismTest : public PlayerWorld {
-protected:
+  protected:
     PlayerChara* standing(float x = 200.0f) {
         PlayerChara* c = add_chara({x, standing_y(10)});
         settle();
@@ -64,7 +61,8 @@ TEST_F(MechanismTest, PushingABoxStartsWithAFasterStepAndRestartsAfterAGap) {
     release("right_l");
     ASSERT_GE(box->pushes.size(), 4u);
     EXPECT_FLOAT_EQ(box->pushes[0], 2.0f * PlayerChara::MOVE_SPEED);
-    for (size_t i = 1; i < box->pushes.size(); ++i) EXPECT_FLOAT_EQ(box->pushes[i], PlayerChara::MOVE_SPEED) << i;
+    for (size_t i = 1; i < box->pushes.size(); ++i)
+        EXPECT_FLOAT_EQ(box->pushes[i], PlayerChara::MOVE_SPEED) << i;
     // Three steps or more without pushing: the next push is doubled again.
     frames(4);
     box->pushes.clear();
@@ -110,8 +108,11 @@ TEST_P(VanishingFloor, CrumblesUnderTheFeetAndGivesNoCoyoteTime) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, VanishingFloor,
-                         ::testing::Values(VanishCase{"destroyed", true}, VanishCase{"switched_off", false}),
-                         [](const ::testing::TestParamInfo<VanishCase>& info) { return std::string(info.param.what); });
+                         ::testing::Values(VanishCase{"destroyed", true},
+                                           VanishCase{"switched_off", false}),
+                         [](const ::testing::TestParamInfo<VanishCase>& info) {
+                             return std::string(info.param.what);
+                         });
 
 struct RideCase {
     const char* what;
@@ -143,10 +144,11 @@ TEST_P(Riding, LeavingAVerticalSupport) {
     EXPECT_EQ(c->vertical_platform_count(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, Riding,
-                         ::testing::Values(RideCase{"standing_stops", false, 0.0f},
-                                           RideCase{"jump_keeps_its_strength", true, -880.0f / 3.0f}),
-                         [](const ::testing::TestParamInfo<RideCase>& info) { return std::string(info.param.what); });
+INSTANTIATE_TEST_SUITE_P(
+    Table, Riding,
+    ::testing::Values(RideCase{"standing_stops", false, 0.0f},
+                      RideCase{"jump_keeps_its_strength", true, -880.0f / 3.0f}),
+    [](const ::testing::TestParamInfo<RideCase>& info) { return std::string(info.param.what); });
 
 TEST_F(MechanismTest, ForcedGravityHoldsTheCapExceptRightAfterAJump) {
     add_tiles(ROOM);

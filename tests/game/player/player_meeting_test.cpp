@@ -9,21 +9,16 @@ namespace sb::game::testing {
 namespace {
 
 const std::vector<std::string> ROOM = {
-    "#                              #",
-    "#                              #",
-    "#                              #",
-    "#                              #",
-    "#                              #",
-    "#                              #",
-    "#                              #",
-    "#                              #",
-    "#                              #",
-    "#                              #",
+    "#                              #", "#                              #",
+    "#                              #", "#                              #",
+    "#                              #", "#                              #",
+    "#                              #", "#                              #",
+    "#                              #", "#                              #",
     "################################",
 };
 
 class Meeting : public PlayerWorld {
-protected:
+  protected:
     // Two characters side by side, `apart` px between their staff anchors, not yet stepped.
     std::pair<PlayerChara*, PlayerChara*> pair_apart(float apart) {
         // Anchors sit at +1 and -1 px from the origins.
@@ -33,7 +28,9 @@ protected:
         r->other_chara = l;
         return {l, r};
     }
-    float anchor_distance(PlayerChara* a, PlayerChara* b) { return a->staff_anchor().distance_to(a->other_staff_anchor(*b)); }
+    float anchor_distance(PlayerChara* a, PlayerChara* b) {
+        return a->staff_anchor().distance_to(a->other_staff_anchor(*b));
+    }
 };
 
 struct PullCase {
@@ -55,9 +52,12 @@ TEST_P(Pull, EachCoversHalfTheExcessOver22) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Pull,
-                         ::testing::Values(PullCase{"thirty_apart", 30.0f, 4.0f}, PullCase{"already_close", 20.0f, 0.0f},
+                         ::testing::Values(PullCase{"thirty_apart", 30.0f, 4.0f},
+                                           PullCase{"already_close", 20.0f, 0.0f},
                                            PullCase{"exactly_22", 22.0f, 0.0f}),
-                         [](const ::testing::TestParamInfo<PullCase>& info) { return std::string(info.param.what); });
+                         [](const ::testing::TestParamInfo<PullCase>& info) {
+                             return std::string(info.param.what);
+                         });
 
 TEST_F(Meeting, AnOverlapBegunWhileTheAreaIsDisabledNeverWinsUntilTheyPart) {
     add_tiles(ROOM);
@@ -108,7 +108,8 @@ TEST_F(Meeting, StaffsSwingWithinFortyUnlessAWallStandsBetweenFromTwentyFiveOn) 
 
 TEST_F(Meeting, AStaffFollowsWhileCloseAndSwingsBackWhenApart) {
     auto rows = ROOM;
-    for (int col = 10; col < 14; ++col) rows[8][static_cast<size_t>(col)] = '-';  // a one-way ledge two tiles up
+    for (int col = 10; col < 14; ++col)
+        rows[8][static_cast<size_t>(col)] = '-';  // a one-way ledge two tiles up
     add_tiles(rows);
     PlayerChara* l = add_chara({180.0f, standing_y(8)}, -1);
     PlayerChara* r = add_chara({190.0f, standing_y(10)}, 1);

@@ -10,22 +10,17 @@ namespace sb::game::testing {
 namespace {
 
 const std::vector<std::string> FLAT = {
-    "#                              #",
-    "#                              #",
-    "#                              #",
-    "#                              #",
-    "#                              #",
-    "#                              #",
-    "#                              #",
-    "#                              #",
-    "#                              #",
-    "#                              #",
+    "#                              #", "#                              #",
+    "#                              #", "#                              #",
+    "#                              #", "#                              #",
+    "#                              #", "#                              #",
+    "#                              #", "#                              #",
     "################################",
 };
 constexpr int FLOOR_ROW = 10;
 
 class MotorTest : public PlayerWorld {
-protected:
+  protected:
     PlayerChara* standing(float x = 200.0f) {
         add_tiles(FLAT);
         PlayerChara* c = add_chara({x, standing_y(FLOOR_ROW) - 4.0f});
@@ -172,16 +167,11 @@ TEST_F(MotorTest, NoSecondJumpInTheAir) {
 
 // Ledge at the right end of a floor: the character runs right off it.
 const std::vector<std::string> LEDGE = {
-    "#                              #",
-    "#                              #",
-    "#                              #",
-    "#                              #",
-    "#                              #",
-    "#                              #",
-    "##########                     #",
-    "#                              #",
-    "#                              #",
-    "#                              #",
+    "#                              #", "#                              #",
+    "#                              #", "#                              #",
+    "#                              #", "#                              #",
+    "##########                     #", "#                              #",
+    "#                              #", "#                              #",
     "################################",
 };
 
@@ -214,9 +204,12 @@ TEST_P(Coyote, JumpAfterWalkingOffALedge) {
 // Coyote time is 0.1 s: the ground machine notices the missing floor one step after the slide
 // that left it, and the timer runs six steps from there.
 INSTANTIATE_TEST_SUITE_P(Table, Coyote,
-                         ::testing::Values(CoyoteCase{"at_once", 0, true}, CoyoteCase{"late_in_coyote", 5, true},
+                         ::testing::Values(CoyoteCase{"at_once", 0, true},
+                                           CoyoteCase{"late_in_coyote", 5, true},
                                            CoyoteCase{"after_coyote", 7, false}),
-                         [](const ::testing::TestParamInfo<CoyoteCase>& info) { return std::string(info.param.what); });
+                         [](const ::testing::TestParamInfo<CoyoteCase>& info) {
+                             return std::string(info.param.what);
+                         });
 
 // Drops a character onto flat ground in a world of its own; with `press_before` >= 0 the jump is
 // pressed that many steps before the landing step. Answers the landing step, and whether a jump
@@ -277,20 +270,17 @@ INSTANTIATE_TEST_SUITE_P(Table, Buffer,
                                            BufferCase{"desktop_too_early", false, 4, false},
                                            BufferCase{"phone_in_time", true, 4, true},
                                            BufferCase{"phone_too_early", true, 5, false}),
-                         [](const ::testing::TestParamInfo<BufferCase>& info) { return std::string(info.param.what); });
+                         [](const ::testing::TestParamInfo<BufferCase>& info) {
+                             return std::string(info.param.what);
+                         });
 
 // A ceiling over the right side of the head: its left edge 2 px left of the head's right edge.
 const std::vector<std::string> CORNER = {
-    "#                              #",
-    "#                              #",
-    "#                              #",
-    "#                              #",
-    "#                              #",
-    "#                              #",
-    "#                              #",
-    "#            ###################",
-    "#                              #",
-    "#                              #",
+    "#                              #", "#                              #",
+    "#                              #", "#                              #",
+    "#                              #", "#                              #",
+    "#                              #", "#            ###################",
+    "#                              #", "#                              #",
     "################################",
 };
 constexpr float CEILING_LEFT = 13 * TILE;
@@ -331,10 +321,11 @@ TEST_P(Corner, RisingPastALedgeCorner) {
         EXPECT_LT(start_y - top, head_room + 0.5f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, Corner,
-                         ::testing::Values(CornerCase{"no_input_is_nudged_past", "", true},
-                                           CornerCase{"full_speed_is_never_nudged", "right_l", false}),
-                         [](const ::testing::TestParamInfo<CornerCase>& info) { return std::string(info.param.what); });
+INSTANTIATE_TEST_SUITE_P(
+    Table, Corner,
+    ::testing::Values(CornerCase{"no_input_is_nudged_past", "", true},
+                      CornerCase{"full_speed_is_never_nudged", "right_l", false}),
+    [](const ::testing::TestParamInfo<CornerCase>& info) { return std::string(info.param.what); });
 
 TEST_F(MotorTest, CornerNudgeIsBounded) {
     // An outer ray bent so that it keeps hitting the ceiling wherever the character goes stands

@@ -38,15 +38,18 @@ inline std::unique_ptr<sb::TileMapBody> tiles_from_rows(const std::vector<std::s
 }
 
 // Where a character standing with its feet on the top of tile row `row` has its origin.
-inline float standing_y(int row) { return row * TILE - 7.0f - 0.08f; }
+inline float standing_y(int row) {
+    return row * TILE - 7.0f - 0.08f;
+}
 
 class PlayerWorld : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Global::reinit(BuildFlags{false, false});
         reset_scene_registry();
         auto& input = sb::InputMap::of(tree);
-        for (const char* a : {"up_l", "right_l", "left_l", "up_r", "right_r", "left_r", "reset"}) input.add_action(a);
+        for (const char* a : {"up_l", "right_l", "left_l", "up_r", "right_r", "left_r", "reset"})
+            input.add_action(a);
     }
     void TearDown() override {
         Global::get().player_charas = {};

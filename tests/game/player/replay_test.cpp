@@ -17,12 +17,15 @@ TEST(ReplayFormat, TextRoundTripKeepsTapsAndRepresses) {
     // with left and the right character's left newly pressed.
     r.steps = {{0, 0}, {0b10, 0b10}, {0b10, 0b01}, {0b10, 0b10}, {0b100110, 0b100100}};
     std::string text = r.to_text();
-    EXPECT_EQ(text, "staffbound replay 1\nlevel 7\n-\nright_l\n+up_l right_l\n!right_l\nright_l left_l left_r\n");
+    EXPECT_EQ(text,
+              "staffbound replay 1\nlevel 7\n-\nright_l\n+up_l right_l\n!right_l\nright_l left_l "
+              "left_r\n");
     Result<Replay> back = Replay::parse(text);
     ASSERT_TRUE(back) << back.error();
     EXPECT_EQ(back->level, r.level);
     ASSERT_EQ(back->steps.size(), r.steps.size());
-    for (size_t i = 0; i < r.steps.size(); ++i) EXPECT_EQ(back->steps[i].held, r.steps[i].held) << i;
+    for (size_t i = 0; i < r.steps.size(); ++i)
+        EXPECT_EQ(back->steps[i].held, r.steps[i].held) << i;
     // The marks come back; a plain name is a new press because the step before did not hold it.
     EXPECT_EQ(back->steps[2].fresh, 0b01);
     EXPECT_EQ(back->steps[3].fresh, 0b10);
@@ -46,12 +49,15 @@ TEST_P(ReplayErrors, AreRefusedWithTheLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ReplayErrors,
-    ::testing::Values(BadReplay{"empty", "", "empty file"},
-                      BadReplay{"no_header", "right_l\n", "line 1: not a replay"},
-                      BadReplay{"unknown_action", "staffbound replay 1\n-\npause\n", "line 3: unknown action \"pause\""},
-                      BadReplay{"twice", "staffbound replay 1\nup_l +up_l\n", "line 2: action \"up_l\" given twice"},
-                      BadReplay{"bad_level", "staffbound replay 1\nlevel 999\n", "line 2: the level"},
-                      BadReplay{"level_not_a_number", "staffbound replay 1\nlevel 5x\n", "line 2: the level"}),
+    ::testing::Values(
+        BadReplay{"empty", "", "empty file"},
+        BadReplay{"no_header", "right_l\n", "line 1: not a replay"},
+        BadReplay{"unknown_action", "staffbound replay 1\n-\npause\n",
+                  "line 3: unknown action \"pause\""},
+        BadReplay{"twice", "staffbound replay 1\nup_l +up_l\n",
+                  "line 2: action \"up_l\" given twice"},
+        BadReplay{"bad_level", "staffbound replay 1\nlevel 999\n", "line 2: the level"},
+        BadReplay{"level_not_a_number", "staffbound replay 1\nlevel 5x\n", "line 2: the level"}),
     [](const ::testing::TestParamInfo<BadReplay>& info) { return std::string(info.param.what); });
 
 TEST(ReplayFormat, MissingFileNamesThePath) {
@@ -63,11 +69,13 @@ TEST(ReplayFormat, MissingFileNamesThePath) {
 constexpr int ROUTE_LEVEL = 5;
 
 class ReplayRun : public CharaLevelWorld {
-protected:
+  protected:
     void SetUp() override {
         CharaLevelWorld::SetUp();
-        register_scene(level_scene_path(ROUTE_LEVEL), [] { return instantiate_scene("scenes/levels/chars_route"); });
-        register_scene(level_scene_path(ROUTE_LEVEL + 1), [] { return instantiate_scene("scenes/levels/chars_meet"); });
+        register_scene(level_scene_path(ROUTE_LEVEL),
+                       [] { return instantiate_scene("scenes/levels/chars_route"); });
+        register_scene(level_scene_path(ROUTE_LEVEL + 1),
+                       [] { return instantiate_scene("scenes/levels/chars_meet"); });
     }
     SaveLoadConfig config(const std::string& sub) {
         std::filesystem::create_directories(folder.path() / sub);
@@ -130,7 +138,9 @@ TEST_F(ReplayRun, ARecordedRunWinsWhenPlayedBackEveryTime) {
     for (int round = 0; round < 2; ++round) {
         std::string printed;
         EXPECT_EQ(play_back(path, printed), 0);
-        EXPECT_NE(printed.find("result: won at frame " + std::to_string(won_at) + "\n"), std::string::npos) << printed;
+        EXPECT_NE(printed.find("result: won at frame " + std::to_string(won_at) + "\n"),
+                  std::string::npos)
+            << printed;
     }
 }
 
@@ -163,7 +173,8 @@ struct ModifierCase {
     int mirror, swap;
 };
 
-class ReplayModifiers : public CharaLevelWorld, public ::testing::WithParamInterface<ModifierCase> {};
+class ReplayModifiers : public CharaLevelWorld,
+                        public ::testing::WithParamInterface<ModifierCase> {};
 
 // Right and left exchanged for both characters.
 ReplayStep turned(ReplayStep s) {
@@ -186,7 +197,8 @@ TEST_P(ReplayModifiers, TheRouteWinsMirroredAndSwapped) {
     ASSERT_TRUE(replay) << replay.error();
     if (GetParam().swap)
         for (ReplayStep& step : replay->steps) step = turned(step);
-    register_scene(level_scene_path(5), [] { return instantiate_scene("scenes/levels/chars_route"); });
+    register_scene(level_scene_path(5),
+                   [] { return instantiate_scene("scenes/levels/chars_route"); });
     loader->load_single_level_options(5, WHEN_WINNING_NEXT, GetParam().mirror, GetParam().swap);
     loader->load_level();
     auto session = ReplaySession::play(tree, std::move(*replay));
@@ -198,9 +210,13 @@ TEST_P(ReplayModifiers, TheRouteWinsMirroredAndSwapped) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ReplayModifiers,
-                         ::testing::Values(ModifierCase{"plain", 0, 0}, ModifierCase{"mirrored", 1, 0},
-                                           ModifierCase{"swapped", 0, 1}, ModifierCase{"both", 1, 1}),
-                         [](const ::testing::TestParamInfo<ModifierCase>& info) { return std::string(info.param.what); });
+                         ::testing::Values(ModifierCase{"plain", 0, 0},
+                                           ModifierCase{"mirrored", 1, 0},
+                                           ModifierCase{"swapped", 0, 1},
+                                           ModifierCase{"both", 1, 1}),
+                         [](const ::testing::TestParamInfo<ModifierCase>& info) {
+                             return std::string(info.param.what);
+                         });
 
 }  // namespace
 }  // namespace sb::game::testing

@@ -28,6 +28,8 @@ class TrailerCameraTest : public ::testing::Test {
     }
     PlayerChara* add_right_chara(Vec2 at) {
         auto* chara = tree.root()->add<PlayerChara>();
+        // Held where the test puts it: a live character would fall.
+        chara->chara_disabled = true;
         chara->position = at;
         chara->set_process_mode(Node::ProcessMode::Disabled);  // stands where it is put
         Global::get().player_charas[1] = chara;
