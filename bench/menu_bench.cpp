@@ -25,13 +25,14 @@ namespace {
 using namespace sb::game;
 
 class CountingCanvas : public sb::Canvas {
-public:
+  public:
     size_t quads = 0;
     void draw_sprite(const sb::SpriteDraw&) override { ++quads; }
 };
 
 void BM_StartToUsableMainMenu(benchmark::State& state) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "sb_menu_bench_XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "sb_menu_bench_XXXXXX").string();
     if (!mkdtemp(pattern.data())) {
         state.SkipWithError("no temporary folder");
         return;
@@ -60,7 +61,8 @@ void BM_StartToUsableMainMenu(benchmark::State& state) {
         auto usable = [&] {
             auto* title = menus ? dynamic_cast<MainMenu*>(menus->current_menu()) : nullptr;
             return title && title->labels[0] && !title->labels[0]->text.empty() && title->options &&
-                   title->options->selection_arrow && title->options->selection_arrow->position.x != 0.0f;
+                   title->options->selection_arrow &&
+                   title->options->selection_arrow->position.x != 0.0f;
         };
         while (!usable() && frames < 10) {
             tree.iteration(sb::SceneTree::PHYSICS_DELTA);

@@ -57,8 +57,8 @@ char32_t upper(char32_t c) {
         return (c % 2 == 1) ? c - 1 : c;
     }
     if (c >= 0x3B1 && c <= 0x3C9 && c != 0x3C2) return c - 0x20;  // Greek
-    if (c >= 0x430 && c <= 0x44F) return c - 0x20;               // Cyrillic а-я
-    if (c >= 0x450 && c <= 0x45F) return c - 0x50;               // ѐ-џ
+    if (c >= 0x430 && c <= 0x44F) return c - 0x20;                // Cyrillic а-я
+    if (c >= 0x450 && c <= 0x45F) return c - 0x50;                // ѐ-џ
     return c;
 }
 
@@ -112,12 +112,13 @@ void SelectionArrow::draw(Canvas& canvas, const Transform2D& xf, const Color& mo
     // Columns of 7, 5, 3 and 1 pixels: a right-pointing triangle.
     for (int column = 0; column < 4; ++column) {
         float h = static_cast<float>(7 - 2 * column);
-        canvas.draw_rect(Rect2{{static_cast<float>(column), static_cast<float>(column)}, {1.0f, h}}, xf,
-                         color * mod, z);
+        canvas.draw_rect(Rect2{{static_cast<float>(column), static_cast<float>(column)}, {1.0f, h}},
+                         xf, color * mod, z);
     }
 }
 
-// --- the list --------------------------------------------------------------------------------------
+// --- the list
+// --------------------------------------------------------------------------------------
 
 OptionList::OptionList(std::string name) : Node2D(std::move(name)) {}
 
@@ -139,8 +140,8 @@ void OptionList::enter_tree() {
     if (global.mobile) {
         if (auto* tracker = global.general_input_controller.get()) {
             if (!device_connection_)
-                device_connection_ =
-                    tracker->device_changed.connect(this, [this](int device) { toggle_selection_arrow(device); });
+                device_connection_ = tracker->device_changed.connect(
+                    this, [this](int device) { toggle_selection_arrow(device); });
             toggle_selection_arrow(tracker->last_action_device);
         }
         ignore_next_option_selection_ = false;
@@ -204,7 +205,8 @@ Vec2 OptionList::arrow_position(int index) const {
     if (auto* row = dynamic_cast<const OptionRow*>(option)) {
         auto labels = row->labels();
         if (!labels.empty()) text = labels.front()->text;
-        result = {at.x + row->content_start() - ARROW_GAP, std::ceil(at.y + row->height / 2.0f - 3.0f)};
+        result = {at.x + row->content_start() - ARROW_GAP,
+                  std::ceil(at.y + row->height / 2.0f - 3.0f)};
     } else if (auto* label = dynamic_cast<const sb::Label*>(option)) {
         text = label->text;
         float width = text_width(label->text);
@@ -236,7 +238,8 @@ void OptionList::toggle_selection_arrow(int device) {
     ignore_next_option_selection_ = true;
 }
 
-// --- pointer and touch ----------------------------------------------------------------------------
+// --- pointer and touch
+// ----------------------------------------------------------------------------
 
 Rect2 OptionList::option_rect(int index) const {
     if (!valid_index(index)) return {};
@@ -296,10 +299,13 @@ void OptionList::pointer_pressed(Vec2 point) {
     if (auto* row = dynamic_cast<const OptionRow*>(options[static_cast<size_t>(index)].get())) {
         auto labels = row->labels();
         if (labels.size() >= 2) {
-            const float left_end = labels.front()->global_position().x + text_width(labels.front()->text) + 4.0f;
+            const float left_end =
+                labels.front()->global_position().x + text_width(labels.front()->text) + 4.0f;
             const float right_start = labels.back()->global_position().x - 4.0f;
-            if (labels.front()->text == "<" && point.x < left_end) return decrease_from_click(index);
-            if (labels.back()->text == ">" && point.x >= right_start) return increase_from_click(index);
+            if (labels.front()->text == "<" && point.x < left_end)
+                return decrease_from_click(index);
+            if (labels.back()->text == ">" && point.x >= right_start)
+                return increase_from_click(index);
         }
     }
     select_option(index);
@@ -307,11 +313,14 @@ void OptionList::pointer_pressed(Vec2 point) {
 }
 
 void OptionList::on_input_event(const sb::InputEvent& event) {
-    const bool mouse_press = event.type == sb::InputEventType::MouseButton && event.pressed && event.button_index == 1;
+    const bool mouse_press =
+        event.type == sb::InputEventType::MouseButton && event.pressed && event.button_index == 1;
     const bool mouse_motion = event.type == sb::InputEventType::MouseMotion;
     // A menu whose options have touch areas of their own leaves fingers to them.
-    std::vector<sb::Handle<sb::Node>>* areas = controller ? controller->get_clickable_areas() : nullptr;
-    const bool touch_press = event.type == sb::InputEventType::ScreenTouch && event.pressed && (!areas || areas->empty());
+    std::vector<sb::Handle<sb::Node>>* areas =
+        controller ? controller->get_clickable_areas() : nullptr;
+    const bool touch_press = event.type == sb::InputEventType::ScreenTouch && event.pressed &&
+                             (!areas || areas->empty());
     if (!mouse_press && !mouse_motion && !touch_press) return;
     if (!tree()) return;
     // From window pixels to the world, through the view and its camera.
@@ -320,11 +329,14 @@ void OptionList::on_input_event(const sb::InputEvent& event) {
     if (view.width <= 0 || view.height <= 0) return;
     sb::ViewCamera camera;
     camera.centered = false;
-    if (sb::Camera2D* current = sb::Camera2D::find_current(tree()->root())) camera = current->view_camera();
-    Vec2 in_view{event.position.x - static_cast<float>(view.x), event.position.y - static_cast<float>(view.y)};
-    Vec2 world = camera.world_to_view({static_cast<float>(view.width), static_cast<float>(view.height)})
-                     .affine_inverse()
-                     .xform(in_view);
+    if (sb::Camera2D* current = sb::Camera2D::find_current(tree()->root()))
+        camera = current->view_camera();
+    Vec2 in_view{event.position.x - static_cast<float>(view.x),
+                 event.position.y - static_cast<float>(view.y)};
+    Vec2 world =
+        camera.world_to_view({static_cast<float>(view.width), static_cast<float>(view.height)})
+            .affine_inverse()
+            .xform(in_view);
     if (mouse_motion)
         pointer_moved(world);
     else
@@ -366,7 +378,9 @@ void OptionList::process(double delta) {
         {"ui_left", Move::Decrease, Move::Previous, false, false},
         {"ui_right", Move::Increase, Move::Next, false, false},
     };
-    auto move_for = [this](const Direction& d) { return horizontal ? d.horizontal_list : d.vertical_list; };
+    auto move_for = [this](const Direction& d) {
+        return horizontal ? d.horizontal_list : d.vertical_list;
+    };
 
     // At most one fresh press a frame, in this order.
     for (const Direction& d : directions) {
@@ -432,10 +446,14 @@ void OptionList::update_interval() {
 
 void OptionList::handle(Move move) {
     switch (move) {
-        case Move::Previous: return move_selection(-1);
-        case Move::Next: return move_selection(+1);
-        case Move::Accept: return confirm();
-        default: return change_value(move);
+        case Move::Previous:
+            return move_selection(-1);
+        case Move::Next:
+            return move_selection(+1);
+        case Move::Accept:
+            return confirm();
+        default:
+            return change_value(move);
     }
 }
 
@@ -462,11 +480,20 @@ void OptionList::change_value(Move move) {
     if (!controller) return;
     const std::string name = option_name(current_selection_);
     switch (move) {
-        case Move::Decrease: controller->decrease(name, current_selection_); break;
-        case Move::Increase: controller->increase(name, current_selection_); break;
-        case Move::DecreaseQuick: controller->decrease_quick(name, current_selection_); break;
-        case Move::IncreaseQuick: controller->increase_quick(name, current_selection_); break;
-        default: break;
+        case Move::Decrease:
+            controller->decrease(name, current_selection_);
+            break;
+        case Move::Increase:
+            controller->increase(name, current_selection_);
+            break;
+        case Move::DecreaseQuick:
+            controller->decrease_quick(name, current_selection_);
+            break;
+        case Move::IncreaseQuick:
+            controller->increase_quick(name, current_selection_);
+            break;
+        default:
+            break;
     }
 }
 

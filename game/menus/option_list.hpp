@@ -18,7 +18,7 @@
 namespace sb {
 class Label;
 struct InputEvent;
-}
+}  // namespace sb
 
 namespace sb::game {
 
@@ -26,7 +26,7 @@ class UiSounds;
 
 // What a menu offers its option list.
 class OptionListController {
-public:
+  public:
     virtual ~OptionListController() = default;
     virtual void accept_option(const std::string& option, int option_index) = 0;
     virtual void increase(const std::string& option, int option_index) = 0;
@@ -43,7 +43,7 @@ public:
 // A horizontal row of labels centred in `width`, `separation` pixels apart; a list option that
 // steps through values ("<  SAVE 3  >") is one.
 class OptionRow : public sb::Node2D {
-public:
+  public:
     explicit OptionRow(std::string name = "OptionRow") : Node2D(std::move(name)) {}
     float width = 0.0f;
     float separation = 4.0f;
@@ -57,13 +57,13 @@ public:
 
 // A point that stands for a value row; the arrow goes 14 px to its left.
 class OptionMarker : public sb::Node2D {
-public:
+  public:
     explicit OptionMarker(std::string name = "Marker2D") : Node2D(std::move(name)) {}
 };
 
 // The selection arrow: a small solid triangle pointing right, 4 by 7 pixels from its position.
 class SelectionArrow : public sb::Node2D {
-public:
+  public:
     SelectionArrow() : Node2D("selection_arrow") {}
     Color color = Color::hex("#e0b86b");
     void draw(Canvas& canvas, const Transform2D& xf, const Color& mod, int z) override;
@@ -72,10 +72,12 @@ public:
 // Width of a text by the menus' rule: 8 pixels per character cell, two cells for a wide (CJK)
 // character, so that the arrow lands beside the text in every language.
 int text_cells(const std::string& utf8);
-inline float text_width(const std::string& utf8) { return 8.0f * static_cast<float>(text_cells(utf8)); }
+inline float text_width(const std::string& utf8) {
+    return 8.0f * static_cast<float>(text_cells(utf8));
+}
 
 class OptionList : public sb::Node2D {
-public:
+  public:
     static constexpr double COOLDOWN_SLOW = 0.2;
     static constexpr double COOLDOWN_FAST = 0.05;
     // How far the arrow sits from the text it points at.
@@ -83,7 +85,8 @@ public:
 
     explicit OptionList(std::string name = "options");
 
-    // --- set in the scene --------------------------------------------------------------------------
+    // --- set in the scene
+    // --------------------------------------------------------------------------
     bool active = true;
     bool horizontal = false;
     bool loop = false;
@@ -131,11 +134,11 @@ public:
     bool is_inert() const { return activation_countdown_ > 0; }
     double cooldown_value() const { return cooldown_value_; }
 
-protected:
+  protected:
     void enter_tree() override;
     void process(double delta) override;
 
-private:
+  private:
     enum class Move { Previous, Next, Decrease, Increase, DecreaseQuick, IncreaseQuick, Accept };
     void handle(Move move);
     void move_selection(int step);

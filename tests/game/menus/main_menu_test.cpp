@@ -61,7 +61,7 @@ TEST_F(MainMenuTest, AfterTheCreditsTheHeirsFuseAndNeverFadeIn) {
 }
 
 class PhoneMainMenuTest : public MenuWorld {
-protected:
+  protected:
     bool mobile_build() const override { return true; }
 };
 

@@ -39,18 +39,20 @@ bool overlap(const Rect2& a, const Rect2& b) {
 }
 
 class MenuLayout : public MenuWorld {
-protected:
+  protected:
     void check_screen(const std::string& what) {
         std::vector<Box> boxes;
         collect(menus->current_menu(), boxes);
         ASSERT_FALSE(boxes.empty()) << what;
         for (size_t i = 0; i < boxes.size(); ++i) {
             const Rect2& r = boxes[i].rect;
-            EXPECT_TRUE(r.position.x >= 0.0f && r.position.y >= 0.0f && r.end().x <= 448.0f && r.end().y <= 256.0f)
+            EXPECT_TRUE(r.position.x >= 0.0f && r.position.y >= 0.0f && r.end().x <= 448.0f &&
+                        r.end().y <= 256.0f)
                 << what << ": \"" << boxes[i].text << "\" leaves the picture";
             for (size_t j = i + 1; j < boxes.size(); ++j)
                 EXPECT_FALSE(overlap(r, boxes[j].rect))
-                    << what << ": \"" << boxes[i].text << "\" and \"" << boxes[j].text << "\" overlap";
+                    << what << ": \"" << boxes[i].text << "\" and \"" << boxes[j].text
+                    << "\" overlap";
         }
     }
 };

@@ -7,7 +7,7 @@ namespace sb::game::testing {
 namespace {
 
 class PauseMenuTest : public MenuWorld {
-protected:
+  protected:
     PauseMenu* pause_in_levels_mode(int level, int when_winning = 0) {
         menus->set_mode(1 + when_winning);
         menus->manage_load_level(level, when_winning, 0, 0);
@@ -27,7 +27,8 @@ TEST_F(PauseMenuTest, StoryChoicesWithAndWithoutSpeedrunMode) {
     tap("pause");
     PauseMenu* pause = screen<PauseMenu>();
     ASSERT_NE(pause, nullptr);
-    EXPECT_EQ(pause->offered_options(), (std::vector<std::string>{"continue", "restartlevel", "settings", "mainmenu"}));
+    EXPECT_EQ(pause->offered_options(),
+              (std::vector<std::string>{"continue", "restartlevel", "settings", "mainmenu"}));
     EXPECT_EQ(pause->level_label->text, "002");
     EXPECT_GT(pause->save_icon->modulate.a, 0.9f);  // the run was just saved
     frames(70);
@@ -42,7 +43,8 @@ TEST_F(PauseMenuTest, StoryChoicesWithAndWithoutSpeedrunMode) {
     pause = screen<PauseMenu>();
     ASSERT_NE(pause, nullptr);
     EXPECT_EQ(pause->offered_options(),
-              (std::vector<std::string>{"continue", "restartgame", "restartlevel", "settings", "mainmenu"}));
+              (std::vector<std::string>{"continue", "restartgame", "restartlevel", "settings",
+                                        "mainmenu"}));
     // With milliseconds, and it runs on while paused (the run is not pausable).
     const std::string shown = pause->time_label->text;
     EXPECT_EQ(std::count(shown.begin(), shown.end(), ':'), 3) << shown;

@@ -7,7 +7,7 @@ namespace sb::game::testing {
 namespace {
 
 class FakePreviews : public sb::Node, public LevelPreviewsCalls {
-public:
+  public:
     FakePreviews() : Node("level_previews") {}
     std::vector<std::string> asked;
     sb::Texture get_preview(int level, Variant variant) override {
@@ -17,14 +17,16 @@ public:
 };
 
 class SaveMenuTest : public MenuWorld {
-protected:
+  protected:
     void SetUp() override {
         MenuWorld::SetUp();
         previews = main->add<FakePreviews>();
         menus->level_previews = previews;
         open_main_menu();
     }
-    void store(int file, const Record& record) { main->save_load->save_data(SaveLoad::save_file_key(file), record); }
+    void store(int file, const Record& record) {
+        main->save_load->save_data(SaveLoad::save_file_key(file), record);
+    }
     SaveMenu* open_on(int file) {
         main->save_load->save_data("default_save_file", file);
         menus->load_save_menu();
@@ -32,8 +34,8 @@ protected:
         return screen<SaveMenu>();
     }
     std::vector<std::string> info(SaveMenu* m) {
-        return {m->save_info_labels[0]->text, m->save_info_labels[1]->text, m->save_info_labels[2]->text,
-                m->save_info_labels[3]->text};
+        return {m->save_info_labels[0]->text, m->save_info_labels[1]->text,
+                m->save_info_labels[2]->text, m->save_info_labels[3]->text};
     }
     FakePreviews* previews = nullptr;
 };
@@ -73,7 +75,8 @@ TEST_F(SaveMenuTest, AFileShowsItsRecordModifiersAndPicture) {
     EXPECT_EQ(previews->asked.back(), "42/" + std::to_string(LevelPreviewsCalls::SWAP));
     EXPECT_TRUE(m->preview_image->visible);
 
-    // In speedrun mode the speedrun time shows, with milliseconds only where the file's timer is on.
+    // In speedrun mode the speedrun time shows, with milliseconds only where the file's timer is
+    // on.
     Global::get().speedrun_mode = true;
     menus->load_save_menu();
     frames(2);
