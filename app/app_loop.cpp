@@ -116,6 +116,7 @@ int run(const game::CommandLine& options, const SceneBuilder& build_scene) {
         }
         // A run of fixed length is a test or a tool: it must not wait on the display's refresh.
         config.vsync = options.frames < 0;
+        if (game::Global::get().mobile) config.gl_api = GlApi::Es30;
         auto window = Window::create(config);
         if (!window) {
             log::error("window: " + window.error());

@@ -9,9 +9,11 @@ Result<std::unique_ptr<Window>> Window::create(const WindowConfig& config) {
     if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return R::fail(std::string("cannot start video: ") + SDL_GetError());
 
+    // SDL keeps these for every later window: set all of them each time.
+    const bool es = config.gl_api == GlApi::Es30;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
@@ -24,12 +26,14 @@ Result<std::unique_ptr<Window>> Window::create(const WindowConfig& config) {
     if (config.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
 
     std::unique_ptr<Window> w(new Window());
+    w->gl_api_ = config.gl_api;
     w->window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                   config.size.x, config.size.y, flags);
     if (!w->window_) return R::fail(std::string("cannot open the window: ") + SDL_GetError());
     w->context_ = SDL_GL_CreateContext(w->window_);
     if (!w->context_)
-        return R::fail(std::string("cannot create an OpenGL 3.3 core context: ") + SDL_GetError());
+        return R::fail(std::string("cannot create an ") + (es ? "OpenGL ES 3.0" : "OpenGL 3.3 core") +
+                       " context: " + SDL_GetError());
     SDL_GL_MakeCurrent(w->window_, w->context_);
     SDL_GL_SetSwapInterval(config.vsync ? 1 : 0);
     w->window_id_ = SDL_GetWindowID(w->window_);
@@ -148,6 +152,10 @@ Rect2 Window::display_bounds() const {
         if (SDL_GetDisplayBounds(index < 0 ? 0 : index, &r) != 0) r = {0, 0, 0, 0};
     }
     return Rect2{{float(r.x), float(r.y)}, {float(r.w), float(r.h)}};
+}
+
+void Window::make_current() {
+    SDL_GL_MakeCurrent(window_, context_);
 }
 
 void Window::swap() {

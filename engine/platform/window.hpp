@@ -1,4 +1,5 @@
-// The game's one window with its OpenGL 3.3 core context, on SDL2.
+// The game's one window with its OpenGL 3.3 core context (OpenGL ES 3.0 for the phone build), on
+// SDL2.
 //
 // The window reports its size in screen pixels; `drawable_size` is what GL draws into (the same
 // unless the platform scales for high density). Size changes arrive through the event pump and are
@@ -17,6 +18,12 @@
 
 namespace sb {
 
+// Which kind of GL context the window asks for.
+enum class GlApi {
+    Core33,  // desktop OpenGL 3.3 core profile
+    Es30,    // OpenGL ES 3.0, what phones offer
+};
+
 struct WindowConfig {
     std::string title = "Window";
     Vec2i size{448, 256};
@@ -25,6 +32,8 @@ struct WindowConfig {
     bool resizable = true;
     bool hidden = false;  // tests draw into a window nobody sees
     bool vsync = true;
+    // The app asks for Es30 when the game runs as the phone build.
+    GlApi gl_api = GlApi::Core33;
 };
 
 class Window {
@@ -63,6 +72,10 @@ public:
     void swap();
 
     SDL_Window* sdl_window() const { return window_; }
+    // The kind of context asked for at creation.
+    GlApi gl_api() const { return gl_api_; }
+    // Makes this window's context the current one (when a program has more than one window).
+    void make_current();
     // The video driver SDL picked ("x11", "wayland", "offscreen"...).
     static std::string video_driver();
 
@@ -78,6 +91,7 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;
     uint32_t window_id_ = 0;
+    GlApi gl_api_ = GlApi::Core33;
     Vec2i last_size_{};
     bool minimized_ = false;
 };

@@ -7,12 +7,14 @@
 
 #include "engine/core/log.hpp"
 #include "engine/core/node2d.hpp"
+#include "engine/render/shader_source.hpp"
 
 namespace sb {
 
 namespace {
 
-const char* SPRITE_VS = R"(#version 330 core
+// Bodies only: the version line comes from the context (see shader_source.hpp).
+const char* SPRITE_VS = R"(
 layout(location = 0) in vec2 a_pos;
 layout(location = 1) in vec2 a_uv;
 layout(location = 2) in vec4 a_color;
@@ -26,7 +28,7 @@ void main() {
 }
 )";
 
-const char* SPRITE_FS = R"(#version 330 core
+const char* SPRITE_FS = R"(
 in vec2 v_uv;
 in vec4 v_color;
 uniform sampler2D u_texture;
@@ -37,25 +39,13 @@ void main() {
 )";
 
 // Four corners of the target as a strip; uv has its origin at the top-left.
-const char* POST_VS = R"(#version 330 core
+const char* POST_VS = R"(
 out vec2 uv;
 void main() {
     vec2 c = vec2(float(gl_VertexID & 1), float((gl_VertexID >> 1) & 1));
     uv = c;
     gl_Position = vec4(c.x * 2.0 - 1.0, 1.0 - c.y * 2.0, 0.0, 1.0);
 }
-)";
-
-// The view's picture is stored bottom-up, as GL draws; `picture` hides that from effects.
-const char* POST_PRELUDE = R"(#version 330 core
-in vec2 uv;
-out vec4 frag_color;
-uniform sampler2D u_picture;
-uniform vec2 u_view_size;
-uniform vec2 u_window_size;
-uniform float u_time;
-vec4 picture(vec2 p) { return texture(u_picture, vec2(p.x, 1.0 - p.y)); }
-#line 1
 )";
 
 Result<GLuint> compile(GLenum kind, const std::string& source) {
@@ -115,6 +105,7 @@ GLuint make_texture(int w, int h, const void* pixels) {
 }  // namespace
 
 struct GlRenderer::Impl {
+    ShaderDialect dialect = ShaderDialect::Glsl330Core;
     GLuint sprite_program = 0;
     GLint sprite_target_size = -1;
     GLint sprite_texture = -1;
@@ -209,7 +200,8 @@ struct GlRenderer::Impl {
         auto it = post_programs.find(effect.fragment_source());
         if (it == post_programs.end()) {
             PostProgram p;
-            auto linked = link(POST_VS, std::string(POST_PRELUDE) + effect.fragment_source());
+            auto linked = link(versioned_shader(dialect, POST_VS),
+                               post_effect_fragment(dialect, effect.fragment_source()));
             if (!linked) {
                 log::error("post-effect " + effect.name() + ": " + linked.error() + "; showing the picture unchanged");
                 p.failed = true;
@@ -231,10 +223,15 @@ GlRenderer::~GlRenderer() = default;
 
 Result<std::unique_ptr<GlRenderer>> GlRenderer::create() {
     using R = Result<std::unique_ptr<GlRenderer>>;
-    if (epoxy_gl_version() < 33) return R::fail("OpenGL 3.3 is needed, the context offers " + describe_context());
+    const ShaderDialect dialect = current_shader_dialect();
+    if (dialect == ShaderDialect::Glsl330Core && epoxy_gl_version() < 33)
+        return R::fail("OpenGL 3.3 is needed, the context offers " + describe_context());
+    if (dialect == ShaderDialect::Glsl300Es && epoxy_gl_version() < 30)
+        return R::fail("OpenGL ES 3.0 is needed, the context offers " + describe_context());
     std::unique_ptr<GlRenderer> r(new GlRenderer());
     Impl& g = *r->impl_;
-    auto sprite = link(SPRITE_VS, SPRITE_FS);
+    g.dialect = dialect;
+    auto sprite = link(versioned_shader(dialect, SPRITE_VS), versioned_shader(dialect, SPRITE_FS));
     if (!sprite) return R::fail("sprite " + sprite.error());
     g.sprite_program = *sprite;
     g.sprite_target_size = glGetUniformLocation(g.sprite_program, "u_target_size");
@@ -263,6 +260,8 @@ Result<std::unique_ptr<GlRenderer>> GlRenderer::create() {
     if (!g.post_program(pass)) return R::fail("the pass-through post-effect does not build");
     return R::ok(std::move(r));
 }
+
+ShaderDialect GlRenderer::dialect() const { return impl_->dialect; }
 
 std::string GlRenderer::describe_context() {
     const GLubyte* renderer = glGetString(GL_RENDERER);

@@ -1,5 +1,6 @@
-// The OpenGL 3.3 core renderer (through libepoxy). Needs a current GL context, such as the one
-// `Window` makes.
+// The OpenGL 3.3 core renderer (through libepoxy), which also runs on OpenGL ES 3.0 for the phone
+// build. Needs a current GL context, such as the one `Window` makes; its programs are compiled in
+// the dialect of that context, and everything else is the same on both.
 //
 // The view is an off-screen framebuffer of the view rectangle's pixel size; sprites are drawn into
 // it with nearest filtering, scaled by the camera's zoom, then the framebuffer is drawn into its
@@ -11,6 +12,7 @@
 #include <unordered_map>
 
 #include "engine/render/renderer.hpp"
+#include "engine/render/shader_source.hpp"
 
 namespace sb {
 
@@ -32,6 +34,8 @@ public:
     void draw_batch(SpriteBatch& batch, const ViewCamera& camera, const TextureRegistry& textures);
     // The view's picture as drawn by the last `draw_view` (rows top to bottom).
     Result<Image> capture_view();
+    // The shading language its programs (and post-effects) were compiled in.
+    ShaderDialect dialect() const;
     // GL renderer and version strings, for the log.
     static std::string describe_context();
 

@@ -3,7 +3,10 @@
 // animate them with tweens) headless; a GL renderer hands them to the program as uniforms of the
 // same names at every frame.
 //
-// The fragment program is GLSL 3.30 core. It receives:
+// The fragment program is a body without a version line, written in the common ground of GLSL 3.30
+// core and GLSL ES 3.00 (real literals such as 1.0, no implicit conversions) so that it builds for
+// the desktop and the phone alike; the renderer puts the header and these declarations in front
+// (see shader_source.hpp). It receives:
 //   in vec2 uv;                   0..1, origin at the top-left of the picture
 //   uniform sampler2D u_picture;  the view's picture (sample it with `picture(uv)`)
 //   uniform vec2 u_view_size;     the view rectangle in window pixels

@@ -47,6 +47,7 @@ SaveLoadConfig SaveLoadConfig::from_platform(const std::string& data_dir_overrid
                                                      : stdfs::path(data_dir_override);
     config.system_locale =
         system_locale ? std::move(system_locale) : [] { return platform::locale_language(); };
+    config.portable_allowed = data_dir_override.empty();
     return config;
 }
 
@@ -159,7 +160,10 @@ void SaveLoad::choose_place() {
     if (int err = make_folder(*fs_, shared_folder))
         log::error("Error creating shared dir. Error: " + std::to_string(err) +
                    ". Failed path: " + shared_folder);
-    run_write_test();
+    if (config_.portable_allowed)
+        run_write_test();
+    else
+        save_path_ = persistent_save_path();
 }
 
 void SaveLoad::run_write_test() {

@@ -31,6 +31,9 @@ struct SaveLoadConfig {
     std::function<std::string()> system_locale;
     // The file system; null means the real one.
     FileLayer* files = nullptr;
+    // Whether a save file beside the executable may be used. A data folder chosen on the command
+    // line is a clear wish: everything goes there, and a portable copy is not looked for.
+    bool portable_allowed = true;
 
     // The platform's folders (the per-user one follows XDG_DATA_HOME on Linux), or
     // `data_dir_override` (from --data-dir) for the per-user data folder. Without a locale

@@ -102,8 +102,15 @@ TEST_F(AppUnderXvfb, TheGameStartsAtTheMainMenu) {
     ASSERT_TRUE(shot) << shot.error();
     ASSERT_EQ(shot->width, 448);
     ASSERT_EQ(shot->height, 256);
-    // The title screen's background, behind everything.
-    EXPECT_EQ(shot->get(5, 5), 0x1b1a2bffu);
+    // The golden title shows near the top, through the screen effect.
+    int gold = 0;
+    for (int y = 40; y < 90; ++y)
+        for (int x = 120; x < 330; ++x) {
+            uint32_t p = shot->get(x, y);
+            int r = p >> 24, g = (p >> 16) & 0xff, b = (p >> 8) & 0xff;
+            if (r > 170 && g > 120 && b < 130) ++gold;
+        }
+    EXPECT_GT(gold, 100);
 }
 
 TEST_F(AppUnderXvfb, TheDefaultWindowIsTheLargestWholeScaleThatFits) {

@@ -57,7 +57,7 @@ TEST_F(MainSceneTest, ControllersAreWiredAndLaterOnesAreOptional) {
 TEST_F(MainSceneTest, StartingAtALevelThatCannotLoadFails) {
     MainScene* main = build_main_scene(tree, config);
     CommandLine options;
-    options.level = 99;  // no map and no builder here
+    options.level = 100;  // no map and no builder here
     sb::log::Capture capture;
     EXPECT_FALSE(start_from_command_line(*main, options));
     options.level = 102;

@@ -38,6 +38,21 @@ TEST(SaveLoadPlace, WritableProgramFolderGivesThePortableSaveAndTheSharedCopyFol
     EXPECT_FALSE(fs::exists(f.exe / "save.tmp"));
 }
 
+TEST(SaveLoadPlace, AChosenDataFolderTakesTheSaveEvenBesideAWritableProgram) {
+    FlagsScope flags;
+    StoreFolders f;
+    SaveLoadConfig c = f.config();
+    c.portable_allowed = false;
+    log::Capture cap;
+    SaveLoad store(c);
+    store.start();
+    EXPECT_EQ(store.selected_save_path(), f.persistent().string());
+    EXPECT_FALSE(fs::exists(f.portable()));
+    EXPECT_FALSE(cap.contains("Using portable path"));
+    EXPECT_FALSE(SaveLoadConfig::from_platform((f.root / "chosen").string(), nullptr).portable_allowed);
+    EXPECT_TRUE(SaveLoadConfig::from_platform("", nullptr).portable_allowed);
+}
+
 TEST(SaveLoadPlace, UnwritableProgramFolderGivesThePersistentSaveRestoredFromTheSharedCopy) {
     FlagsScope flags;
     StoreFolders f;
