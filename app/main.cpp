@@ -5,6 +5,7 @@
 
 #include "app/app_loop.hpp"
 #include "app/test_scene.hpp"
+#include "engine/core/log.hpp"
 #include "game/flow/command_line.hpp"
 #include "game/flow/global.hpp"
 #include "game/flow/main_scene.hpp"
@@ -22,7 +23,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "staffbound: %s\n", parsed.error.c_str());
         return 2;
     }
-    const CommandLine& options = parsed.options;
+    // A replay starts at its own level unless the command line names one.
+    const CommandLine options = with_replay_level(parsed.options);
     if (options.help) {
         std::fputs(command_line_help().c_str(), stdout);
         return 0;
@@ -32,12 +34,24 @@ int main(int argc, char** argv) {
     // A headless replay is the proof that a level can be won: no window, only the result line.
     if (!options.replay.empty() && options.headless) return run_replay(options);
     bool started = true;
+    std::shared_ptr<ReplayOutcome> replay;
     int code = app::run(options, [&](SceneTree& tree) {
         MainScene* main = build_main_scene(tree, SaveLoadConfig::from_platform(options.data_dir, {}));
         // A window size on the command line wins over the saved window mode and size.
         if (auto* scaler = dynamic_cast<SubViewportContainer*>(main->subviewport_container.get()))
             scaler->window_from_command_line = options.window_width > 0;
         started = start_from_command_line(*main, options);
+        std::string error;
+        replay = attach_replay(tree, options, error);
+        if (!error.empty()) {
+            log::error(error);
+            started = false;
+        }
     });
-    return code != 0 ? code : (started ? 0 : 1);
+    if (code != 0) return code;
+    if (replay && replay->playing) {
+        replay->print_result();
+        return started ? replay->exit_code() : 1;
+    }
+    return started ? 0 : 1;
 }

@@ -17,6 +17,7 @@
 
 namespace sb {
 class Label;
+struct InputEvent;
 }
 
 namespace sb::game {
@@ -116,6 +117,13 @@ public:
     // swallows the first move or confirmation.
     void toggle_selection_arrow(int device);
 
+    // The option under a point of the world (global coordinates), or -1.
+    int option_at(Vec2 point) const;
+    // A pointer or a finger at a point of the world: hovering selects, pressing confirms (or steps
+    // a value row by its "<" and ">" ends).
+    void pointer_moved(Vec2 point);
+    void pointer_pressed(Vec2 point);
+
     // Where the arrow goes for option `index`, in global coordinates.
     Vec2 arrow_position(int index) const;
     size_t option_count() const { return options.size(); }
@@ -138,6 +146,10 @@ private:
     void update_interval();
     bool reached_fast_count() const;
     bool pressed(const char* action, bool fresh) const;
+    void on_input_event(const sb::InputEvent& event);
+    bool takes_pointer() const;
+    // The rectangle of an option's text, in global coordinates.
+    Rect2 option_rect(int index) const;
 
     int current_selection_ = 0;
     int activation_countdown_ = 0;
@@ -149,6 +161,7 @@ private:
     bool combo_blocked_ = false;
     bool ignore_next_option_selection_ = false;
     sb::Connection device_connection_ = 0;
+    sb::Connection input_connection_ = 0;
 };
 
 // Upper case for the menus' titles and labels (Latin, Greek and Cyrillic letters; others as they

@@ -15,6 +15,8 @@ namespace sb::game {
 namespace {
 
 constexpr float WIDTH = 448.0f;
+constexpr float OPTIONS_TOP = 104.0f;
+constexpr float OPTIONS_STEP = 20.0f;
 const char* const OPTION_NAMES[7] = {"continue", "restartgame", "restartlevel", "nextlevel",
                                      "previouslevel", "settings", "mainmenu"};
 const char* const OPTION_KEYS[7] = {"pm_continue", "pm_restart_game", "pm_restart_level", "pm_next",
@@ -54,7 +56,7 @@ PauseMenu::PauseMenu() : MenuScreen("pause_menu") {
 
     OptionList* list = make_option_list();
     for (int i = 0; i < 7; ++i) {
-        MenuLabel* label = add_label(this, OPTION_NAMES[i], {0.0f, 100.0f + 18.0f * static_cast<float>(i)}, WIDTH);
+        MenuLabel* label = add_label(this, OPTION_NAMES[i], {0.0f, OPTIONS_TOP + OPTIONS_STEP * static_cast<float>(i)}, WIDTH);
         labels[static_cast<size_t>(i)] = label;
         list->options.push_back(sb::Handle<sb::Node2D>(label));
     }
@@ -74,8 +76,15 @@ std::vector<std::string> PauseMenu::offered_options() const {
 void PauseMenu::remove_named(const std::string& name) {
     OptionList* list = options.get();
     if (!list) return;
+    for (size_t i = 0; i < list->option_count(); ++i) {
+        if (list->option_name(static_cast<int>(i)) == name) {
+            list->remove_option(static_cast<int>(i));
+            break;
+        }
+    }
+    // The choices left close ranks, as in a column.
     for (size_t i = 0; i < list->option_count(); ++i)
-        if (list->option_name(static_cast<int>(i)) == name) return list->remove_option(static_cast<int>(i));
+        if (sb::Node2D* option = list->options[i].get()) option->position.y = OPTIONS_TOP + OPTIONS_STEP * static_cast<float>(i);
 }
 
 void PauseMenu::build_texts() {
@@ -114,16 +123,8 @@ void PauseMenu::initialize_pause(const Record& data_in, int mode, bool from_leve
         }
         const bool ended = record_flag(data, "ended").value_or(false);
         if (from_level && !(cutscene && cutscene_is_intro) && !ended) {
-            if (sb::Node2D* icon = save_icon.get()) {
-                icon->modulate.a = 1.0f;
-                // Made once the menu is in the tree, whose clock drives it.
-                sb::Handle<sb::Node2D> handle(icon);
-                call_deferred([this, handle] {
-                    if (!handle) return;
-                    save_icon_tween_ = create_tween();
-                    save_icon_tween_->tween_field(&handle->modulate.a, 0.0f, SAVE_ICON_FADE);
-                });
-            }
+            if (sb::Node2D* icon = save_icon.get()) icon->modulate.a = 1.0f;
+            fade_save_icon_ = true;
         }
         return;
     }
@@ -147,6 +148,12 @@ void PauseMenu::initialize_pause(const Record& data_in, int mode, bool from_leve
 }
 
 void PauseMenu::enter_tree() {
+    // The fade runs on the tree's clock, so it starts once the menu is in.
+    if (fade_save_icon_ && save_icon) {
+        fade_save_icon_ = false;
+        save_icon_tween_ = create_tween();
+        save_icon_tween_->tween_field(&save_icon->modulate.a, 0.0f, SAVE_ICON_FADE);
+    }
     if (Global::get().mobile)
         if (auto* scaler = as_calls<ScreenScalerCalls>(subviewport_container)) scaler->restore_normal_screen_for_mobile();
 }

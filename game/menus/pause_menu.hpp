@@ -50,6 +50,7 @@ private:
     bool active_ = false;
     int startup_frames_ = 2;
     int mode_ = 0;
+    bool fade_save_icon_ = false;
     std::shared_ptr<sb::Tween> save_icon_tween_;
 };
 

@@ -95,16 +95,19 @@ void LevelTimer::initialize(double time, double time_plus_extra) {
 
 void LevelTimer::connect_to_characters() {
     SceneTree* t = tree();
-    // The characters are made after the level has entered; keep trying once a frame until both
-    // are there.
-    if (!t || t->group_size("player_chara") < 2) {
+    // The characters may be made after the level has entered, and those of the level being
+    // replaced may still be on their way out: keep trying once a frame until two live ones are
+    // there.
+    std::vector<PlayerChara*> live;
+    if (t)
+        for (Node* n : t->get_nodes_in_group("player_chara"))
+            if (auto* c = dynamic_cast<PlayerChara*>(n); c && !c->is_queued_for_deletion()) live.push_back(c);
+    if (live.size() < 2) {
         characters_pending_ = true;
         return;
     }
     characters_pending_ = false;
-    for (Node* n : t->get_nodes_in_group("player_chara")) {
-        auto* c = dynamic_cast<PlayerChara*>(n);
-        if (!c) continue;
+    for (PlayerChara* c : live) {
         bool known = std::any_of(connected_.begin(), connected_.end(), [c](const Handle<PlayerChara>& h) { return h.get() == c; });
         if (known) continue;
         connected_.emplace_back(c);

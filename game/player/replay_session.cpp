@@ -66,9 +66,65 @@ std::string ReplaySession::result_line() const {
     return won() ? "result: won at frame " + std::to_string(won_frame_) : "result: not won";
 }
 
+std::string ReplayOutcome::result_line() const {
+    return won ? "result: won at frame " + std::to_string(won_at_frame) : "result: not won";
+}
+
+void ReplayOutcome::print_result() {
+    if (!playing || printed) return;
+    printed = true;
+    log::print(result_line());
+}
+
+namespace {
+
+// Carries a session in the tree, so that it lives and dies with the tree and sees every frame,
+// paused or not.
+class ReplaySessionNode : public Node {
+public:
+    ReplaySessionNode(std::unique_ptr<ReplaySession> session, std::shared_ptr<ReplayOutcome> outcome)
+        : Node("ReplaySession"), session_(std::move(session)), outcome_(std::move(outcome)) {
+        set_process_mode(ProcessMode::Always);
+        outcome_->playing = session_->is_playing();
+    }
+
+protected:
+    void process(double) override {
+        if (!session_) return;
+        session_->after_frame();
+        outcome_->won = session_->won();
+        outcome_->won_at_frame = session_->won_at_frame();
+        outcome_->finished = session_->finished();
+        if (outcome_->finished) outcome_->print_result();
+    }
+    // The session holds on to the tree's signals: let go while the tree is still whole.
+    void exit_tree() override { session_.reset(); }
+
+private:
+    std::unique_ptr<ReplaySession> session_;
+    std::shared_ptr<ReplayOutcome> outcome_;
+};
+
+}  // namespace
+
+std::shared_ptr<ReplayOutcome> attach_replay(SceneTree& tree, const CommandLine& options, std::string& error) {
+    auto session = ReplaySession::start(tree, options, error);
+    if (!session) return nullptr;
+    auto outcome = std::make_shared<ReplayOutcome>();
+    tree.root()->add_child(std::make_unique<ReplaySessionNode>(std::move(session), outcome));
+    return outcome;
+}
+
 int replay_start_level(const CommandLine& options, const Replay& replay) {
     if (options.level >= 0) return options.level;
     return replay.level ? *replay.level : -1;
+}
+
+CommandLine with_replay_level(const CommandLine& options) {
+    CommandLine out = options;
+    if (options.replay.empty() || options.level >= 0) return out;
+    if (Result<Replay> r = Replay::load(options.replay)) out.level = replay_start_level(options, *r);
+    return out;
 }
 
 int run_replay(const CommandLine& options, SaveLoadConfig config) {
@@ -90,14 +146,14 @@ int run_replay(const CommandLine& options, SaveLoadConfig config) {
         log::print("result: not won");
         return 1;
     }
-    auto session = ReplaySession::play(tree, std::move(*replay));
+    auto outcome = std::make_shared<ReplayOutcome>();
+    tree.root()->add_child(std::make_unique<ReplaySessionNode>(ReplaySession::play(tree, std::move(*replay)), outcome));
     for (long frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
         tree.iteration(SceneTree::PHYSICS_DELTA);
-        session->after_frame();
-        if (session->finished()) break;
+        if (outcome->finished) break;
     }
-    log::print(session->result_line());
-    return session->exit_code();
+    outcome->print_result();
+    return outcome->exit_code();
 }
 
 int run_replay(const CommandLine& options) {

@@ -1,8 +1,10 @@
-// What `--record FILE` and `--replay FILE` do around the game's frame loop.
+// What `--record FILE` and `--replay FILE` do around the game's frame loop. The app attaches it
+// to the tree once the scene is built:
 //
-//   auto session = ReplaySession::start(tree, options, error);   // after the scene is built
-//   loop { tree.iteration(dt); session->after_frame(); if (session->finished()) break; }
-//   log::print(session->result_line());
+//   auto outcome = attach_replay(tree, options, error);   // nullptr: neither flag (or an error)
+//
+// It then runs by itself, as a node of the tree, and prints the result line of a playback once
+// the playback is finished; `outcome` tells the app how it went.
 //
 // Recording writes every fixed step from the start until the characters first meet. Playing
 // feeds the file's steps back and watches for the characters to meet; it is finished once they
@@ -59,9 +61,29 @@ private:
     int frames_after_end_ = 0;
 };
 
+// How an attached replay went, for the app's exit code.
+struct ReplayOutcome {
+    bool playing = false;  // a playback (not a recording)
+    bool finished = false;
+    bool won = false;
+    uint64_t won_at_frame = 0;
+    bool printed = false;  // the result line has been printed
+    std::string result_line() const;
+    int exit_code() const { return won ? 0 : 1; }
+    // Prints the result line of a playback, once.
+    void print_result();
+};
+
+// Starts what the command line asks for under `tree`'s root; nullptr when it asks for neither
+// (error empty) or when the file cannot be read or written (error says why).
+std::shared_ptr<ReplayOutcome> attach_replay(sb::SceneTree& tree, const CommandLine& options, std::string& error);
+
 // The level a replay run starts at: the command line's, else the replay's own; -1 when neither
 // names one.
 int replay_start_level(const CommandLine& options, const Replay& replay);
+
+// `options` with the replay's own level filled in when the command line names none.
+CommandLine with_replay_level(const CommandLine& options);
 
 // A headless `--replay` run: builds the main scene with `config`, starts the replay's level,
 // plays the file, prints the result line and answers the exit code (0 only when won).

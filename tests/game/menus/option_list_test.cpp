@@ -318,6 +318,42 @@ TEST_F(OptionListTest, TheArrowStandsBesideTheTextInEveryScript) {
     EXPECT_EQ(list->arrow_position(1), Vec2(86.0f, 62.0f));
 }
 
+TEST_F(OptionListTest, APointerSelectsWhatItHoversAndAClickOrATouchConfirms) {
+    OptionList* list = make_list(3);
+    auto& input = sb::InputMap::of(tree);
+    // The view fills a 448 x 256 window with no camera: window pixels are world pixels. Option 1
+    // ("OPTION", 48 px centred) spans x 200..248 at y 20..36.
+    input.parse_input_event(sb::InputEvent::mouse_motion({210.0f, 28.0f}, {}));
+    EXPECT_EQ(list->get_current_selection(), 1);
+    EXPECT_EQ(sounds(), std::vector<std::string>{"selection"});
+    input.parse_input_event(sb::InputEvent::mouse_motion({20.0f, 28.0f}, {}));  // beside the text
+    EXPECT_EQ(list->get_current_selection(), 1);
+    input.parse_input_event(sb::InputEvent::mouse_button(1, true, {240.0f, 45.0f}));
+    EXPECT_EQ(menu->calls, std::vector<std::string>{"accept c 2"});
+    input.parse_input_event(sb::InputEvent::mouse_button(1, false, {240.0f, 45.0f}));
+    input.parse_input_event(sb::InputEvent::screen_touch(0, true, {224.0f, 8.0f}));
+    EXPECT_EQ(menu->calls.back(), "accept a 0");
+    input.parse_input_event(sb::InputEvent::screen_touch(0, false, {224.0f, 8.0f}));
+
+    // A row steps its value from its arrows, and an inactive list ignores the pointer.
+    auto* row = menu->add<OptionRow>("<");
+    row->position = {0.0f, 100.0f};
+    row->width = 448.0f;
+    row->separation = 8.0f;
+    for (const char* text : {"<", "SAVE", "3", ">"}) row->add<sb::Label>("part")->text = text;
+    row->arrange();
+    list->options.push_back(sb::Handle<sb::Node2D>(row));
+    menu->calls.clear();
+    input.parse_input_event(sb::InputEvent::mouse_button(1, true, {186.0f, 108.0f}));
+    input.parse_input_event(sb::InputEvent::mouse_button(1, false, {186.0f, 108.0f}));
+    input.parse_input_event(sb::InputEvent::mouse_button(1, true, {260.0f, 108.0f}));
+    input.parse_input_event(sb::InputEvent::mouse_button(1, false, {260.0f, 108.0f}));
+    EXPECT_EQ(menu->calls, (std::vector<std::string>{"decrease < 3", "increase < 3"}));
+    list->active = false;
+    input.parse_input_event(sb::InputEvent::mouse_button(1, true, {224.0f, 8.0f}));
+    EXPECT_EQ(menu->calls.size(), 2u);
+}
+
 TEST(MenuText, UpperCaseCoversTheScriptsOfTheMenus) {
     const std::pair<const char*, const char*> cases[] = {
         {"play", "PLAY"},

@@ -1,5 +1,6 @@
 // Contacts on fixture maps: hazards, meeting through and without a wall, the time-out.
 #include "game/level/general_level_controller.hpp"
+#include "game/player/audio_stream_player_jump.hpp"
 #include "game/player/level_timer.hpp"
 #include "tests/game/player/player_level_support.hpp"
 
@@ -89,6 +90,9 @@ TEST_F(CharaLevelWorld, MeetingWithoutAWallWinsAndAdvances) {
     ASSERT_TRUE(left->win);
     EXPECT_TRUE(right->win);
     EXPECT_TRUE(left->disable_reset);
+    // The jump sounds leave the level, so a sound still playing is not cut off by the next one.
+    EXPECT_EQ(left->audio_player->parent(), main->level_container.get());
+    EXPECT_EQ(right->audio_player->parent(), main->level_container.get());
     // Drawn 22 px apart, staffs touching, and held there.
     EXPECT_NEAR(left->staff_anchor().distance_to(left->other_staff_anchor(*right)), PlayerChara::WIN_DISTANCE, 0.01f);
     const Vec2 held = left->global_position();

@@ -195,6 +195,20 @@ TEST_F(MechanismTest, AnImmortalOrWonCharacterDoesNotDie) {
     EXPECT_TRUE(c->is_dead());
 }
 
+TEST_F(MechanismTest, DisabledOnceItStandsForTheEnding) {
+    add_tiles(ROOM);
+    PlayerChara* c = add_chara({200.0f, 60.0f});
+    frames(2);
+    c->set_disable_movement_on_grounded(true);
+    press("right_l");
+    for (int i = 0; i < 60 && !c->chara_disabled; ++i) frames();
+    release("right_l");
+    EXPECT_TRUE(c->chara_disabled);
+    EXPECT_TRUE(c->is_on_floor());
+    EXPECT_EQ(c->get_animation_playing(), 0);
+    EXPECT_EQ(c->animation->animation(), "idle_l");
+}
+
 TEST_F(MechanismTest, ADisabledCharacterDoesNothingAtAll) {
     add_tiles(ROOM);
     PlayerChara* c = add_chara({200.0f, 60.0f});

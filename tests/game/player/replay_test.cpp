@@ -154,3 +154,53 @@ TEST_F(ReplayRun, AReplayThatStopsShortIsNotWon) {
 
 }  // namespace
 }  // namespace sb::game::testing
+
+namespace sb::game::testing {
+namespace {
+
+struct ModifierCase {
+    const char* what;
+    int mirror, swap;
+};
+
+class ReplayModifiers : public CharaLevelWorld, public ::testing::WithParamInterface<ModifierCase> {};
+
+// Right and left exchanged for both characters.
+ReplayStep turned(ReplayStep s) {
+    auto turn = [](uint8_t bits) {
+        uint8_t out = bits & 0b001001;  // the jumps stay
+        if (bits & 0b000010) out |= 0b000100;
+        if (bits & 0b000100) out |= 0b000010;
+        if (bits & 0b010000) out |= 0b100000;
+        if (bits & 0b100000) out |= 0b010000;
+        return out;
+    };
+    return {turn(s.held), turn(s.fresh)};
+}
+
+// The route is symmetric, so its replay must win whichever way the level is turned (with right
+// and left exchanged when the characters trade places): mirroring flips the level and the spawn
+// points, and the characters' rays and staffs must not care.
+TEST_P(ReplayModifiers, TheRouteWinsMirroredAndSwapped) {
+    Result<Replay> replay = Replay::load(player_fixture_dir() / "replays" / "chars_route.replay");
+    ASSERT_TRUE(replay) << replay.error();
+    if (GetParam().swap)
+        for (ReplayStep& step : replay->steps) step = turned(step);
+    register_scene(level_scene_path(5), [] { return instantiate_scene("scenes/levels/chars_route"); });
+    loader->load_single_level_options(5, WHEN_WINNING_NEXT, GetParam().mirror, GetParam().swap);
+    loader->load_level();
+    auto session = ReplaySession::play(tree, std::move(*replay));
+    for (int i = 0; i < 400 && !session->finished(); ++i) {
+        frames();
+        session->after_frame();
+    }
+    EXPECT_TRUE(session->won()) << session->result_line();
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ReplayModifiers,
+                         ::testing::Values(ModifierCase{"plain", 0, 0}, ModifierCase{"mirrored", 1, 0},
+                                           ModifierCase{"swapped", 0, 1}, ModifierCase{"both", 1, 1}),
+                         [](const ::testing::TestParamInfo<ModifierCase>& info) { return std::string(info.param.what); });
+
+}  // namespace
+}  // namespace sb::game::testing
