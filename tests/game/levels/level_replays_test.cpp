@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <algorithm>
 #include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -180,6 +182,35 @@ std::optional<Replay> shifted(const Replay& r, int action, size_t step, bool pre
     return out;
 }
 
+// The replay with every press moved by `press_delta` steps and every release by `release_delta`
+// at once, as a hand that is a little slow (or hasty) all through the level; a hold never
+// shrinks below one step.
+Replay shifted_all(const Replay& r, int press_delta, int release_delta) {
+    const long n = static_cast<long>(r.steps.size()) + 1;
+    Replay out = r;
+    out.steps.assign(static_cast<size_t>(n), {});
+    for (int a = 0; a < static_cast<int>(REPLAY_ACTIONS.size()); ++a) {
+        long start = -1;
+        for (long i = 0; i <= static_cast<long>(r.steps.size()); ++i) {
+            const bool now = i < static_cast<long>(r.steps.size()) && (r.steps[static_cast<size_t>(i)].held >> a & 1);
+            if (now && start < 0) start = i;
+            if (!now && start >= 0) {
+                const long from = std::max(0L, start + press_delta);
+                const long to = std::min(n, std::max(from + 1, i + release_delta));
+                for (long k = from; k < to; ++k) out.steps[static_cast<size_t>(k)].held |= static_cast<uint8_t>(1u << a);
+                start = -1;
+            }
+        }
+    }
+    if (out.steps.back().held == 0) out.steps.pop_back();
+    uint8_t previous = 0;
+    for (ReplayStep& s : out.steps) {
+        s.fresh = static_cast<uint8_t>(s.held & ~previous);
+        previous = s.held;
+    }
+    return out;
+}
+
 class ForgivingLevel : public LevelReplays, public ::testing::WithParamInterface<int> {};
 
 // A beginner presses a little early or late: no win in levels 1 to 5 hangs on a single step.
@@ -208,6 +239,10 @@ TEST_P(ForgivingLevel, WinsWithAnyPressOrReleaseOneStepOff) {
         }
     }
     EXPECT_GT(tried, 4) << "the replay has hardly any input";
+    // And all of them at once, for a hand that is late (or early) through the whole level.
+    for (auto [press, release] : {std::pair{-1, 0}, std::pair{1, 0}, std::pair{0, -1}, std::pair{0, 1}})
+        EXPECT_GT(play(index, shifted_all(*replay, press, release), Deal::Plain), 0u)
+            << name << ": every press moved by " << press << ", every release by " << release;
 }
 
 INSTANTIATE_TEST_SUITE_P(FirstLevels, ForgivingLevel, ::testing::Range(1, 6),
