@@ -79,7 +79,8 @@ void BM_ScreenFrame1080(benchmark::State& state) {
         auto start = std::chrono::steady_clock::now();
         r.draw_view(room.tree.root(), room.camera, textures);
         glFinish();
-        world_seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        world_seconds +=
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         r.present(effect, t);
         glFinish();
         t += 1.0 / 60.0;

@@ -1,5 +1,7 @@
 #include "engine/render/crt_program.hpp"
 
+#include "engine/render/shader_source.hpp"
+
 namespace sb {
 
 namespace {
@@ -85,17 +87,6 @@ void main() {
 }
 )";
 
-const char* ES_PRELUDE = R"(#version 300 es
-precision highp float;
-in vec2 uv;
-out vec4 frag_color;
-uniform sampler2D u_picture;
-uniform vec2 u_view_size;
-uniform vec2 u_window_size;
-uniform float u_time;
-vec4 picture(vec2 p) { return texture(u_picture, vec2(p.x, 1.0 - p.y)); }
-)";
-
 }  // namespace
 
 const std::string& crt_fragment_source() {
@@ -103,7 +94,9 @@ const std::string& crt_fragment_source() {
     return source;
 }
 
-std::string crt_fragment_source_es() { return std::string(ES_PRELUDE) + CRT_BODY; }
+std::string crt_fragment_source_es() {
+    return post_effect_fragment(ShaderDialect::Glsl300Es, CRT_BODY);
+}
 
 std::map<std::string, ShaderValue> crt_default_parameters() {
     return {
@@ -122,6 +115,8 @@ std::map<std::string, ShaderValue> crt_default_parameters() {
     };
 }
 
-PostEffect make_crt_effect() { return PostEffect("crt", crt_fragment_source(), crt_default_parameters()); }
+PostEffect make_crt_effect() {
+    return PostEffect("crt", crt_fragment_source(), crt_default_parameters());
+}
 
 }  // namespace sb

@@ -20,10 +20,10 @@
 
 namespace sb {
 
-// The program's body for the GL 3.3 core renderer, which puts its own prelude in front.
+// The program's body, for either dialect: the renderer puts the header and the declarations every
+// post-effect gets in front.
 const std::string& crt_fragment_source();
-// The whole program as GLSL ES 3.00, for the phone build's renderer: the same body behind an ES
-// prelude that declares what the desktop renderer's prelude declares.
+// The whole program as the phone build's renderer compiles it (GLSL ES 3.00).
 std::string crt_fragment_source_es();
 // The effect's own values, which the game's script treats as the resting state.
 std::map<std::string, ShaderValue> crt_default_parameters();

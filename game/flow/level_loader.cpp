@@ -459,10 +459,7 @@ void LevelLoader::set_playing(bool state) {
     apply_device_rule();
 }
 
-void LevelLoader::apply_device_rule() {
-    Global& global = Global::get();
-    if (!global.mobile) return;
-    bool touch = last_action_device() == DEVICE_TOUCH;
+void LevelLoader::frame_for_device(bool touch, bool controls_on) {
     if (auto* scaler = as_calls<ScreenScalerCalls>(subviewport_container)) {
         if (touch)
             scaler->adapt_level_screen_for_mobile();
@@ -471,32 +468,26 @@ void LevelLoader::apply_device_rule() {
     }
     for (auto& control : touch_controllers) {
         if (auto* t = as_calls<TouchControlCalls>(control)) {
-            if (touch && playing_)
+            if (controls_on)
                 t->enable();
             else
                 t->disable();
         }
     }
+}
+
+void LevelLoader::apply_device_rule() {
+    Global& global = Global::get();
+    if (!global.mobile) return;
+    bool touch = last_action_device() == DEVICE_TOUCH;
+    frame_for_device(touch, touch && playing_);
     if (global.game_ended) disable_touch_controllers_except_pause();
 }
 
 void LevelLoader::on_device_changed(int device) {
     if (!Global::get().mobile || !playing_ || has_counter_screen()) return;
     bool touch = device == DEVICE_TOUCH;
-    if (auto* scaler = as_calls<ScreenScalerCalls>(subviewport_container)) {
-        if (touch)
-            scaler->adapt_level_screen_for_mobile();
-        else
-            scaler->restore_normal_screen_for_mobile();
-    }
-    for (auto& control : touch_controllers) {
-        if (auto* t = as_calls<TouchControlCalls>(control)) {
-            if (touch)
-                t->enable();
-            else
-                t->disable();
-        }
-    }
+    frame_for_device(touch, touch);
 }
 
 void LevelLoader::disable_touch_controllers_except_pause() {

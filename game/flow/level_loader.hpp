@@ -155,6 +155,8 @@ private:
     void check_keyboard_test();
     void handle_reset_action();
     void on_device_changed(int device);
+    // Phone builds: the picture framed for touch play or not, and the touch controls on or off.
+    void frame_for_device(bool touch, bool controls_on);
     void apply_device_rule();
     int last_action_device() const;
     GeneralInputController* input_tracker() const;

@@ -23,7 +23,9 @@ namespace sb::game {
 
 namespace {
 
-bool is_going(const sb::Node* node) { return !node || node->is_queued_for_deletion(); }
+bool is_going(const sb::Node* node) {
+    return !node || node->is_queued_for_deletion();
+}
 
 void free_node(const sb::Handle<sb::Node>& handle) {
     if (sb::Node* node = handle.get())
@@ -79,11 +81,14 @@ MenuScreen* MenuLoader::current_menu() const {
     return is_going(node) ? nullptr : dynamic_cast<MenuScreen*>(node);
 }
 
-void MenuLoader::free_current_menu() { free_node(current_menu_instance_); }
+void MenuLoader::free_current_menu() {
+    free_node(current_menu_instance_);
+}
 
 std::unique_ptr<sb::Node> MenuLoader::load_scene(const std::string& path) {
     if (!has_scene(path)) {
-        sb::log::print("menus: the screen " + path + " is not in this build yet; staying on this screen");
+        sb::log::print("menus: the screen " + path +
+                       " is not in this build yet; staying on this screen");
         return nullptr;
     }
     remove_clickable_areas();
@@ -171,7 +176,8 @@ void MenuLoader::load_modifiers_menu(int save_file) {
         screen->save_load = save_load;
         if (auto* store = save_load.get()) screen->data = store->get_loaded_data();
     }
-    defer_on_screen(this, screen, [save_file](MenuScreen& s) { s.initialize_save_file(save_file); });
+    defer_on_screen(this, screen,
+                    [save_file](MenuScreen& s) { s.initialize_save_file(save_file); });
     place(std::move(opened.node));
 }
 
@@ -199,7 +205,9 @@ MenuScreen* MenuLoader::open_settings_menu() {
     return place(std::move(node));
 }
 
-void MenuLoader::load_settings_menu() { open_settings_menu(); }
+void MenuLoader::load_settings_menu() {
+    open_settings_menu();
+}
 
 void MenuLoader::load_controls_menu() {
     Opened opened = open(controls_menu);
@@ -255,7 +263,8 @@ void MenuLoader::load_accessibility_menu() {
     }
     MenuScreen* placed = place(std::move(opened.node));
     const bool from_pause = from_pause_;
-    defer_on_screen(this, placed, [from_pause](MenuScreen& s) { s.initialize_from_pause(from_pause); });
+    defer_on_screen(this, placed,
+                    [from_pause](MenuScreen& s) { s.initialize_from_pause(from_pause); });
 }
 
 void MenuLoader::load_speedrun_menu() {
@@ -331,7 +340,9 @@ void MenuLoader::modifiers_to_save() {
     return_to(opened_by(*this, current_screen(), [this] { load_save_menu(); }), 2);
 }
 
-void MenuLoader::levels_to_main() { return_to(open_main_menu(), 1); }
+void MenuLoader::levels_to_main() {
+    return_to(open_main_menu(), 1);
+}
 
 void MenuLoader::settings_to_main() {
     if (from_pause_) {
@@ -360,8 +371,12 @@ void MenuLoader::language_to_settings() {
     if (auto* cutscene = cutscene_calls()) cutscene->reload_lines();
 }
 
-void MenuLoader::video_to_settings() { return_to(open_settings_menu(), 1); }
-void MenuLoader::audio_to_settings() { return_to(open_settings_menu(), 2); }
+void MenuLoader::video_to_settings() {
+    return_to(open_settings_menu(), 1);
+}
+void MenuLoader::audio_to_settings() {
+    return_to(open_settings_menu(), 2);
+}
 
 void MenuLoader::accessibility_to_settings() {
     MenuScreen* hub = open_settings_menu();
@@ -370,10 +385,16 @@ void MenuLoader::accessibility_to_settings() {
     if (auto* loader = level_loader.get()) loader->manage_reset_timer();
 }
 
-void MenuLoader::speedrun_to_settings() { return_to(open_settings_menu(), 5); }
-void MenuLoader::data_to_settings() { return_to(open_settings_menu(), 5); }
+void MenuLoader::speedrun_to_settings() {
+    return_to(open_settings_menu(), 5);
+}
+void MenuLoader::data_to_settings() {
+    return_to(open_settings_menu(), 5);
+}
 // From the pause the hub has no data entry, so the credits sit one higher.
-void MenuLoader::credits_to_settings() { return_to(open_settings_menu(), from_pause_ ? 5 : 6); }
+void MenuLoader::credits_to_settings() {
+    return_to(open_settings_menu(), from_pause_ ? 5 : 6);
+}
 
 // --- starting play -----------------------------------------------------------------------------
 
@@ -422,7 +443,8 @@ void MenuLoader::manage_load_level(int level, int when_winning_option, int mirro
     loader->call_play_music();
 }
 
-// --- pause ------------------------------------------------------------------------------------------
+// --- pause
+// ------------------------------------------------------------------------------------------
 
 bool MenuLoader::can_pause() const {
     if (!playing_ || !tree()) return false;
@@ -474,7 +496,9 @@ void MenuLoader::load_pause_menu(int mode) {
         }
     }
     set_visible(end_credits_instance_.get(), false);
-    if (screen) screen->initialize_pause(loader ? loader->get_data() : Record::object(), mode, level_to_pause);
+    if (screen)
+        screen->initialize_pause(loader ? loader->get_data() : Record::object(), mode,
+                                 level_to_pause);
     place(std::move(node));
     if (auto* m = music()) m->pause_music();
 
@@ -513,7 +537,8 @@ void MenuLoader::unload_pause_menu() {
         remove_clickable_areas();
         if (loader) loader->reset_touch_joysticks();
         auto* tracker = general_input_controller.get();
-        if (cutscene && tracker && tracker->last_action_device == GeneralInputController::DEVICE_TOUCH)
+        if (cutscene && tracker &&
+            tracker->last_action_device == GeneralInputController::DEVICE_TOUCH)
             cutscene->show_mobile_pause_icon();
     }
 }
@@ -556,7 +581,8 @@ void MenuLoader::manage_restart_game() {
     manage_load_save(file, record, false);
 }
 
-// --- cutscenes and credits -------------------------------------------------------------------------
+// --- cutscenes and credits
+// -------------------------------------------------------------------------
 
 StoryCutsceneCalls* MenuLoader::cutscene_calls() const {
     sb::Node* node = cutscene_instance_.get();
@@ -578,7 +604,8 @@ void MenuLoader::load_intro_cutscene(int save_file, const Record& data, bool end
     playing_ = true;
     if (!has_scene(intro_cutscene)) {
         // Not in this build yet: play goes on as after the cutscene.
-        sb::log::print("menus: the story cutscene is not in this build yet; the story goes on without it");
+        sb::log::print(
+            "menus: the story cutscene is not in this build yet; the story goes on without it");
         manage_load_save(save_file, data, true);
         return;
     }
@@ -587,17 +614,19 @@ void MenuLoader::load_intro_cutscene(int save_file, const Record& data, bool end
     if (!node) return;
     auto* calls = dynamic_cast<StoryCutsceneCalls*>(node.get());
     if (calls) {
-        calls->hand_over(this, music_controller.get(), level_loader.get(), general_input_controller.get(),
-                         save_file, data);
+        calls->hand_over(this, music_controller.get(), level_loader.get(),
+                         general_input_controller.get(), save_file, data);
         calls->set_active(true);
     }
     cutscene_is_intro_ = !ending;
     sb::Handle<sb::Node> handle(node.get());
     call_deferred([handle, ending] {
-        if (auto* c = dynamic_cast<StoryCutsceneCalls*>(handle.get())) ending ? c->set_ending() : c->set_intro();
+        if (auto* c = dynamic_cast<StoryCutsceneCalls*>(handle.get()))
+            ending ? c->set_ending() : c->set_intro();
     });
     cutscene_instance_ = node.get();
-    sb::Node* parent = menu_container.get() ? menu_container.get() : (tree() ? tree()->root() : this);
+    sb::Node* parent =
+        menu_container.get() ? menu_container.get() : (tree() ? tree()->root() : this);
     parent->add_child(std::move(node));
 }
 
@@ -614,12 +643,17 @@ void MenuLoader::load_end_credits() {
     if (!node) return;
     if (auto* calls = dynamic_cast<EndCreditsCalls*>(node.get())) calls->hand_over(this);
     end_credits_instance_ = node.get();
-    sb::Node* parent = menu_container.get() ? menu_container.get() : (tree() ? tree()->root() : this);
+    sb::Node* parent =
+        menu_container.get() ? menu_container.get() : (tree() ? tree()->root() : this);
     parent->add_child(std::move(node));
 }
 
-void MenuLoader::unload_end_credits() { free_end_credits(); }
-void MenuLoader::quit_credits() { free_end_credits(); }
+void MenuLoader::unload_end_credits() {
+    free_end_credits();
+}
+void MenuLoader::quit_credits() {
+    free_end_credits();
+}
 
 void MenuLoader::end_credits_to_main() {
     LevelLoader* loader = level_loader.get();
@@ -656,7 +690,8 @@ void MenuLoader::manage_finish_keyboard_test() {
     if (tree()) tree()->set_paused(false);
 }
 
-// --- helpers ---------------------------------------------------------------------------------------
+// --- helpers
+// ---------------------------------------------------------------------------------------
 
 void MenuLoader::remove_clickable_areas() {
     auto* scaler = as_calls<ClickableAreasCalls>(subviewport_container);
@@ -666,16 +701,21 @@ void MenuLoader::remove_clickable_areas() {
         if (!child->is_queued_for_deletion()) child->queue_free();
 }
 
-MenuMusicCalls* MenuLoader::music() const { return as_calls<MenuMusicCalls>(music_controller); }
+MenuMusicCalls* MenuLoader::music() const {
+    return as_calls<MenuMusicCalls>(music_controller);
+}
 
 void MenuLoader::set_visible(sb::Node* node, bool visible) {
     if (is_going(node)) return;
     if (auto* node2d = dynamic_cast<sb::Node2D*>(node)) node2d->visible = visible;
 }
 
-void MenuLoader::set_level_container_visible(bool visible) { set_visible(level_container.get(), visible); }
+void MenuLoader::set_level_container_visible(bool visible) {
+    set_visible(level_container.get(), visible);
+}
 
-// --- number texts ----------------------------------------------------------------------------------
+// --- number texts
+// ----------------------------------------------------------------------------------
 
 std::string MenuLoader::get_level_number_string(int number) {
     char text[16];
@@ -701,7 +741,8 @@ std::string MenuLoader::get_speedrun_time_string(double seconds) {
     Clock c = split(seconds);
     if (c.capped) return "99:59:59:999";
     char text[40];
-    std::snprintf(text, sizeof text, "%ld:%02d:%02d:%03d", c.hours, c.minutes, c.seconds, c.milliseconds);
+    std::snprintf(text, sizeof text, "%ld:%02d:%02d:%03d", c.hours, c.minutes, c.seconds,
+                  c.milliseconds);
     return text;
 }
 

@@ -29,7 +29,7 @@ class UiSounds;
 
 // What the menus ask of the music controller.
 class MenuMusicCalls {
-public:
+  public:
     virtual ~MenuMusicCalls() = default;
     virtual void play_main_menu_music() = 0;
     virtual void pause_music() = 0;
@@ -40,12 +40,12 @@ public:
 
 // The story cutscene (intro, or the ending before the final level).
 class StoryCutsceneCalls {
-public:
+  public:
     virtual ~StoryCutsceneCalls() = default;
     // The references, handed over before it enters.
-    virtual void hand_over(sb::Node* menu_loader, sb::Node* music_controller, LevelLoader* level_loader,
-                           GeneralInputController* input_tracker, int save_file,
-                           const nlohmann::ordered_json& data) = 0;
+    virtual void hand_over(sb::Node* menu_loader, sb::Node* music_controller,
+                           LevelLoader* level_loader, GeneralInputController* input_tracker,
+                           int save_file, const nlohmann::ordered_json& data) = 0;
     virtual void set_intro() = 0;
     virtual void set_ending() = 0;
     // Skips it.
@@ -57,28 +57,34 @@ public:
 
 // The end credits.
 class EndCreditsCalls {
-public:
+  public:
     virtual ~EndCreditsCalls() = default;
     virtual void hand_over(sb::Node* menu_loader) = 0;
 };
 
 // The screen scaler's container of the menus' touch areas.
 class ClickableAreasCalls {
-public:
+  public:
     virtual ~ClickableAreasCalls() = default;
     virtual sb::Node* clickable_areas_container() = 0;
 };
 
 class MenuLoader : public sb::Node, public MenuLoaderCalls {
-public:
+  public:
     using Record = nlohmann::ordered_json;
 
     // What the pause menu offers.
-    enum Mode { MODE_STORY = 0, MODE_LEVELS_NEXT = 1, MODE_LEVELS_REPEAT = 2, MODE_LEVELS_RANDOM = 3 };
+    enum Mode {
+        MODE_STORY = 0,
+        MODE_LEVELS_NEXT = 1,
+        MODE_LEVELS_REPEAT = 2,
+        MODE_LEVELS_RANDOM = 3
+    };
 
     MenuLoader();
 
-    // --- set in the main scene ---------------------------------------------------------------------
+    // --- set in the main scene
+    // ---------------------------------------------------------------------
     sb::Handle<GeneralInputController> general_input_controller;
     sb::Handle<LevelLoader> level_loader;
     sb::Handle<sb::Node> level_previews;
@@ -113,7 +119,8 @@ public:
     std::string accessibility = "scenes/main_menu/settings_menu/accessibility_menu";
     std::string speedrun = "scenes/main_menu/settings_menu/speedrun_menu";
 
-    // --- opening screens -----------------------------------------------------------------------------
+    // --- opening screens
+    // -----------------------------------------------------------------------------
     void load_main_menu() override;
     void load_save_menu();
     void load_modifiers_menu(int save_file);
@@ -145,7 +152,8 @@ public:
     void data_to_settings();
     void credits_to_settings();
 
-    // --- play and flow -----------------------------------------------------------------------------
+    // --- play and flow
+    // -----------------------------------------------------------------------------
     void manage_load_save(int save_file, Record dic, bool last_level);
     void manage_load_level(int level, int when_winning_option, int mirror, int swap);
     void unload_pause_menu();
@@ -162,7 +170,8 @@ public:
     bool is_paused() const { return from_pause_; }
     void remove_clickable_areas();
 
-    // --- number texts ------------------------------------------------------------------------------
+    // --- number texts
+    // ------------------------------------------------------------------------------
     static std::string get_level_number_string(int number);
     static std::string get_retries_number_string(int number);
     static std::string get_time_string(double seconds);
@@ -179,10 +188,10 @@ public:
     // Whether a `pause` press now would open the pause menu.
     bool can_pause() const;
 
-protected:
+  protected:
     void process(double delta) override;
 
-private:
+  private:
     // Frees the current menu and makes the new screen; nullptr (with a console line, and nothing
     // freed) when its scene does not exist.
     std::unique_ptr<sb::Node> load_scene(const std::string& path);

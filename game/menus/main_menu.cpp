@@ -45,7 +45,8 @@ MainMenu::MainMenu() : MenuScreen("main_menu") {
     layout = block;
     OptionList* list = make_option_list();
     for (size_t i = 0; i < labels.size(); ++i) {
-        MenuLabel* label = add_label(block, OPTION_NAMES[i], {0.0f, 20.0f * static_cast<float>(i)}, WIDTH);
+        MenuLabel* label =
+            add_label(block, OPTION_NAMES[i], {0.0f, 20.0f * static_cast<float>(i)}, WIDTH);
         labels[i] = label;
         list->options.push_back(sb::Handle<sb::Node2D>(label));
     }
@@ -60,17 +61,20 @@ void MainMenu::enter_tree() {
         if (!fusion_) play_animation("fade_in");
     });
     if (global.mobile) {
-        if (auto* scaler = as_calls<ScreenScalerCalls>(subviewport_container)) scaler->restore_normal_screen_for_mobile();
+        if (auto* scaler = as_calls<ScreenScalerCalls>(subviewport_container))
+            scaler->restore_normal_screen_for_mobile();
         // Three choices on phones: there is no leaving the game from inside it.
         if (layout) layout->position.y = 136.0f;
         if (auto* exit = labels[3].get()) exit->visible = false;
-        if (OptionList* list = options.get(); list && list->option_count() == 4) list->remove_option(3);
+        if (OptionList* list = options.get(); list && list->option_count() == 4)
+            list->remove_option(3);
     }
 }
 
 void MainMenu::ready() {
     auto& textures = tree()->service<sb::TextureRegistry>();
-    auto frames = sb::SpriteFrames::load(Global::get().resources().data_dir() / "assets/sprites/chara.json", textures);
+    auto frames = sb::SpriteFrames::load(
+        Global::get().resources().data_dir() / "assets/sprites/chara.json", textures);
     auto make = [&](const char* name, Vec2 at, const char* animation, bool flip) {
         auto* sprite = add<sb::AnimatedSprite2D>(name);
         sprite->sprite_frames = frames;
@@ -102,7 +106,8 @@ void MainMenu::play_animation(const std::string& name) {
     animation_ = name;
     sb::AnimatedSprite2D* left = wizard_left.get();
     sb::AnimatedSprite2D* right = wizard_right.get();
-    if (!left || !right || !tree()) return;  // the heirs are made on entering; "fuse" waits for them
+    if (!left || !right || !tree())
+        return;  // the heirs are made on entering; "fuse" waits for them
     tween_ = create_tween();
     tween_->set_parallel(true);
     if (name == "fade_in") {
@@ -117,8 +122,12 @@ void MainMenu::play_animation(const std::string& name) {
     right->position = WIZARD_RIGHT_AT;
     tween_->tween_field(&left->position, FUSION_AT, FUSE_SECONDS).set_trans(sb::Trans::Sine);
     tween_->tween_field(&right->position, FUSION_AT, FUSE_SECONDS).set_trans(sb::Trans::Sine);
-    tween_->tween_field(&left->modulate.a, 0.0f, FUSE_SECONDS).set_trans(sb::Trans::Expo).set_ease(sb::Ease::In);
-    tween_->tween_field(&right->modulate.a, 0.0f, FUSE_SECONDS).set_trans(sb::Trans::Expo).set_ease(sb::Ease::In);
+    tween_->tween_field(&left->modulate.a, 0.0f, FUSE_SECONDS)
+        .set_trans(sb::Trans::Expo)
+        .set_ease(sb::Ease::In);
+    tween_->tween_field(&right->modulate.a, 0.0f, FUSE_SECONDS)
+        .set_trans(sb::Trans::Expo)
+        .set_ease(sb::Ease::In);
 }
 
 void MainMenu::play_wizards_fusion_animation() {
@@ -141,8 +150,12 @@ void MainMenu::accept_option(const std::string& option, int /*option_index*/) {
         leave_game();
 }
 
-void MainMenu::increase(const std::string&, int) { play_invalid(); }
-void MainMenu::decrease(const std::string&, int) { play_invalid(); }
+void MainMenu::increase(const std::string&, int) {
+    play_invalid();
+}
+void MainMenu::decrease(const std::string&, int) {
+    play_invalid();
+}
 
 void MainMenu::cancel() {
     if (Global::get().mobile) return play_invalid();
@@ -163,6 +176,8 @@ void MainMenu::leave_game() {
     });
 }
 
-std::unique_ptr<sb::Node> build_main_menu() { return std::make_unique<MainMenu>(); }
+std::unique_ptr<sb::Node> build_main_menu() {
+    return std::make_unique<MainMenu>();
+}
 
 }  // namespace sb::game

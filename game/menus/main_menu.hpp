@@ -16,7 +16,7 @@ class AnimatedSprite2D;
 namespace sb::game {
 
 class MainMenu : public MenuScreen {
-public:
+  public:
     static constexpr double QUIT_DELAY = 0.3;
     static constexpr double FADE_IN_SECONDS = 0.8;
     static constexpr double FUSE_SECONDS = 1.2;
@@ -42,11 +42,11 @@ public:
     // The animation playing or played last: "fade_in", "fuse" or "".
     const std::string& current_animation() const { return animation_; }
 
-protected:
+  protected:
     void enter_tree() override;
     void ready() override;
 
-private:
+  private:
     void build_texts();
     void play_animation(const std::string& name);
     void leave_game();

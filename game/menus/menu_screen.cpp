@@ -10,11 +10,14 @@ namespace sb::game {
 
 void MenuLabel::draw(Canvas& canvas, const Transform2D& xf, const Color& color, int z) {
     if (theme_offset == 0) return Label::draw(canvas, xf, color, z);
-    Transform2D shifted = xf * Transform2D::make({0.0f, static_cast<float>(theme_offset)}, 0.0f, {1.0f, 1.0f});
+    Transform2D shifted =
+        xf * Transform2D::make({0.0f, static_cast<float>(theme_offset)}, 0.0f, {1.0f, 1.0f});
     Label::draw(canvas, shifted, color, z);
 }
 
-std::string tr_upper(const std::string& key) { return to_upper(tr(key)); }
+std::string tr_upper(const std::string& key) {
+    return to_upper(tr(key));
+}
 
 void MenuScreen::play_selection() {
     if (auto* s = ui_sounds.get()) s->play_selection();
@@ -32,7 +35,8 @@ void MenuScreen::play_lateral() {
     if (auto* s = ui_sounds.get()) s->play_lateral();
 }
 
-MenuLabel* MenuScreen::add_label(sb::Node* parent, const std::string& name, Vec2 position, float box_width) {
+MenuLabel* MenuScreen::add_label(sb::Node* parent, const std::string& name, Vec2 position,
+                                 float box_width) {
     auto* label = parent->add<MenuLabel>(name);
     label->position = position;
     if (box_width > 0.0f) {

@@ -27,7 +27,7 @@ class UiSounds;
 
 // A label of the menus: drawn with the theme of the current language.
 class MenuLabel : public sb::Label {
-public:
+  public:
     explicit MenuLabel(std::string name = "Label") : Label(std::move(name)) {}
     // The theme's vertical offset, applied when drawn so the layout stays put.
     int theme_offset = 0;
@@ -36,7 +36,7 @@ public:
 
 // The level preview pictures, by level and variant.
 class LevelPreviewsCalls {
-public:
+  public:
     enum Variant { PLAIN = 0, MIRROR = 1, SWAP = 2, MIRROR_SWAP = 3 };
     virtual ~LevelPreviewsCalls() = default;
     // The picture of `level`, or an invalid texture when there is none.
@@ -44,7 +44,7 @@ public:
 };
 
 class MenuScreen : public sb::Node2D, public OptionListController {
-public:
+  public:
     using Record = nlohmann::ordered_json;
 
     explicit MenuScreen(std::string name) : Node2D(std::move(name)) {}
@@ -69,7 +69,8 @@ public:
     bool cutscene_is_intro = false;
     sb::Handle<sb::Node> cutscene_instance;
 
-    // --- set in the scene -------------------------------------------------------------------------
+    // --- set in the scene
+    // -------------------------------------------------------------------------
     sb::Handle<OptionList> options;
     std::vector<sb::Handle<sb::Node>> clickable_areas;
 
@@ -90,14 +91,15 @@ public:
     UiSounds* get_ui_sounds() override { return ui_sounds.get(); }
     std::vector<sb::Handle<sb::Node>>* get_clickable_areas() override { return &clickable_areas; }
 
-protected:
+  protected:
     // Sounds through the interface player, skipped when there is none.
     void play_accept();
     void play_back();
     void play_invalid();
     void play_lateral();
     // A label under `parent` with its top-left at `position`; a box width centres the text in it.
-    MenuLabel* add_label(sb::Node* parent, const std::string& name, Vec2 position, float box_width = 0.0f);
+    MenuLabel* add_label(sb::Node* parent, const std::string& name, Vec2 position,
+                         float box_width = 0.0f);
     // Gives `label` the theme of the current language.
     void apply_theme(MenuLabel* label);
     // The list and its arrow, under this screen.

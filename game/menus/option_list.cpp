@@ -4,6 +4,8 @@
 
 #include "engine/core/scene_tree.hpp"
 #include "engine/input/input_map.hpp"
+#include "engine/render/camera2d.hpp"
+#include "engine/render/display.hpp"
 #include "engine/render/label.hpp"
 #include "engine/render/text_layout.hpp"
 #include "engine/render/unifont.hpp"
@@ -55,8 +57,8 @@ char32_t upper(char32_t c) {
         return (c % 2 == 1) ? c - 1 : c;
     }
     if (c >= 0x3B1 && c <= 0x3C9 && c != 0x3C2) return c - 0x20;  // Greek
-    if (c >= 0x430 && c <= 0x44F) return c - 0x20;               // Cyrillic а-я
-    if (c >= 0x450 && c <= 0x45F) return c - 0x50;               // ѐ-џ
+    if (c >= 0x430 && c <= 0x44F) return c - 0x20;                // Cyrillic а-я
+    if (c >= 0x450 && c <= 0x45F) return c - 0x50;                // ѐ-џ
     return c;
 }
 
@@ -110,12 +112,13 @@ void SelectionArrow::draw(Canvas& canvas, const Transform2D& xf, const Color& mo
     // Columns of 7, 5, 3 and 1 pixels: a right-pointing triangle.
     for (int column = 0; column < 4; ++column) {
         float h = static_cast<float>(7 - 2 * column);
-        canvas.draw_rect(Rect2{{static_cast<float>(column), static_cast<float>(column)}, {1.0f, h}}, xf,
-                         color * mod, z);
+        canvas.draw_rect(Rect2{{static_cast<float>(column), static_cast<float>(column)}, {1.0f, h}},
+                         xf, color * mod, z);
     }
 }
 
-// --- the list --------------------------------------------------------------------------------------
+// --- the list
+// --------------------------------------------------------------------------------------
 
 OptionList::OptionList(std::string name) : Node2D(std::move(name)) {}
 
@@ -130,12 +133,15 @@ std::string OptionList::option_name(int index) const {
 }
 
 void OptionList::enter_tree() {
+    if (!input_connection_)
+        input_connection_ = sb::InputMap::of(*tree()).input_event.connect(
+            this, [this](const sb::InputEvent& event) { on_input_event(event); });
     Global& global = Global::get();
     if (global.mobile) {
         if (auto* tracker = global.general_input_controller.get()) {
             if (!device_connection_)
-                device_connection_ =
-                    tracker->device_changed.connect(this, [this](int device) { toggle_selection_arrow(device); });
+                device_connection_ = tracker->device_changed.connect(
+                    this, [this](int device) { toggle_selection_arrow(device); });
             toggle_selection_arrow(tracker->last_action_device);
         }
         ignore_next_option_selection_ = false;
@@ -199,7 +205,8 @@ Vec2 OptionList::arrow_position(int index) const {
     if (auto* row = dynamic_cast<const OptionRow*>(option)) {
         auto labels = row->labels();
         if (!labels.empty()) text = labels.front()->text;
-        result = {at.x + row->content_start() - ARROW_GAP, std::ceil(at.y + row->height / 2.0f - 3.0f)};
+        result = {at.x + row->content_start() - ARROW_GAP,
+                  std::ceil(at.y + row->height / 2.0f - 3.0f)};
     } else if (auto* label = dynamic_cast<const sb::Label*>(option)) {
         text = label->text;
         float width = text_width(label->text);
@@ -229,6 +236,111 @@ void OptionList::toggle_selection_arrow(int device) {
     if (arrow) arrow->visible = true;
     select_option(0);
     ignore_next_option_selection_ = true;
+}
+
+// --- pointer and touch
+// ----------------------------------------------------------------------------
+
+Rect2 OptionList::option_rect(int index) const {
+    if (!valid_index(index)) return {};
+    const sb::Node2D* option = options[static_cast<size_t>(index)].get();
+    if (!option || !option->is_visible_in_tree()) return {};
+    Vec2 at = option->global_position();
+    if (auto* row = dynamic_cast<const OptionRow*>(option)) {
+        float width = 0.0f;
+        auto labels = row->labels();
+        for (auto* label : labels) width += text_width(label->text) + row->separation;
+        if (!labels.empty()) width -= row->separation;
+        return {{at.x + row->content_start(), at.y}, {width, row->height}};
+    }
+    if (auto* label = dynamic_cast<const sb::Label*>(option)) {
+        float width = text_width(label->text);
+        float start = 0.0f;
+        if (label->size.x > 0.0f && label->horizontal_alignment == HorizontalAlignment::Center)
+            start = std::floor((label->size.x - width) / 2.0f);
+        else if (label->size.x > 0.0f && label->horizontal_alignment == HorizontalAlignment::Right)
+            start = label->size.x - width;
+        return {{at.x + start, at.y}, {width, label->size.y > 0.0f ? label->size.y : 16.0f}};
+    }
+    // A value row: the line to the right of its point.
+    return {{at.x - ARROW_GAP, at.y - 6.0f}, {200.0f, 16.0f}};
+}
+
+int OptionList::option_at(Vec2 point) const {
+    for (size_t i = 0; i < options.size(); ++i) {
+        Rect2 r = option_rect(static_cast<int>(i));
+        if (r.size.x <= 0.0f) continue;
+        // A little slack around the text, as fingers and pointers are not exact.
+        if (point.x >= r.position.x - 4.0f && point.x < r.position.x + r.size.x + 4.0f &&
+            point.y >= r.position.y - 2.0f && point.y < r.position.y + r.size.y + 2.0f)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+bool OptionList::takes_pointer() const {
+    if (!active || activation_countdown_ > 0 || !is_visible_in_tree()) return false;
+    return true;
+}
+
+void OptionList::pointer_moved(Vec2 point) {
+    if (!takes_pointer()) return;
+    int index = option_at(point);
+    if (index < 0 || index == current_selection_) return;
+    select_option(index);
+    if (controller) controller->play_selection();
+}
+
+void OptionList::pointer_pressed(Vec2 point) {
+    if (!takes_pointer()) return;
+    int index = option_at(point);
+    if (index < 0) return;
+    cooldown_timer_ = cooldown_value_;
+    if (auto* row = dynamic_cast<const OptionRow*>(options[static_cast<size_t>(index)].get())) {
+        auto labels = row->labels();
+        if (labels.size() >= 2) {
+            const float left_end =
+                labels.front()->global_position().x + text_width(labels.front()->text) + 4.0f;
+            const float right_start = labels.back()->global_position().x - 4.0f;
+            if (labels.front()->text == "<" && point.x < left_end)
+                return decrease_from_click(index);
+            if (labels.back()->text == ">" && point.x >= right_start)
+                return increase_from_click(index);
+        }
+    }
+    select_option(index);
+    accept_from_click(index);
+}
+
+void OptionList::on_input_event(const sb::InputEvent& event) {
+    const bool mouse_press =
+        event.type == sb::InputEventType::MouseButton && event.pressed && event.button_index == 1;
+    const bool mouse_motion = event.type == sb::InputEventType::MouseMotion;
+    // A menu whose options have touch areas of their own leaves fingers to them.
+    std::vector<sb::Handle<sb::Node>>* areas =
+        controller ? controller->get_clickable_areas() : nullptr;
+    const bool touch_press = event.type == sb::InputEventType::ScreenTouch && event.pressed &&
+                             (!areas || areas->empty());
+    if (!mouse_press && !mouse_motion && !touch_press) return;
+    if (!tree()) return;
+    // From window pixels to the world, through the view and its camera.
+    sb::Display& display = tree()->service<sb::Display>();
+    sb::ViewRect view = display.view_rect();
+    if (view.width <= 0 || view.height <= 0) return;
+    sb::ViewCamera camera;
+    camera.centered = false;
+    if (sb::Camera2D* current = sb::Camera2D::find_current(tree()->root()))
+        camera = current->view_camera();
+    Vec2 in_view{event.position.x - static_cast<float>(view.x),
+                 event.position.y - static_cast<float>(view.y)};
+    Vec2 world =
+        camera.world_to_view({static_cast<float>(view.width), static_cast<float>(view.height)})
+            .affine_inverse()
+            .xform(in_view);
+    if (mouse_motion)
+        pointer_moved(world);
+    else
+        pointer_pressed(world);
 }
 
 // --- input ---------------------------------------------------------------------------------------
@@ -266,7 +378,9 @@ void OptionList::process(double delta) {
         {"ui_left", Move::Decrease, Move::Previous, false, false},
         {"ui_right", Move::Increase, Move::Next, false, false},
     };
-    auto move_for = [this](const Direction& d) { return horizontal ? d.horizontal_list : d.vertical_list; };
+    auto move_for = [this](const Direction& d) {
+        return horizontal ? d.horizontal_list : d.vertical_list;
+    };
 
     // At most one fresh press a frame, in this order.
     for (const Direction& d : directions) {
@@ -332,10 +446,14 @@ void OptionList::update_interval() {
 
 void OptionList::handle(Move move) {
     switch (move) {
-        case Move::Previous: return move_selection(-1);
-        case Move::Next: return move_selection(+1);
-        case Move::Accept: return confirm();
-        default: return change_value(move);
+        case Move::Previous:
+            return move_selection(-1);
+        case Move::Next:
+            return move_selection(+1);
+        case Move::Accept:
+            return confirm();
+        default:
+            return change_value(move);
     }
 }
 
@@ -362,11 +480,20 @@ void OptionList::change_value(Move move) {
     if (!controller) return;
     const std::string name = option_name(current_selection_);
     switch (move) {
-        case Move::Decrease: controller->decrease(name, current_selection_); break;
-        case Move::Increase: controller->increase(name, current_selection_); break;
-        case Move::DecreaseQuick: controller->decrease_quick(name, current_selection_); break;
-        case Move::IncreaseQuick: controller->increase_quick(name, current_selection_); break;
-        default: break;
+        case Move::Decrease:
+            controller->decrease(name, current_selection_);
+            break;
+        case Move::Increase:
+            controller->increase(name, current_selection_);
+            break;
+        case Move::DecreaseQuick:
+            controller->decrease_quick(name, current_selection_);
+            break;
+        case Move::IncreaseQuick:
+            controller->increase_quick(name, current_selection_);
+            break;
+        default:
+            break;
     }
 }
 

@@ -17,7 +17,8 @@
 
 namespace sb {
 class Label;
-}
+struct InputEvent;
+}  // namespace sb
 
 namespace sb::game {
 
@@ -25,7 +26,7 @@ class UiSounds;
 
 // What a menu offers its option list.
 class OptionListController {
-public:
+  public:
     virtual ~OptionListController() = default;
     virtual void accept_option(const std::string& option, int option_index) = 0;
     virtual void increase(const std::string& option, int option_index) = 0;
@@ -42,7 +43,7 @@ public:
 // A horizontal row of labels centred in `width`, `separation` pixels apart; a list option that
 // steps through values ("<  SAVE 3  >") is one.
 class OptionRow : public sb::Node2D {
-public:
+  public:
     explicit OptionRow(std::string name = "OptionRow") : Node2D(std::move(name)) {}
     float width = 0.0f;
     float separation = 4.0f;
@@ -56,13 +57,13 @@ public:
 
 // A point that stands for a value row; the arrow goes 14 px to its left.
 class OptionMarker : public sb::Node2D {
-public:
+  public:
     explicit OptionMarker(std::string name = "Marker2D") : Node2D(std::move(name)) {}
 };
 
 // The selection arrow: a small solid triangle pointing right, 4 by 7 pixels from its position.
 class SelectionArrow : public sb::Node2D {
-public:
+  public:
     SelectionArrow() : Node2D("selection_arrow") {}
     Color color = Color::hex("#e0b86b");
     void draw(Canvas& canvas, const Transform2D& xf, const Color& mod, int z) override;
@@ -71,10 +72,12 @@ public:
 // Width of a text by the menus' rule: 8 pixels per character cell, two cells for a wide (CJK)
 // character, so that the arrow lands beside the text in every language.
 int text_cells(const std::string& utf8);
-inline float text_width(const std::string& utf8) { return 8.0f * static_cast<float>(text_cells(utf8)); }
+inline float text_width(const std::string& utf8) {
+    return 8.0f * static_cast<float>(text_cells(utf8));
+}
 
 class OptionList : public sb::Node2D {
-public:
+  public:
     static constexpr double COOLDOWN_SLOW = 0.2;
     static constexpr double COOLDOWN_FAST = 0.05;
     // How far the arrow sits from the text it points at.
@@ -82,7 +85,8 @@ public:
 
     explicit OptionList(std::string name = "options");
 
-    // --- set in the scene --------------------------------------------------------------------------
+    // --- set in the scene
+    // --------------------------------------------------------------------------
     bool active = true;
     bool horizontal = false;
     bool loop = false;
@@ -116,6 +120,13 @@ public:
     // swallows the first move or confirmation.
     void toggle_selection_arrow(int device);
 
+    // The option under a point of the world (global coordinates), or -1.
+    int option_at(Vec2 point) const;
+    // A pointer or a finger at a point of the world: hovering selects, pressing confirms (or steps
+    // a value row by its "<" and ">" ends).
+    void pointer_moved(Vec2 point);
+    void pointer_pressed(Vec2 point);
+
     // Where the arrow goes for option `index`, in global coordinates.
     Vec2 arrow_position(int index) const;
     size_t option_count() const { return options.size(); }
@@ -123,11 +134,11 @@ public:
     bool is_inert() const { return activation_countdown_ > 0; }
     double cooldown_value() const { return cooldown_value_; }
 
-protected:
+  protected:
     void enter_tree() override;
     void process(double delta) override;
 
-private:
+  private:
     enum class Move { Previous, Next, Decrease, Increase, DecreaseQuick, IncreaseQuick, Accept };
     void handle(Move move);
     void move_selection(int step);
@@ -138,6 +149,10 @@ private:
     void update_interval();
     bool reached_fast_count() const;
     bool pressed(const char* action, bool fresh) const;
+    void on_input_event(const sb::InputEvent& event);
+    bool takes_pointer() const;
+    // The rectangle of an option's text, in global coordinates.
+    Rect2 option_rect(int index) const;
 
     int current_selection_ = 0;
     int activation_countdown_ = 0;
@@ -149,6 +164,7 @@ private:
     bool combo_blocked_ = false;
     bool ignore_next_option_selection_ = false;
     sb::Connection device_connection_ = 0;
+    sb::Connection input_connection_ = 0;
 };
 
 // Upper case for the menus' titles and labels (Latin, Greek and Cyrillic letters; others as they

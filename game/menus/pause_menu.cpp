@@ -15,15 +15,17 @@ namespace sb::game {
 namespace {
 
 constexpr float WIDTH = 448.0f;
-const char* const OPTION_NAMES[7] = {"continue", "restartgame", "restartlevel", "nextlevel",
-                                     "previouslevel", "settings", "mainmenu"};
+constexpr float OPTIONS_TOP = 104.0f;
+constexpr float OPTIONS_STEP = 20.0f;
+const char* const OPTION_NAMES[7] = {"continue",      "restartgame", "restartlevel", "nextlevel",
+                                     "previouslevel", "settings",    "mainmenu"};
 const char* const OPTION_KEYS[7] = {"pm_continue", "pm_restart_game", "pm_restart_level", "pm_next",
-                                    "pm_previous", "mm_settings", "pm_main"};
+                                    "pm_previous", "mm_settings",     "pm_main"};
 const char* const CAPTION_KEYS[3] = {"sm_level", "sm_retries", "sm_time"};
 
 // A small save mark: a disk with its label and shutter.
 class SaveIcon : public sb::Node2D {
-public:
+  public:
     SaveIcon() : Node2D("save_icon") {}
     void draw(Canvas& canvas, const Transform2D& xf, const Color& mod, int z) override {
         canvas.draw_rect(Rect2{{0, 0}, {12, 12}}, xf, Color::hex("#e0b86b") * mod, z);
@@ -45,16 +47,21 @@ PauseMenu::PauseMenu() : MenuScreen("pause_menu") {
     std::array<sb::Handle<MenuLabel>*, 3> values = {&level_label, &retries_label, &time_label};
     for (int i = 0; i < 3; ++i) {
         float x = 16.0f + 144.0f * static_cast<float>(i);
-        labels[static_cast<size_t>(8 + i)] = add_label(this, std::string("caption_") + CAPTION_KEYS[i], {x, 50.0f}, 128.0f);
-        MenuLabel* value = add_label(this, std::string("value_") + CAPTION_KEYS[i], {x, 68.0f}, 128.0f);
+        labels[static_cast<size_t>(8 + i)] =
+            add_label(this, std::string("caption_") + CAPTION_KEYS[i], {x, 50.0f}, 128.0f);
+        MenuLabel* value =
+            add_label(this, std::string("value_") + CAPTION_KEYS[i], {x, 68.0f}, 128.0f);
         value->font_color = Color::hex("#f4e1a1");
         *values[static_cast<size_t>(i)] = value;
     }
-    time_related_elements = {sb::Handle<sb::Node2D>(labels[10].get()), sb::Handle<sb::Node2D>(time_label.get())};
+    time_related_elements = {sb::Handle<sb::Node2D>(labels[10].get()),
+                             sb::Handle<sb::Node2D>(time_label.get())};
 
     OptionList* list = make_option_list();
     for (int i = 0; i < 7; ++i) {
-        MenuLabel* label = add_label(this, OPTION_NAMES[i], {0.0f, 100.0f + 18.0f * static_cast<float>(i)}, WIDTH);
+        MenuLabel* label =
+            add_label(this, OPTION_NAMES[i],
+                      {0.0f, OPTIONS_TOP + OPTIONS_STEP * static_cast<float>(i)}, WIDTH);
         labels[static_cast<size_t>(i)] = label;
         list->options.push_back(sb::Handle<sb::Node2D>(label));
     }
@@ -67,25 +74,36 @@ PauseMenu::PauseMenu() : MenuScreen("pause_menu") {
 std::vector<std::string> PauseMenu::offered_options() const {
     std::vector<std::string> names;
     if (OptionList* list = options.get())
-        for (size_t i = 0; i < list->option_count(); ++i) names.push_back(list->option_name(static_cast<int>(i)));
+        for (size_t i = 0; i < list->option_count(); ++i)
+            names.push_back(list->option_name(static_cast<int>(i)));
     return names;
 }
 
 void PauseMenu::remove_named(const std::string& name) {
     OptionList* list = options.get();
     if (!list) return;
+    for (size_t i = 0; i < list->option_count(); ++i) {
+        if (list->option_name(static_cast<int>(i)) == name) {
+            list->remove_option(static_cast<int>(i));
+            break;
+        }
+    }
+    // The choices left close ranks, as in a column.
     for (size_t i = 0; i < list->option_count(); ++i)
-        if (list->option_name(static_cast<int>(i)) == name) return list->remove_option(static_cast<int>(i));
+        if (sb::Node2D* option = list->options[i].get())
+            option->position.y = OPTIONS_TOP + OPTIONS_STEP * static_cast<float>(i);
 }
 
 void PauseMenu::build_texts() {
     for (int i = 0; i < 7; ++i)
-        if (MenuLabel* label = labels[static_cast<size_t>(i)].get()) label->text = tr_upper(OPTION_KEYS[i]);
+        if (MenuLabel* label = labels[static_cast<size_t>(i)].get())
+            label->text = tr_upper(OPTION_KEYS[i]);
     if (cutscene)
         if (MenuLabel* label = labels[2].get()) label->text = tr_upper("pm_skip");
     if (MenuLabel* title = labels[7].get()) title->text = tr_upper("pm_pause");
     for (int i = 0; i < 3; ++i)
-        if (MenuLabel* label = labels[static_cast<size_t>(8 + i)].get()) label->text = tr(CAPTION_KEYS[i]);
+        if (MenuLabel* label = labels[static_cast<size_t>(8 + i)].get())
+            label->text = tr(CAPTION_KEYS[i]);
     for (auto& label : labels) apply_theme(label.get());
 }
 
@@ -95,15 +113,19 @@ void PauseMenu::initialize_pause(const Record& data_in, int mode, bool from_leve
     Global& global = Global::get();
     LevelLoader* loader = level_loader.get();
     build_texts();
-    if (MenuLabel* label = level_label.get()) label->text = loader ? loader->get_level_number_string() : "000";
+    if (MenuLabel* label = level_label.get())
+        label->text = loader ? loader->get_level_number_string() : "000";
 
     if (mode == MenuLoader::MODE_STORY) {
         if (MenuLabel* label = time_label.get()) {
-            label->text = global.speedrun_mode ? MenuLoader::get_speedrun_time_string(global.speedrun_time)
-                                               : MenuLoader::get_time_string(loader ? loader->get_normal_time() : 0.0);
+            label->text =
+                global.speedrun_mode
+                    ? MenuLoader::get_speedrun_time_string(global.speedrun_time)
+                    : MenuLoader::get_time_string(loader ? loader->get_normal_time() : 0.0);
         }
         if (MenuLabel* label = retries_label.get())
-            label->text = MenuLoader::get_retries_number_string(static_cast<int>(record_int(data, "retries").value_or(0)));
+            label->text = MenuLoader::get_retries_number_string(
+                static_cast<int>(record_int(data, "retries").value_or(0)));
         if (global.speedrun_mode) {
             remove_named("nextlevel");
             remove_named("previouslevel");
@@ -114,21 +136,14 @@ void PauseMenu::initialize_pause(const Record& data_in, int mode, bool from_leve
         }
         const bool ended = record_flag(data, "ended").value_or(false);
         if (from_level && !(cutscene && cutscene_is_intro) && !ended) {
-            if (sb::Node2D* icon = save_icon.get()) {
-                icon->modulate.a = 1.0f;
-                // Made once the menu is in the tree, whose clock drives it.
-                sb::Handle<sb::Node2D> handle(icon);
-                call_deferred([this, handle] {
-                    if (!handle) return;
-                    save_icon_tween_ = create_tween();
-                    save_icon_tween_->tween_field(&handle->modulate.a, 0.0f, SAVE_ICON_FADE);
-                });
-            }
+            if (sb::Node2D* icon = save_icon.get()) icon->modulate.a = 1.0f;
+            fade_save_icon_ = true;
         }
         return;
     }
 
-    if (MenuLabel* label = retries_label.get()) label->text = loader ? loader->get_retries_number_string() : "00000";
+    if (MenuLabel* label = retries_label.get())
+        label->text = loader ? loader->get_retries_number_string() : "00000";
     for (auto& element : time_related_elements)
         if (sb::Node2D* node = element.get()) node->visible = false;
     remove_named("restartgame");
@@ -147,13 +162,21 @@ void PauseMenu::initialize_pause(const Record& data_in, int mode, bool from_leve
 }
 
 void PauseMenu::enter_tree() {
+    // The fade runs on the tree's clock, so it starts once the menu is in.
+    if (fade_save_icon_ && save_icon) {
+        fade_save_icon_ = false;
+        save_icon_tween_ = create_tween();
+        save_icon_tween_->tween_field(&save_icon->modulate.a, 0.0f, SAVE_ICON_FADE);
+    }
     if (Global::get().mobile)
-        if (auto* scaler = as_calls<ScreenScalerCalls>(subviewport_container)) scaler->restore_normal_screen_for_mobile();
+        if (auto* scaler = as_calls<ScreenScalerCalls>(subviewport_container))
+            scaler->restore_normal_screen_for_mobile();
 }
 
 void PauseMenu::select_settings_option() {
     OptionList* list = options.get();
-    if (list && list->option_count() >= 2) list->select_option(static_cast<int>(list->option_count()) - 2);
+    if (list && list->option_count() >= 2)
+        list->select_option(static_cast<int>(list->option_count()) - 2);
 }
 
 void PauseMenu::process(double /*delta*/) {
@@ -170,7 +193,8 @@ void PauseMenu::process(double /*delta*/) {
     }
     Global& global = Global::get();
     if (global.speedrun_mode && mode_ == MenuLoader::MODE_STORY)
-        if (MenuLabel* label = time_label.get()) label->text = MenuLoader::get_speedrun_time_string(global.speedrun_time);
+        if (MenuLabel* label = time_label.get())
+            label->text = MenuLoader::get_speedrun_time_string(global.speedrun_time);
 }
 
 void PauseMenu::deactivate() {
@@ -181,7 +205,8 @@ void PauseMenu::deactivate() {
 void PauseMenu::close_at_next_step() {
     sb::Handle<MenuLoader> loader = menu_loader;
     tree()->physics_frame.connect(
-        this, [loader] {
+        this,
+        [loader] {
             if (MenuLoader* l = loader.get()) l->unload_pause_menu();
         },
         sb::CONNECT_ONE_SHOT);
@@ -239,6 +264,8 @@ void PauseMenu::cancel() {
     if (MenuLoader* loader = menu_loader.get()) loader->unload_pause_menu();
 }
 
-std::unique_ptr<sb::Node> build_pause_menu() { return std::make_unique<PauseMenu>(); }
+std::unique_ptr<sb::Node> build_pause_menu() {
+    return std::make_unique<PauseMenu>();
+}
 
 }  // namespace sb::game

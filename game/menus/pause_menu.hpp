@@ -13,7 +13,7 @@
 namespace sb::game {
 
 class PauseMenu : public MenuScreen {
-public:
+  public:
     static constexpr double SAVE_ICON_FADE = 1.0;
 
     PauseMenu();
@@ -37,11 +37,11 @@ public:
     // The names of the options offered, in order.
     std::vector<std::string> offered_options() const;
 
-protected:
+  protected:
     void enter_tree() override;
     void process(double delta) override;
 
-private:
+  private:
     void build_texts();
     void remove_named(const std::string& name);
     void close_at_next_step();
@@ -50,6 +50,7 @@ private:
     bool active_ = false;
     int startup_frames_ = 2;
     int mode_ = 0;
+    bool fade_save_icon_ = false;
     std::shared_ptr<sb::Tween> save_icon_tween_;
 };
 

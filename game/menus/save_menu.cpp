@@ -35,7 +35,8 @@ int int_or_zero(const nlohmann::ordered_json& entry, const char* key) {
 
 }  // namespace
 
-// --- the save menu ---------------------------------------------------------------------------------
+// --- the save menu
+// ---------------------------------------------------------------------------------
 
 SaveMenu::SaveMenu() : MenuScreen("save_menu") {
     auto* background = add<sb::ColorRect>("background", Vec2{WIDTH, 256.0f}, Color::hex("#1b1a2b"));
@@ -58,14 +59,15 @@ SaveMenu::SaveMenu() : MenuScreen("save_menu") {
     save_file_options = block;
     const char* const names[] = {"play", "modifiers", "delete", "back"};
     for (int i = 0; i < 4; ++i) {
-        MenuLabel* label = add_label(block, names[i], {CHOICES_X, 70.0f + 24.0f * static_cast<float>(i)}, CHOICES_WIDTH);
+        MenuLabel* label = add_label(
+            block, names[i], {CHOICES_X, 70.0f + 24.0f * static_cast<float>(i)}, CHOICES_WIDTH);
         labels[static_cast<size_t>(1 + i)] = label;
         list->options.push_back(sb::Handle<sb::Node2D>(label));
     }
 
     // The record of the file: the preview in its frame, then level, retries and time.
-    auto* frame = add<sb::ColorRect>("preview_frame", Vec2{PREVIEW_SIZE.x + 2.0f, PREVIEW_SIZE.y + 2.0f},
-                                     Color::hex("#575478"));
+    auto* frame = add<sb::ColorRect>(
+        "preview_frame", Vec2{PREVIEW_SIZE.x + 2.0f, PREVIEW_SIZE.y + 2.0f}, Color::hex("#575478"));
     frame->position = {PREVIEW_AT.x - 1.0f, PREVIEW_AT.y - 1.0f};
     frame->z_index = -5;
     auto* mask = add<sb::ColorRect>("preview_mask", PREVIEW_SIZE, Color::hex("#0b0a12"));
@@ -79,7 +81,8 @@ SaveMenu::SaveMenu() : MenuScreen("save_menu") {
     preview_image = preview;
     for (int i = 0; i < 3; ++i) {
         float y = 152.0f + 20.0f * static_cast<float>(i);
-        labels[static_cast<size_t>(5 + i)] = add_label(this, std::string("caption_") + std::to_string(i), {INFO_X, y});
+        labels[static_cast<size_t>(5 + i)] =
+            add_label(this, std::string("caption_") + std::to_string(i), {INFO_X, y});
         MenuLabel* value = add_label(this, std::string("value_") + std::to_string(i), {INFO_X, y});
         value->size = {INFO_WIDTH, 16.0f};
         value->horizontal_alignment = HorizontalAlignment::Right;
@@ -103,8 +106,9 @@ SaveMenu::SaveMenu() : MenuScreen("save_menu") {
     answers->selection_arrow = list->selection_arrow;
     const char* const answer_names[] = {"yes", "no"};
     for (int i = 0; i < 2; ++i) {
-        MenuLabel* label = add_label(question, answer_names[i], {CHOICES_X, 102.0f + 20.0f * static_cast<float>(i)},
-                                     CHOICES_WIDTH);
+        MenuLabel* label =
+            add_label(question, answer_names[i],
+                      {CHOICES_X, 102.0f + 20.0f * static_cast<float>(i)}, CHOICES_WIDTH);
         labels[static_cast<size_t>(9 + i)] = label;
         controller->answer_labels[static_cast<size_t>(i)] = label;
         answers->options.push_back(sb::Handle<sb::Node2D>(label));
@@ -123,15 +127,18 @@ void SaveMenu::enter_tree() {
 void SaveMenu::build_texts() {
     const char* const upper_keys[] = {"sm_save", "mm_play", "sm_modifiers", "sm_delete", "sm_back"};
     for (int i = 0; i < 5; ++i)
-        if (MenuLabel* label = labels[static_cast<size_t>(i)].get()) label->text = tr_upper(upper_keys[i]);
+        if (MenuLabel* label = labels[static_cast<size_t>(i)].get())
+            label->text = tr_upper(upper_keys[i]);
     const char* const captions[] = {"sm_level", "sm_retries", "sm_time"};
     for (int i = 0; i < 3; ++i)
-        if (MenuLabel* label = labels[static_cast<size_t>(5 + i)].get()) label->text = tr(captions[i]);
+        if (MenuLabel* label = labels[static_cast<size_t>(5 + i)].get())
+            label->text = tr(captions[i]);
     if (MenuLabel* yes = labels[9].get()) yes->text = tr("yes");
     if (MenuLabel* no = labels[10].get()) no->text = tr("no");
     for (auto& label : labels) apply_theme(label.get());
     for (auto& label : save_info_labels) apply_theme(label.get());
-    for (sb::Node* node : {get_node("</previous"), get_node("</next")}) apply_theme(dynamic_cast<MenuLabel*>(node));
+    for (sb::Node* node : {get_node("</previous"), get_node("</next")})
+        apply_theme(dynamic_cast<MenuLabel*>(node));
     preview_save_file(current_save_file_);
 }
 
@@ -165,14 +172,19 @@ void SaveMenu::preview_save_file(int save_file) {
     modifier_count_ = 0;
     for (const char* key : MODIFIER_KEYS)
         if (int_or_zero(entry, key) > 0) ++modifier_count_;
-    const int shown_level = entry.contains("random_levels_index") ? int_or_zero(entry, "random_levels_index") : level;
+    const int shown_level =
+        entry.contains("random_levels_index") ? int_or_zero(entry, "random_levels_index") : level;
 
-    if (MenuLabel* number = save_info_labels[0].get()) number->text = std::to_string(current_save_file_);
-    if (MenuLabel* value = save_info_labels[1].get()) value->text = MenuLoader::get_level_number_string(shown_level);
-    if (MenuLabel* value = save_info_labels[2].get()) value->text = MenuLoader::get_retries_number_string(retries);
+    if (MenuLabel* number = save_info_labels[0].get())
+        number->text = std::to_string(current_save_file_);
+    if (MenuLabel* value = save_info_labels[1].get())
+        value->text = MenuLoader::get_level_number_string(shown_level);
+    if (MenuLabel* value = save_info_labels[2].get())
+        value->text = MenuLoader::get_retries_number_string(retries);
     if (MenuLabel* value = save_info_labels[3].get()) {
-        value->text = int_or_zero(entry, "speedrun_timer") == 1 ? MenuLoader::get_speedrun_time_string(time)
-                                                                : MenuLoader::get_time_string(std::floor(time));
+        value->text = int_or_zero(entry, "speedrun_timer") == 1
+                          ? MenuLoader::get_speedrun_time_string(time)
+                          : MenuLoader::get_time_string(std::floor(time));
     }
     if (auto* row = dynamic_cast<OptionRow*>(get_node("<"))) row->arrange();
     if (MenuLabel* modifiers = labels[2].get()) {
@@ -198,7 +210,8 @@ void SaveMenu::show_preview(const Record& entry) {
                    : swap         ? LevelPreviewsCalls::SWAP
                    : mirror       ? LevelPreviewsCalls::MIRROR
                                   : LevelPreviewsCalls::PLAIN;
-    sb::Texture texture = previews->get_preview(std::clamp(int_or_zero(entry, "level"), 0, FINAL_LEVEL), variant);
+    sb::Texture texture =
+        previews->get_preview(std::clamp(int_or_zero(entry, "level"), 0, FINAL_LEVEL), variant);
     if (!texture.valid() || texture.size.x <= 0 || texture.size.y <= 0) return;
     picture->texture = texture;
     picture->scale = {PREVIEW_SIZE.x / static_cast<float>(texture.size.x),
@@ -223,14 +236,17 @@ void SaveMenu::accept_option(const std::string& option, int /*option_index*/) {
     } else if (option == "play") {
         play_accept();
         if (list) list->active = false;
-        if (SaveLoad* store = save_load.get()) store->save_data("default_save_file", current_save_file_);
-        if (loader) loader->manage_load_save(current_save_file_, entry_of(current_save_file_), false);
+        if (SaveLoad* store = save_load.get())
+            store->save_data("default_save_file", current_save_file_);
+        if (loader)
+            loader->manage_load_save(current_save_file_, entry_of(current_save_file_), false);
     } else if (option == "modifiers") {
         play_accept();
         if (loader) loader->load_modifiers_menu(current_save_file_);
     } else if (option == "delete") {
         play_accept();
-        if (auto* question = delete_options_controller.get()) question->initialize(current_save_file_);
+        if (auto* question = delete_options_controller.get())
+            question->initialize(current_save_file_);
     } else if (option == "back") {
         cancel();
     }
@@ -273,13 +289,19 @@ void SaveMenu::enable_clickable_areas() {
         if (sb::Node* node = area.get()) node->set_process_mode(ProcessMode::Inherit);
 }
 
-std::unique_ptr<sb::Node> build_save_menu() { return std::make_unique<SaveMenu>(); }
+std::unique_ptr<sb::Node> build_save_menu() {
+    return std::make_unique<SaveMenu>();
+}
 
 // --- the delete question -------------------------------------------------------------------------
 
-void DeleteOptionsController::enter_tree() { set_areas_enabled(false); }
+void DeleteOptionsController::enter_tree() {
+    set_areas_enabled(false);
+}
 
-bool DeleteOptionsController::is_open() const { return question && question->visible; }
+bool DeleteOptionsController::is_open() const {
+    return question && question->visible;
+}
 
 void DeleteOptionsController::set_areas_enabled(bool enabled) {
     for (auto& area : clickable_areas)
@@ -293,7 +315,8 @@ void DeleteOptionsController::initialize(int save_file) {
     if (OptionList* list = options.get()) list->activate(1);
     if (save_file_options) save_file_options->visible = false;
     if (question) question->visible = true;
-    if (MenuLabel* label = question_label.get()) label->text = tr_upper("sm_delete_save") + " " + std::to_string(save_file);
+    if (MenuLabel* label = question_label.get())
+        label->text = tr_upper("sm_delete_save") + " " + std::to_string(save_file);
     if (Global::get().mobile) {
         if (SaveMenu* menu = save_menu.get()) menu->disable_clickable_areas();
         sb::Handle<sb::Node> self(this);

@@ -19,7 +19,7 @@ class SaveMenu;
 
 // The yes/no question before a save file is deleted. Its list starts on "no".
 class DeleteOptionsController : public sb::Node2D, public OptionListController {
-public:
+  public:
     DeleteOptionsController() : Node2D("delete_options_controller") {}
 
     // --- set in the scene ---------------------------------------------------------------------
@@ -43,10 +43,10 @@ public:
     UiSounds* get_ui_sounds() override;
     std::vector<sb::Handle<sb::Node>>* get_clickable_areas() override { return &clickable_areas; }
 
-protected:
+  protected:
     void enter_tree() override;
 
-private:
+  private:
     void close();
     void set_areas_enabled(bool enabled);
     int save_file_ = 1;
@@ -54,7 +54,7 @@ private:
 };
 
 class SaveMenu : public MenuScreen {
-public:
+  public:
     static constexpr int SAVE_FILES = 9;
 
     SaveMenu();
@@ -83,10 +83,10 @@ public:
     // The number of modifiers the shown file uses, and whether its label is dimmed.
     int modifier_count() const { return modifier_count_; }
 
-protected:
+  protected:
     void enter_tree() override;
 
-private:
+  private:
     void build_texts();
     void step_save_file(int step);
     void preview_save_file(int save_file);

@@ -95,7 +95,9 @@ void CrtShader::update_warp_scale() {
     set_param("warp_scale", Vec2{float(window.x) / size.x, float(window.y) / size.y});
 }
 
-bool CrtShader::is_flashing() const { return flash_ && flash_->is_valid(); }
+bool CrtShader::is_flashing() const {
+    return flash_ && flash_->is_valid();
+}
 
 void CrtShader::death_distortion() {
     if (!aberration_ && !distortion_) return;
@@ -119,7 +121,8 @@ void CrtShader::death_distortion() {
     auto add = [&](const char* param, float from, float to) {
         if (first) tween->chain();
         first = false;
-        tween->tween_method<float>(setter(param), from, to, DEATH_FLASH_STEP).set_trans(sb::Trans::Linear);
+        tween->tween_method<float>(setter(param), from, to, DEATH_FLASH_STEP)
+            .set_trans(sb::Trans::Linear);
     };
     if (aberration_) add("aberration", rest_aberration_, DEATH_ABERRATION);
     if (distortion_) {

@@ -22,7 +22,7 @@ class Tween;
 namespace sb::game {
 
 class CrtShader : public sb::Node, public CrtShaderCalls {
-public:
+  public:
     // The death flash: rise for one step, return for another.
     static constexpr double DEATH_FLASH_STEP = 0.2;
     static constexpr float DEATH_ABERRATION = 0.02f;
@@ -63,11 +63,11 @@ public:
     float resting_distort_intensity() const { return rest_distort_intensity_; }
     float roll_size() const { return roll_size_; }
 
-protected:
+  protected:
     void enter_tree() override;
     void exit_tree() override;
 
-private:
+  private:
     void set_param(const std::string& param, sb::ShaderValue value);
     // A switch changing during a flash would have its values overwritten by the flash's return:
     // let the flash end at once first.

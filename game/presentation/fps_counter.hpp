@@ -6,10 +6,10 @@
 namespace sb::game {
 
 class FpsCounter : public sb::Label {
-public:
+  public:
     FpsCounter() : Label("fps_counter") { set_process_mode(ProcessMode::Always); }
 
-protected:
+  protected:
     void process(double delta) override;
 };
 

@@ -20,7 +20,9 @@ namespace {
 constexpr int MAX_WINDOW_SIDE = 16384;
 
 // Centres a length inside another; negative when it is longer (the picture is cut evenly).
-int centred(double outer, double inner) { return static_cast<int>(std::floor((outer - inner) / 2.0)); }
+int centred(double outer, double inner) {
+    return static_cast<int>(std::floor((outer - inner) / 2.0));
+}
 
 bool read_flag(const Value& video, const char* key, bool fallback) {
     auto it = video.find(key);
@@ -45,14 +47,16 @@ ViewFit fit_view(Vec2i window, bool pixel_perfect) {
         fit.zoom = pixel_perfect ? float(k) : float(w / nw);
         if (a < SubViewportContainer::LETTERBOX_ASPECT) {
             double vh = w / SubViewportContainer::LETTERBOX_ASPECT;
-            fit.view = ViewRect{0, centred(h, std::round(vh)), window.x, static_cast<int>(std::lround(vh))};
+            fit.view = ViewRect{0, centred(h, std::round(vh)), window.x,
+                                static_cast<int>(std::lround(vh))};
         }
     } else {
         k = std::max(1, static_cast<int>(std::floor(h / nh)));
         fit.zoom = pixel_perfect ? float(k) : float(h / nh);
         if (a > SubViewportContainer::PILLARBOX_ASPECT) {
             double vw = h * SubViewportContainer::PILLARBOX_ASPECT;
-            fit.view = ViewRect{centred(w, std::round(vw)), 0, static_cast<int>(std::lround(vw)), window.y};
+            fit.view = ViewRect{centred(w, std::round(vw)), 0, static_cast<int>(std::lround(vw)),
+                                window.y};
         }
     }
     if (pixel_perfect) {
@@ -65,8 +69,10 @@ ViewFit fit_view(Vec2i window, bool pixel_perfect) {
 float touch_play_zoom(Vec2i window) {
     if (window.x <= 0 || window.y <= 0) return 1.0f;
     double a = double(window.x) / window.y;
-    if (a < SubViewportContainer::TOUCH_PLAY_NARROW_ASPECT) return float(double(window.x) / ORIGINAL_RESOLUTION.x);
-    return float(double(window.y) / ORIGINAL_RESOLUTION.y * SubViewportContainer::TOUCH_PLAY_ZOOM_FACTOR);
+    if (a < SubViewportContainer::TOUCH_PLAY_NARROW_ASPECT)
+        return float(double(window.x) / ORIGINAL_RESOLUTION.x);
+    return float(double(window.y) / ORIGINAL_RESOLUTION.y *
+                 SubViewportContainer::TOUCH_PLAY_ZOOM_FACTOR);
 }
 
 VideoSettings read_video_settings(const Value& video) {
@@ -79,8 +85,8 @@ VideoSettings read_video_settings(const Value& video) {
     s.shader_distortion = read_flag(video, "shader_distortion", true);
     s.shader_aberration = read_flag(video, "shader_aberration", true);
     auto res = video.find("window_resolution");
-    if (res != video.end() && res->is_array() && res->size() == 2 && (*res)[0].is_number_integer() &&
-        (*res)[1].is_number_integer()) {
+    if (res != video.end() && res->is_array() && res->size() == 2 &&
+        (*res)[0].is_number_integer() && (*res)[1].is_number_integer()) {
         auto w = (*res)[0].get<int64_t>(), h = (*res)[1].get<int64_t>();
         if (w >= 1 && h >= 1 && w <= MAX_WINDOW_SIDE && h <= MAX_WINDOW_SIDE)
             s.window_resolution = Vec2i{int(w), int(h)};
@@ -88,7 +94,8 @@ VideoSettings read_video_settings(const Value& video) {
     return s;
 }
 
-// --- the scaler -------------------------------------------------------------------------------------
+// --- the scaler
+// -------------------------------------------------------------------------------------
 
 SubViewportContainer::SubViewportContainer(std::string name) : Node(std::move(name)) {
     // Size changes and the timers must be handled while a menu pauses the game.
@@ -105,7 +112,9 @@ SubViewportContainer::~SubViewportContainer() {
     if (minimum_size_timer_) minimum_size_timer_->cancel();
 }
 
-sb::Display& SubViewportContainer::display() const { return tree()->service<sb::Display>(); }
+sb::Display& SubViewportContainer::display() const {
+    return tree()->service<sb::Display>();
+}
 
 bool SubViewportContainer::window_unusable() const {
     sb::Display& d = display();
@@ -114,11 +123,12 @@ bool SubViewportContainer::window_unusable() const {
 }
 
 bool SubViewportContainer::is_resolution_save_pending() const {
-    return resolution_timer_ && !resolution_timer_->is_cancelled() && resolution_timer_->time_left > 0.0;
+    return resolution_timer_ && !resolution_timer_->is_cancelled() &&
+           resolution_timer_->time_left > 0.0;
 }
 
-std::shared_ptr<sb::SceneTreeTimer> SubViewportContainer::after(double seconds,
-                                                               void (SubViewportContainer::*fn)()) {
+std::shared_ptr<sb::SceneTreeTimer> SubViewportContainer::after(
+    double seconds, void (SubViewportContainer::*fn)()) {
     auto timer = tree()->create_timer(seconds);
     sb::Handle<SubViewportContainer> self(this);
     timer->timeout.connect([self, fn] {
@@ -147,9 +157,12 @@ void SubViewportContainer::exit_tree() {
     connected_display_ = nullptr;
 }
 
-void SubViewportContainer::end_initial_period() { initial_size_changes_ = false; }
+void SubViewportContainer::end_initial_period() {
+    initial_size_changes_ = false;
+}
 
-// --- fitting ----------------------------------------------------------------------------------------
+// --- fitting
+// ----------------------------------------------------------------------------------------
 
 void SubViewportContainer::manage_new_size() {
     if (!tree() || window_unusable()) return;
@@ -161,7 +174,8 @@ void SubViewportContainer::manage_new_size() {
     if (sb::Camera2D* cam = camera.get()) cam->zoom = {fit_.zoom, fit_.zoom};
 
     if (minimum_size_timer_) minimum_size_timer_->cancel();
-    minimum_size_timer_ = after(MINIMUM_SIZE_CHECK_DELAY, &SubViewportContainer::check_minimum_size);
+    minimum_size_timer_ =
+        after(MINIMUM_SIZE_CHECK_DELAY, &SubViewportContainer::check_minimum_size);
 
     if (CrtShader* crt = CRT_shader.get()) {
         Vec2 size{float(fit_.view.width), float(fit_.view.height)};
@@ -178,7 +192,8 @@ void SubViewportContainer::manage_new_size() {
     GeneralInputController* input = global.general_input_controller.get();
     // Without an input tracker a phone is played by touch.
     int device = input ? input->last_action_device : GeneralInputController::DEVICE_TOUCH;
-    bool touch_play = global.mobile && loader && loader->is_playing() && !loader->force_desktop_screen &&
+    bool touch_play = global.mobile && loader && loader->is_playing() &&
+                      !loader->force_desktop_screen &&
                       device == GeneralInputController::DEVICE_TOUCH;
     if (touch_play) {
         adapt_level_screen_for_mobile();
@@ -202,7 +217,9 @@ void SubViewportContainer::adapt_level_screen_for_mobile() {
     cam->position.y = loader && loader->is_playing() ? TOUCH_PLAY_CAMERA_Y : 0.0f;
 }
 
-void SubViewportContainer::restore_normal_screen_for_mobile() { manage_new_size(); }
+void SubViewportContainer::restore_normal_screen_for_mobile() {
+    manage_new_size();
+}
 
 void SubViewportContainer::check_minimum_size() {
     if (!tree() || window_unusable()) return;
@@ -214,7 +231,8 @@ void SubViewportContainer::check_minimum_size() {
     d.set_window_size({std::max(s.x, ORIGINAL_RESOLUTION.x), std::max(s.y, ORIGINAL_RESOLUTION.y)});
 }
 
-// --- window size changes ----------------------------------------------------------------------------
+// --- window size changes
+// ----------------------------------------------------------------------------
 
 void SubViewportContainer::on_size_changed() {
     if (!tree()) return;
@@ -237,9 +255,10 @@ void SubViewportContainer::save_resolution() {
     if (!store || !tree() || window_unusable()) return;
     sb::Display& d = display();
     Value settings = store->get_loaded_settings();
-    Value video = settings.is_object() && settings.contains("video") && settings["video"].is_object()
-                      ? settings["video"]
-                      : SaveLoad::default_video();
+    Value video =
+        settings.is_object() && settings.contains("video") && settings["video"].is_object()
+            ? settings["video"]
+            : SaveLoad::default_video();
     if (d.is_fullscreen()) {
         video["fullscreen"] = true;
     } else {
@@ -253,13 +272,15 @@ void SubViewportContainer::save_resolution() {
     store->save_settings("video", video);
 }
 
-// --- the saved video settings -----------------------------------------------------------------------
+// --- the saved video settings
+// -----------------------------------------------------------------------
 
 void SubViewportContainer::apply_saved_video_settings(bool after_defaults) {
     SaveLoad* store = save_load.get();
     if (!store || !tree()) return;
     Value settings = store->get_loaded_settings();
-    bool has_video = settings.is_object() && settings.contains("video") && settings["video"].is_object();
+    bool has_video =
+        settings.is_object() && settings.contains("video") && settings["video"].is_object();
     if (!has_video) {
         if (after_defaults) return;  // the store could not keep them; run with what we have
         // Only "video" is missing: the bindings, audio levels, language and keyboard-test mark
@@ -288,7 +309,8 @@ void SubViewportContainer::apply_saved_video_settings(bool after_defaults) {
         crt->set_distortion(video.shader_distortion);
         crt->set_aberration(video.shader_aberration);
     }
-    if (!window_from_command_line) after(WINDOW_MODE_CHECK_DELAY, &SubViewportContainer::check_window_mode);
+    if (!window_from_command_line)
+        after(WINDOW_MODE_CHECK_DELAY, &SubViewportContainer::check_window_mode);
 }
 
 void SubViewportContainer::check_window_mode() {
@@ -306,7 +328,8 @@ void SubViewportContainer::check_window_mode() {
     }
 }
 
-// --- the main scene ---------------------------------------------------------------------------------
+// --- the main scene
+// ---------------------------------------------------------------------------------
 
 void add_screen_controllers(MainScene& main) {
     auto* crt = main.add<CrtShader>("CRT_shader");

@@ -67,13 +67,13 @@ VideoSettings read_video_settings(const Value& video);
 // The off-screen picture of the view. Its children are offset by its position, so the camera
 // under it looks at the middle of the native picture when at (0, 0).
 class SubViewport : public sb::Node2D {
-public:
+  public:
     explicit SubViewport(std::string name = "SubViewport") : Node2D(std::move(name)) {}
     Vec2i size{};
 };
 
 class SubViewportContainer : public sb::Node, public ScreenScalerCalls {
-public:
+  public:
     static constexpr double MINIMUM_SIZE_CHECK_DELAY = 0.1;
     static constexpr double RESOLUTION_SAVE_DELAY = 1.0;
     static constexpr double INITIAL_PERIOD = 1.0;
@@ -91,7 +91,8 @@ public:
     explicit SubViewportContainer(std::string name = "SubViewportContainer");
     ~SubViewportContainer() override;
 
-    // --- set in the scene -------------------------------------------------------------------------
+    // --- set in the scene
+    // -------------------------------------------------------------------------
     sb::Handle<SaveLoad> save_load;
     sb::Handle<sb::Camera2D> camera;
     sb::Handle<SubViewport> subviewport;
@@ -104,22 +105,24 @@ public:
     bool pixel_perfect = false;
     Signal<> size_changed;
 
-    // --- operations -------------------------------------------------------------------------------
+    // --- operations
+    // -------------------------------------------------------------------------------
     void on_size_changed();
     void set_pixel_perfect(bool value);
     void adapt_level_screen_for_mobile() override;
     void restore_normal_screen_for_mobile() override;
 
-    // --- read by tests and tools ------------------------------------------------------------------
+    // --- read by tests and tools
+    // ------------------------------------------------------------------
     const ViewFit& current_fit() const { return fit_; }
     bool is_initial_period() const { return initial_size_changes_; }
     bool is_resolution_save_pending() const;
 
-protected:
+  protected:
     void ready() override;
     void exit_tree() override;
 
-private:
+  private:
     sb::Display& display() const;
     // The window is minimised or has no area: nothing can be fitted to it or learnt from it.
     bool window_unusable() const;

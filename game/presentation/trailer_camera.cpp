@@ -14,19 +14,21 @@ TrailerCamera::~TrailerCamera() {
     if (move_) move_->kill();
 }
 
-void TrailerCamera::ready() { make_current(); }
+void TrailerCamera::ready() {
+    make_current();
+}
 
 void TrailerCamera::toggle() {
     if (following_) {
         following_ = false;
         sb::Handle<TrailerCamera> self(this);
         move_ = create_tween();
-        move_->tween_property<Vec2>(
-                  [self] { return self ? self->global_position() : Vec2{}; },
-                  [self](Vec2 p) {
-                      if (TrailerCamera* c = self.get()) c->set_global_position(p);
-                  },
-                  Vec2{0.0f, 0.0f}, MOVE_SECONDS)
+        move_
+            ->tween_property<Vec2>([self] { return self ? self->global_position() : Vec2{}; },
+                                   [self](Vec2 p) {
+                                       if (TrailerCamera* c = self.get()) c->set_global_position(p);
+                                   },
+                                   Vec2{0.0f, 0.0f}, MOVE_SECONDS)
             .set_trans(sb::Trans::Quad)
             .set_ease(sb::Ease::InOut);
         return;
@@ -40,7 +42,8 @@ void TrailerCamera::process(double) {
     if (tree() && sb::InputMap::of(*tree()).is_action_just_pressed("trailer")) toggle();
     if (!following_) return;
     // The right character; taken as the target as soon as it exists.
-    if (PlayerChara* chara = Global::get().player_charas[1].get()) set_global_position(chara->global_position());
+    if (PlayerChara* chara = Global::get().player_charas[1].get())
+        set_global_position(chara->global_position());
 }
 
 }  // namespace sb::game

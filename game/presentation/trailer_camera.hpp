@@ -14,7 +14,7 @@ class Tween;
 namespace sb::game {
 
 class TrailerCamera : public sb::Camera2D {
-public:
+  public:
     static constexpr double MOVE_SECONDS = 1.0;
 
     explicit TrailerCamera(std::string name = "TrailerCamera");
@@ -24,11 +24,11 @@ public:
     // Runs what a press of `trailer` does (also reached from the action each frame).
     void toggle();
 
-protected:
+  protected:
     void ready() override;
     void process(double delta) override;
 
-private:
+  private:
     bool following_ = true;
     std::shared_ptr<sb::Tween> move_;
 };

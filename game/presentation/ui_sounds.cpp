@@ -5,7 +5,9 @@
 
 namespace sb::game {
 
-UiSounds::UiSounds() : Node("ui_sounds") { set_process_mode(ProcessMode::Always); }
+UiSounds::UiSounds() : Node("ui_sounds") {
+    set_process_mode(ProcessMode::Always);
+}
 
 void UiSounds::play_sound(const std::shared_ptr<sb::AudioStream>& sound) {
     sb::AudioStreamPlayer* first = ui_players[0].get();

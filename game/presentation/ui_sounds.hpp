@@ -20,7 +20,7 @@ class AudioStreamPlayer;
 namespace sb::game {
 
 class UiSounds : public sb::Node {
-public:
+  public:
     // Interface sounds are heard on the second effects bus.
     static constexpr int BUS = 3;
 

@@ -18,28 +18,32 @@ struct Gl {
     std::string error;
 };
 
-inline Gl& gl() {
-    static Gl g = [] {
-        Gl made;
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        WindowConfig config;
-        config.hidden = true;
-        config.vsync = false;
-        config.size = {1344, 768};
-        auto w = Window::create(config);
-        if (!w) {
-            made.error = w.error();
-            return made;
-        }
-        made.window = std::move(w.value());
-        auto r = GlRenderer::create();
-        if (!r) {
-            made.error = r.error();
-            return made;
-        }
-        made.renderer = std::move(r.value());
+// A hidden 1344 by 768 window with a context of `api` and a renderer on it.
+inline Gl make_gl(GlApi api) {
+    Gl made;
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    WindowConfig config;
+    config.hidden = true;
+    config.vsync = false;
+    config.size = {1344, 768};
+    config.gl_api = api;
+    auto w = Window::create(config);
+    if (!w) {
+        made.error = w.error();
         return made;
-    }();
+    }
+    made.window = std::move(w.value());
+    auto r = GlRenderer::create();
+    if (!r) {
+        made.error = r.error();
+        return made;
+    }
+    made.renderer = std::move(r.value());
+    return made;
+}
+
+inline Gl& gl() {
+    static Gl g = make_gl(GlApi::Core33);
     return g;
 }
 

@@ -22,28 +22,7 @@ struct Context {
 
 // The ES window is as large as the core one, so any test picture fits in both.
 gltest::Gl& es() {
-    static gltest::Gl g = [] {
-        gltest::Gl made;
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        WindowConfig config;
-        config.hidden = true;
-        config.vsync = false;
-        config.size = {1344, 768};
-        config.gl_api = GlApi::Es30;
-        auto w = Window::create(config);
-        if (!w) {
-            made.error = w.error();
-            return made;
-        }
-        made.window = std::move(w.value());
-        auto r = GlRenderer::create();
-        if (!r) {
-            made.error = r.error();
-            return made;
-        }
-        made.renderer = std::move(r.value());
-        return made;
-    }();
+    static gltest::Gl g = gltest::make_gl(GlApi::Es30);
     return g;
 }
 

@@ -28,7 +28,9 @@ int run(const std::string& command, std::string& output) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-bool black(const Image& img, int x, int y) { return (img.get(x, y) & 0xffffff00u) == 0; }
+bool black(const Image& img, int x, int y) {
+    return (img.get(x, y) & 0xffffff00u) == 0;
+}
 
 double mean_luma(const Image& img, int x0, int y0, int w, int h) {
     double sum = 0;
@@ -41,14 +43,15 @@ double mean_luma(const Image& img, int x0, int y0, int w, int h) {
 }
 
 class ScreenUnderXvfb : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         std::string out;
         if (run("command -v xvfb-run", out) != 0) GTEST_SKIP() << "xvfb-run is not installed";
         dir = fs::temp_directory_path() / ("sb_screen_xvfb_" + std::to_string(::getpid()));
         // The game's own art, and the room fixture as level 1.
         fs::create_directories(dir / "data/scenes/levels");
-        fs::create_directory_symlink(fs::path(STAFFBOUND_SOURCE_DIR) / "assets", dir / "data/assets");
+        fs::create_directory_symlink(fs::path(STAFFBOUND_SOURCE_DIR) / "assets",
+                                     dir / "data/assets");
         fs::create_symlink(fs::path(STAFFBOUND_SOURCE_DIR) / "scenes/levels/tileset.tsx",
                            dir / "data/scenes/levels/tileset.tsx");
         fs::copy_file(fs::path(SB_FIXTURES_DIR) / "screen/screen_room.tmx",
@@ -60,22 +63,25 @@ protected:
 
     // The room in a window of `size`, with the saved choices of pixel-perfect and the effect.
     Image shot(Vec2i size, bool pixel_perfect, bool effect) {
-        std::string name = std::to_string(size.x) + "x" + std::to_string(size.y) + (pixel_perfect ? "_pp" : "") +
-                           (effect ? "_crt" : "");
+        std::string name = std::to_string(size.x) + "x" + std::to_string(size.y) +
+                           (pixel_perfect ? "_pp" : "") + (effect ? "_crt" : "");
         fs::path user = dir / ("user_" + name);
         fs::create_directories(user);
         std::string on = effect ? "true" : "false";
         std::ofstream(user / "settings")
-            << "{\"data\":{\"language\":\"en\",\"video\":{\"fullscreen\":false,\"window_resolution\":["
-            << size.x << "," << size.y << "],\"pixel_perfect\":" << (pixel_perfect ? "true" : "false")
-            << ",\"shader_curvature\":" << on << ",\"shader_scanlines\":" << on << ",\"shader_distortion\":" << on
-            << ",\"shader_aberration\":" << on << "}}}";
+            << "{\"data\":{\"language\":\"en\",\"video\":{\"fullscreen\":false,\"window_"
+               "resolution\":["
+            << size.x << "," << size.y
+            << "],\"pixel_perfect\":" << (pixel_perfect ? "true" : "false")
+            << ",\"shader_curvature\":" << on << ",\"shader_scanlines\":" << on
+            << ",\"shader_distortion\":" << on << ",\"shader_aberration\":" << on << "}}}";
         fs::path png = dir / (name + ".png");
         std::string out;
         std::string size_arg = std::to_string(size.x) + "x" + std::to_string(size.y);
         int code = run("env -u SDL_VIDEODRIVER STAFFBOUND_DATA=" + (dir / "data").string() +
-                           " xvfb-run -a -s '-screen 0 2560x1440x24' " + SB_BINARY_PATH + " --level 1 --frames 10" +
-                           " --window " + size_arg + " --data-dir " + user.string() + " --screenshot " + png.string(),
+                           " xvfb-run -a -s '-screen 0 2560x1440x24' " + SB_BINARY_PATH +
+                           " --level 1 --frames 10" + " --window " + size_arg + " --data-dir " +
+                           user.string() + " --screenshot " + png.string(),
                        out);
         EXPECT_EQ(code, 0) << out;
         auto img = Image::load(png);

@@ -31,7 +31,7 @@ int luma(const Image& img, int x, int y) {
 }
 
 class CrtGl : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         if (!gl().renderer) GTEST_SKIP() << "no GL context: " << gl().error;
         crt = tree.root()->add<CrtShader>();
@@ -46,7 +46,9 @@ protected:
     // A grey picture filling the native view, with an optional white stripe.
     void grey_scene(bool stripe = false) {
         tree.root()->add<ColorRect>("grey", Vec2{448, 256}, Color{0.5f, 0.5f, 0.5f, 1.0f});
-        if (stripe) tree.root()->add<ColorRect>("stripe", Vec2{40, 256}, Color{1, 1, 1, 1})->position = {200, 0};
+        if (stripe)
+            tree.root()->add<ColorRect>("stripe", Vec2{40, 256}, Color{1, 1, 1, 1})->position = {
+                200, 0};
     }
     Image shot(double time = 0.0) {
         ViewCamera camera;
@@ -74,7 +76,8 @@ TEST_F(CrtGl, TheProgramBuildsForTheDesktopAndThePhone) {
     EXPECT_FALSE(capture.contains("post-effect")) << "the desktop program was refused";
     EXPECT_GT(luma(img, 672, 384), 0);
 
-    if (!epoxy_has_gl_extension("GL_ARB_ES3_compatibility")) GTEST_SKIP() << "no ES 3.00 shaders here";
+    if (!epoxy_has_gl_extension("GL_ARB_ES3_compatibility"))
+        GTEST_SKIP() << "no ES 3.00 shaders here";
     std::string es = crt_fragment_source_es();
     const char* src = es.c_str();
     GLuint s = glCreateShader(GL_FRAGMENT_SHADER);
@@ -162,7 +165,8 @@ TEST(ScreenPixelsGl, TilesAtAFractionalZoomMeetWithoutSeams) {
     SceneTree tree;
     for (int row = 0; row < 16; ++row)
         for (int col = 0; col < 28; ++col)
-            tree.root()->add<ColorRect>("tile", Vec2{16, 16}, Color{1, 1, 1, 1})->position = {col * 16.0f, row * 16.0f};
+            tree.root()->add<ColorRect>("tile", Vec2{16, 16}, Color{1, 1, 1, 1})->position = {
+                col * 16.0f, row * 16.0f};
     // 1080 / 256: every 16-pixel tile is 67.5 screen pixels.
     ViewCamera camera;
     camera.position = {224, 128};

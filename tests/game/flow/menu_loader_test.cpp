@@ -34,7 +34,7 @@ TEST(MenuLoaderText, NumbersAndTimes) {
 
 // A story cutscene that records what it is told.
 class FakeCutscene : public sb::Node2D, public StoryCutsceneCalls {
-public:
+  public:
     FakeCutscene() : Node2D("intro_cutscene") {}
     std::vector<std::string> calls;
     int save_file = 0;
@@ -52,16 +52,17 @@ public:
 
 // A settings hub: seven entries, enough to see which one a return selects.
 class FakeSettings : public MenuScreen {
-public:
+  public:
     FakeSettings() : MenuScreen("settings_menu") {
         OptionList* list = make_option_list();
-        for (int i = 0; i < 7; ++i) list->options.push_back(sb::Handle<sb::Node2D>(add<sb::Node2D>("entry")));
+        for (int i = 0; i < 7; ++i)
+            list->options.push_back(sb::Handle<sb::Node2D>(add<sb::Node2D>("entry")));
     }
     void accept_option(const std::string&, int) override {}
 };
 
 class MenuLoaderTest : public MenuWorld {
-protected:
+  protected:
     // Story mode on a file whose cutscenes are off, straight into its level.
     void start_story(int file, int level = 3) {
         Record record = SaveLoad::fresh_save_file_record();
@@ -173,7 +174,8 @@ TEST_F(MenuLoaderTest, AScreenNotInTheBuildSaysSoOnceAndNothingChanges) {
     EXPECT_NE(screen<SaveMenu>(), nullptr);
 }
 
-TEST_F(MenuLoaderTest, AFreshFileWithCutscenesPlaysTheIntroWithTheClocksRunningAndPausingItSavesNothing) {
+TEST_F(MenuLoaderTest,
+       AFreshFileWithCutscenesPlaysTheIntroWithTheClocksRunningAndPausingItSavesNothing) {
     register_cutscene();
     open_main_menu();
     menus->manage_load_save(6, SaveLoad::fresh_save_file_record(), false);
@@ -225,7 +227,8 @@ TEST_F(MenuLoaderTest, WithCutscenesOffPlayStartsAtOnce) {
 }
 
 TEST_F(MenuLoaderTest, SettingsOpenedFromThePauseReturnToThePauseOnTheSettingsEntry) {
-    register_scene("scenes/main_menu/settings_menu", [] { return std::make_unique<FakeSettings>(); });
+    register_scene("scenes/main_menu/settings_menu",
+                   [] { return std::make_unique<FakeSettings>(); });
     open_main_menu();
     start_story(3);
     tap("pause");

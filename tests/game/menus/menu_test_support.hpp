@@ -12,9 +12,9 @@
 #include "game/flow/global.hpp"
 #include "game/flow/level_loader.hpp"
 #include "game/flow/main_scene.hpp"
-#include "game/flow/steam_manager.hpp"
 #include "game/flow/menu_loader.hpp"
 #include "game/flow/scenes.hpp"
+#include "game/flow/steam_manager.hpp"
 #include "game/menus/main_menu.hpp"
 #include "game/menus/pause_menu.hpp"
 #include "game/menus/save_menu.hpp"
@@ -57,11 +57,12 @@ inline void load_test_translations() {
 }
 
 class MenuWorld : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Global::reinit(BuildFlags{mobile_build(), false});
         reset_scene_registry();
-        for (int i = 0; i < LEVEL_COUNT; ++i) register_scene(level_scene_path(i), [] { return stand_in_level(); });
+        for (int i = 0; i < LEVEL_COUNT; ++i)
+            register_scene(level_scene_path(i), [] { return stand_in_level(); });
         std::filesystem::create_directories(folder.path() / "exe");
         std::filesystem::create_directories(folder.path() / "user");
         config.executable_dir = folder.path() / "exe";

@@ -15,23 +15,33 @@ namespace sb::game {
 namespace {
 
 class RecordingSounds : public UiSounds {
-public:
+  public:
     std::vector<std::string> played;
     void play_invalid() override { played.push_back("invalid"); }
     void play_selection() override { played.push_back("selection"); }
 };
 
 class RecordingMenu : public sb::Node2D, public OptionListController {
-public:
+  public:
     RecordingMenu() : Node2D("menu") {}
     std::vector<std::string> calls;
     RecordingSounds* sounds = nullptr;
     std::vector<sb::Handle<sb::Node>> areas;
-    void accept_option(const std::string& o, int i) override { calls.push_back("accept " + o + " " + std::to_string(i)); }
-    void increase(const std::string& o, int i) override { calls.push_back("increase " + o + " " + std::to_string(i)); }
-    void decrease(const std::string& o, int i) override { calls.push_back("decrease " + o + " " + std::to_string(i)); }
-    void increase_quick(const std::string& o, int) override { calls.push_back("increase_quick " + o); }
-    void decrease_quick(const std::string& o, int) override { calls.push_back("decrease_quick " + o); }
+    void accept_option(const std::string& o, int i) override {
+        calls.push_back("accept " + o + " " + std::to_string(i));
+    }
+    void increase(const std::string& o, int i) override {
+        calls.push_back("increase " + o + " " + std::to_string(i));
+    }
+    void decrease(const std::string& o, int i) override {
+        calls.push_back("decrease " + o + " " + std::to_string(i));
+    }
+    void increase_quick(const std::string& o, int) override {
+        calls.push_back("increase_quick " + o);
+    }
+    void decrease_quick(const std::string& o, int) override {
+        calls.push_back("decrease_quick " + o);
+    }
     void cancel() override { calls.push_back("cancel"); }
     void play_selection() override { sounds->play_selection(); }
     UiSounds* get_ui_sounds() override { return sounds; }
@@ -39,7 +49,7 @@ public:
 };
 
 class OptionListTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Global::reinit(BuildFlags{false, false});
         Global::get().language = "en";
@@ -51,7 +61,8 @@ protected:
     void TearDown() override { Global::reinit(BuildFlags{false, false}); }
 
     // A list of `count` options named "a", "b", ... placed 20 px apart, entered into the tree.
-    OptionList* make_list(int count, bool loop = false, bool horizontal = false, int default_option = 0) {
+    OptionList* make_list(int count, bool loop = false, bool horizontal = false,
+                          int default_option = 0) {
         auto list = std::make_unique<OptionList>();
         list->controller = menu;
         list->selection_arrow = arrow;
@@ -216,7 +227,8 @@ TEST_F(OptionListTest, ASelectionAskedRightAfterCreationWinsOverTheDefault) {
     list->controller = menu;
     list->selection_arrow = arrow;
     list->default_option = 2;
-    for (int i = 0; i < 3; ++i) list->options.push_back(sb::Handle<sb::Node2D>(menu->add<sb::Label>("o")));
+    for (int i = 0; i < 3; ++i)
+        list->options.push_back(sb::Handle<sb::Node2D>(menu->add<sb::Label>("o")));
     OptionList* raw = menu->add_child_typed(std::move(list));
     sb::Handle<sb::Node> handle(raw);
     tree.call_deferred([raw, handle] {
@@ -243,7 +255,8 @@ TEST_F(OptionListTest, SelectingOutsideTheListIsIgnored) {
 
 TEST_F(OptionListTest, RemovingAnOptionTakesItsTouchAreaAndSkipsOnesAlreadyGone) {
     OptionList* list = make_list(4);
-    for (int i = 0; i < 4; ++i) menu->areas.push_back(sb::Handle<sb::Node>(menu->add<sb::Node>("area")));
+    for (int i = 0; i < 4; ++i)
+        menu->areas.push_back(sb::Handle<sb::Node>(menu->add<sb::Node>("area")));
     sb::Node* gone = menu->areas[1].get();
     gone->queue_free();
     frames(1);
@@ -318,16 +331,48 @@ TEST_F(OptionListTest, TheArrowStandsBesideTheTextInEveryScript) {
     EXPECT_EQ(list->arrow_position(1), Vec2(86.0f, 62.0f));
 }
 
+TEST_F(OptionListTest, APointerSelectsWhatItHoversAndAClickOrATouchConfirms) {
+    OptionList* list = make_list(3);
+    auto& input = sb::InputMap::of(tree);
+    // The view fills a 448 x 256 window with no camera: window pixels are world pixels. Option 1
+    // ("OPTION", 48 px centred) spans x 200..248 at y 20..36.
+    input.parse_input_event(sb::InputEvent::mouse_motion({210.0f, 28.0f}, {}));
+    EXPECT_EQ(list->get_current_selection(), 1);
+    EXPECT_EQ(sounds(), std::vector<std::string>{"selection"});
+    input.parse_input_event(sb::InputEvent::mouse_motion({20.0f, 28.0f}, {}));  // beside the text
+    EXPECT_EQ(list->get_current_selection(), 1);
+    input.parse_input_event(sb::InputEvent::mouse_button(1, true, {240.0f, 45.0f}));
+    EXPECT_EQ(menu->calls, std::vector<std::string>{"accept c 2"});
+    input.parse_input_event(sb::InputEvent::mouse_button(1, false, {240.0f, 45.0f}));
+    input.parse_input_event(sb::InputEvent::screen_touch(0, true, {224.0f, 8.0f}));
+    EXPECT_EQ(menu->calls.back(), "accept a 0");
+    input.parse_input_event(sb::InputEvent::screen_touch(0, false, {224.0f, 8.0f}));
+
+    // A row steps its value from its arrows, and an inactive list ignores the pointer.
+    auto* row = menu->add<OptionRow>("<");
+    row->position = {0.0f, 100.0f};
+    row->width = 448.0f;
+    row->separation = 8.0f;
+    for (const char* text : {"<", "SAVE", "3", ">"}) row->add<sb::Label>("part")->text = text;
+    row->arrange();
+    list->options.push_back(sb::Handle<sb::Node2D>(row));
+    menu->calls.clear();
+    input.parse_input_event(sb::InputEvent::mouse_button(1, true, {186.0f, 108.0f}));
+    input.parse_input_event(sb::InputEvent::mouse_button(1, false, {186.0f, 108.0f}));
+    input.parse_input_event(sb::InputEvent::mouse_button(1, true, {260.0f, 108.0f}));
+    input.parse_input_event(sb::InputEvent::mouse_button(1, false, {260.0f, 108.0f}));
+    EXPECT_EQ(menu->calls, (std::vector<std::string>{"decrease < 3", "increase < 3"}));
+    list->active = false;
+    input.parse_input_event(sb::InputEvent::mouse_button(1, true, {224.0f, 8.0f}));
+    EXPECT_EQ(menu->calls.size(), 2u);
+}
+
 TEST(MenuText, UpperCaseCoversTheScriptsOfTheMenus) {
     const std::pair<const char*, const char*> cases[] = {
-        {"play", "PLAY"},
-        {"réglages", "RÉGLAGES"},
-        {"über", "ÜBER"},
-        {"продолжить", "ПРОДОЛЖИТЬ"},
-        {"ёж", "ЁЖ"},
-        {"çà ïñ", "ÇÀ ÏÑ"},
-        {"łódź", "ŁÓDŹ"},
-        {"プレイ 3", "プレイ 3"},  // kana and Hangul have no case
+        {"play", "PLAY"}, {"réglages", "RÉGLAGES"},
+        {"über", "ÜBER"}, {"продолжить", "ПРОДОЛЖИТЬ"},
+        {"ёж", "ЁЖ"},     {"çà ïñ", "ÇÀ ÏÑ"},
+        {"łódź", "ŁÓDŹ"}, {"プレイ 3", "プレイ 3"},  // kana and Hangul have no case
         {"설정", "설정"},
     };
     for (const auto& [in, out] : cases) EXPECT_EQ(to_upper(in), out) << in;

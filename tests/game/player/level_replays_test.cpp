@@ -13,7 +13,7 @@
 namespace sb::game::testing {
 namespace {
 
-TEST(LevelReplays, EveryCommittedReplayWinsItsLevel) {
+TEST(CommittedLevelReplays, EachWinsItsLevelPlain) {
     Global::reinit(BuildFlags{false, false});
     reset_scene_registry();
     const std::filesystem::path levels = Global::get().resources().data_dir() / "scenes" / "levels";

@@ -10,7 +10,7 @@ namespace {
 using Params = std::map<std::string, sb::ShaderValue>;
 
 class CrtTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { crt = tree.root()->add<CrtShader>(); }
     void frames(int n) {
         for (int i = 0; i < n; ++i) tree.iteration(sb::SceneTree::PHYSICS_DELTA);
@@ -28,31 +28,39 @@ protected:
 };
 
 TEST_F(CrtTest, EachSwitchWritesItsOnAndOffValuesAndNothingElse) {
+    auto curvature = [](CrtShader& crt, bool on) { crt.set_curvature(on); };
+    auto scanlines = [](CrtShader& crt, bool on) { crt.set_scanlines(on); };
+    auto distortion = [](CrtShader& crt, bool on) { crt.set_distortion(on); };
+    auto aberration = [](CrtShader& crt, bool on) { crt.set_aberration(on); };
     struct Case {
         const char* what;
-        void (CrtShader::*set)(bool);
+        void (*set)(CrtShader&, bool);
         bool state;
         Params expected;
     };
     const Case cases[] = {
-        {"curvature on", &CrtShader::set_curvature, true, {{"warp_amount", 0.3f}, {"vignette_intensity", 0.3f}}},
-        {"curvature off", &CrtShader::set_curvature, false, {{"warp_amount", 0.0f}, {"vignette_intensity", 0.0f}}},
-        {"scanlines on", &CrtShader::set_scanlines, true, {{"scanlines_opacity", 0.25f}, {"brightness", 1.25f}}},
+        {"curvature on", curvature, true, {{"warp_amount", 0.3f}, {"vignette_intensity", 0.3f}}},
+        {"curvature off", curvature, false, {{"warp_amount", 0.0f}, {"vignette_intensity", 0.0f}}},
+        {"scanlines on", scanlines, true, {{"scanlines_opacity", 0.25f}, {"brightness", 1.25f}}},
         // Without the lines the picture is dimmed below full, not left at 1.
-        {"scanlines off", &CrtShader::set_scanlines, false, {{"scanlines_opacity", 0.0f}, {"brightness", 0.95f}}},
-        {"distortion on", &CrtShader::set_distortion, true,
+        {"scanlines off", scanlines, false, {{"scanlines_opacity", 0.0f}, {"brightness", 0.95f}}},
+        {"distortion on",
+         distortion,
+         true,
          {{"noise_opacity", 0.12f}, {"distort_intensity", 0.002f}, {"roll", true}}},
-        {"distortion off", &CrtShader::set_distortion, false,
+        {"distortion off",
+         distortion,
+         false,
          {{"noise_opacity", 0.0f}, {"distort_intensity", 0.0f}, {"roll", false}}},
-        {"aberration on", &CrtShader::set_aberration, true, {{"aberration", 0.005f}}},
-        {"aberration off", &CrtShader::set_aberration, false, {{"aberration", 0.0f}}},
+        {"aberration on", aberration, true, {{"aberration", 0.005f}}},
+        {"aberration off", aberration, false, {{"aberration", 0.0f}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         // Start from the opposite state so every written value is a change.
-        (crt->*c.set)(!c.state);
+        c.set(*crt, !c.state);
         Params before = crt->material()->parameters();
-        (crt->*c.set)(c.state);
+        c.set(*crt, c.state);
         for (const auto& [name, value] : crt->material()->parameters()) {
             auto it = c.expected.find(name);
             if (it == c.expected.end())
@@ -88,12 +96,21 @@ TEST_F(CrtTest, TheDeathFlashRisesFor0_2SecondsAndReturnsFor0_2) {
     // Resting: aberration 0.005, roll speed 1, distortion 0.002; peaks 0.02, 4.5, 0.02. A switch
     // that is off keeps its off value (0) and roll speed its resting value.
     const Case cases[] = {
-        {"both on", true, true,
-         {{6, 0.0125f, 2.75f, 0.011f}, {12, 0.02f, 4.5f, 0.02f}, {18, 0.0125f, 2.75f, 0.011f},
-          {24, 0.005f, 1.0f, 0.002f}, {40, 0.005f, 1.0f, 0.002f}}},
-        {"aberration off, distortion on", true, false,
+        {"both on",
+         true,
+         true,
+         {{6, 0.0125f, 2.75f, 0.011f},
+          {12, 0.02f, 4.5f, 0.02f},
+          {18, 0.0125f, 2.75f, 0.011f},
+          {24, 0.005f, 1.0f, 0.002f},
+          {40, 0.005f, 1.0f, 0.002f}}},
+        {"aberration off, distortion on",
+         true,
+         false,
          {{6, 0.0f, 2.75f, 0.011f}, {12, 0.0f, 4.5f, 0.02f}, {24, 0.0f, 1.0f, 0.002f}}},
-        {"aberration on, distortion off", false, true,
+        {"aberration on, distortion off",
+         false,
+         true,
          {{6, 0.0125f, 1.0f, 0.0f}, {12, 0.02f, 1.0f, 0.0f}, {24, 0.005f, 1.0f, 0.0f}}},
         {"both off", false, false, {{6, 0.0f, 1.0f, 0.0f}, {24, 0.0f, 1.0f, 0.0f}}},
     };
@@ -181,20 +198,23 @@ TEST_F(ScreenTest, WarpScaleFollowsTheBoxOfTheViewAtTheEndOfTheFrame) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.window.x) + "x" + std::to_string(c.window.y));
         restart();
-        write_settings(settings_with_video(windowed_video(c.window.x, c.window.y, c.pixel_perfect)));
+        write_settings(
+            settings_with_video(windowed_video(c.window.x, c.window.y, c.pixel_perfect)));
         start(c.window);
         frames(1);
         auto warp = std::get<Vec2>(*crt->material()->get_shader_parameter("warp_scale"));
         EXPECT_NEAR(warp.x, c.warp_scale.x, 1e-5f);
         EXPECT_NEAR(warp.y, c.warp_scale.y, 1e-5f);
-        EXPECT_EQ(std::get<Vec2>(*crt->material()->get_shader_parameter("resolution")), (Vec2{448, 256}));
+        EXPECT_EQ(std::get<Vec2>(*crt->material()->get_shader_parameter("resolution")),
+                  (Vec2{448, 256}));
     }
     // Set during a frame, the size and the scale follow at its end, together.
     display().set_window_size({2560, 1080});
     EXPECT_EQ(crt->size, (Vec2{1920, 1080}));
     frames(1);
     EXPECT_EQ(crt->size, (Vec2{2160, 1080}));
-    EXPECT_NEAR(std::get<Vec2>(*crt->material()->get_shader_parameter("warp_scale")).x, 2560.0f / 2160, 1e-5f);
+    EXPECT_NEAR(std::get<Vec2>(*crt->material()->get_shader_parameter("warp_scale")).x,
+                2560.0f / 2160, 1e-5f);
 }
 
 }  // namespace

@@ -6,8 +6,8 @@
 #include <stdlib.h>
 
 #include <filesystem>
-#include <memory>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -26,7 +26,7 @@ namespace sb::game::testing {
 namespace fs = std::filesystem;
 
 class ScreenTempDir {
-public:
+  public:
     ScreenTempDir() {
         std::string pattern = (fs::temp_directory_path() / "sb_screen_XXXXXX").string();
         std::vector<char> buf(pattern.begin(), pattern.end());
@@ -39,13 +39,13 @@ public:
     }
     const fs::path& path() const { return path_; }
 
-private:
+  private:
     fs::path path_;
 };
 
 // The real file system, counting the writes that land on the settings file.
 class CountingFiles : public FileLayer {
-public:
+  public:
     int rename(const std::string& from, const std::string& to) override {
         int r = FileLayer::rename(from, to);
         if (r == 0 && fs::path(to).filename() == SaveLoad::SETTINGS_FILE_NAME) ++settings_writes;
@@ -55,7 +55,7 @@ public:
 };
 
 class ScreenTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { Global::reinit(BuildFlags{false, false}); }
     void TearDown() override { Global::reinit(BuildFlags{false, false}); }
 
@@ -103,7 +103,8 @@ protected:
         auto scaler_node = std::make_unique<SubViewportContainer>();
         scaler_node->save_load = store;
         scaler_node->CRT_shader = crt;
-        scaler = static_cast<SubViewportContainer*>(tree().root()->add_child(std::move(scaler_node)));
+        scaler =
+            static_cast<SubViewportContainer*>(tree().root()->add_child(std::move(scaler_node)));
         files.settings_writes = 0;
     }
 

@@ -24,20 +24,50 @@ TEST(FitView, ZoomAndViewRectangleByAspectRatio) {
         Vec2 world_seen;  // world pixels the view shows
     };
     const Case cases[] = {
-        {"16:9 fills the window", {1920, 1080}, false, {0, 0, 1920, 1080}, 1080.0f / 256, {455.1f, 256}},
+        {"16:9 fills the window",
+         {1920, 1080},
+         false,
+         {0, 0, 1920, 1080},
+         1080.0f / 256,
+         {455.1f, 256}},
         {"16:9 pixel-perfect", {1920, 1080}, true, {64, 28, 1792, 1024}, 4.0f, {448, 256}},
-        {"ultra-wide pillarbox", {2560, 1080}, false, {200, 0, 2160, 1080}, 1080.0f / 256, {512, 256}},
+        {"ultra-wide pillarbox",
+         {2560, 1080},
+         false,
+         {200, 0, 2160, 1080},
+         1080.0f / 256,
+         {512, 256}},
         {"4:3 fills by width", {1024, 768}, false, {0, 0, 1024, 768}, 1024.0f / 448, {448, 336}},
         {"5:4 letterbox", {1000, 800}, false, {0, 15, 1000, 769}, 1000.0f / 448, {448, 344.5f}},
         // Eight pixels short of a 3x picture: 3x it stays, cut by four at the top and bottom.
         {"just short of 3x", {1344, 760}, true, {0, -4, 1344, 768}, 3.0f, {448, 256}},
         {"smaller than native", {300, 200}, false, {0, 0, 300, 200}, 300.0f / 448, {448, 298.7f}},
-        {"smaller than native, pixel-perfect", {300, 200}, true, {-74, -28, 448, 256}, 1.0f, {448, 256}},
+        {"smaller than native, pixel-perfect",
+         {300, 200},
+         true,
+         {-74, -28, 448, 256},
+         1.0f,
+         {448, 256}},
         {"phone landscape", {2400, 1080}, false, {120, 0, 2160, 1080}, 1080.0f / 256, {512, 256}},
-        {"exactly 1.777 counts as wide", {1777, 1000}, false, {0, 0, 1777, 1000}, 1000.0f / 256, {454.9f, 256}},
-        {"just under 1.777 fits by width", {1776, 1000}, false, {0, 0, 1776, 1000}, 1776.0f / 448, {448, 252.3f}},
+        {"exactly 1.777 counts as wide",
+         {1777, 1000},
+         false,
+         {0, 0, 1777, 1000},
+         1000.0f / 256,
+         {454.9f, 256}},
+        {"just under 1.777 fits by width",
+         {1776, 1000},
+         false,
+         {0, 0, 1776, 1000},
+         1776.0f / 448,
+         {448, 252.3f}},
         {"exactly 2 fills", {2000, 1000}, false, {0, 0, 2000, 1000}, 1000.0f / 256, {512, 256}},
-        {"exactly 1.3 fills", {1300, 1000}, false, {0, 0, 1300, 1000}, 1300.0f / 448, {448, 344.6f}},
+        {"exactly 1.3 fills",
+         {1300, 1000},
+         false,
+         {0, 0, 1300, 1000},
+         1300.0f / 448,
+         {448, 344.6f}},
         {"minimised: no area", {0, 0}, false, {0, 0, 0, 0}, 1.0f, {0, 0}},
     };
     for (const Case& c : cases) {
@@ -59,8 +89,10 @@ TEST(FitView, TouchPlayZoomLeavesRoomForTheThumbs) {
 }
 
 TEST(VideoSettingsReader, DamagedKeysTakeTheirDefaults) {
-    Value video = {{"fullscreen", "yes"},        {"window_resolution", {1000, 800}},
-                   {"pixel_perfect", true},      {"shader_scanlines", false},
+    Value video = {{"fullscreen", "yes"},
+                   {"window_resolution", {1000, 800}},
+                   {"pixel_perfect", true},
+                   {"shader_scanlines", false},
                    {"shader_aberration", 1}};
     VideoSettings s = read_video_settings(video);
     EXPECT_TRUE(s.fullscreen);
@@ -68,8 +100,9 @@ TEST(VideoSettingsReader, DamagedKeysTakeTheirDefaults) {
     EXPECT_TRUE(s.pixel_perfect);
     EXPECT_FALSE(s.shader_scanlines);
     EXPECT_TRUE(s.shader_aberration && s.shader_curvature && s.shader_distortion);
-    for (Value bad : {Value::array({0, 800}), Value::array({1000}), Value::array({1e9, 800}),
-                      Value::array({1000.5, 800}), Value("1000x800"), Value::array({1 << 20, 1 << 20})}) {
+    for (Value bad :
+         {Value::array({0, 800}), Value::array({1000}), Value::array({1e9, 800}),
+          Value::array({1000.5, 800}), Value("1000x800"), Value::array({1 << 20, 1 << 20})}) {
         video["window_resolution"] = bad;
         EXPECT_FALSE(read_video_settings(video).window_resolution) << bad.dump();
     }
@@ -142,7 +175,7 @@ TEST_F(ScreenTest, DraggingTheEdgeFor3SecondsSavesOnce1SecondAfterTheDragEnds) {
     }
     EXPECT_EQ(files.settings_writes, 0);
     EXPECT_EQ(announced, 180);  // every change is announced, at the end of its frame
-    frames(58);  // the last change was 59 frames ago
+    frames(58);                 // the last change was 59 frames ago
     EXPECT_EQ(files.settings_writes, 0);
     frames(1);
     EXPECT_EQ(files.settings_writes, 1);
@@ -215,11 +248,13 @@ TEST_F(ScreenTest, AMinimisedWindowIsNeitherFittedNorEnlargedNorSaved) {
 }
 
 TEST_F(ScreenTest, SettingsWithoutAUsableVideoKeepEverythingElse) {
-    Value controls = {{"left_l", Value::array({{{"type", "key"}, {"keycode", 97}, {"physical_keycode", 4}}})}};
+    Value controls = {
+        {"left_l", Value::array({{{"type", "key"}, {"keycode", 97}, {"physical_keycode", 4}}})}};
     Value audio = {{"master", 40}, {"music", 70}, {"sounds", 90}};
     for (Value video : {Value(), Value("broken"), Value::array({1, 2})}) {
         SCOPED_TRACE(video.dump());
-        Value settings = {{"language", "es"}, {"audio", audio}, {"controls", controls}, {"keyboard_test", true}};
+        Value settings = {
+            {"language", "es"}, {"audio", audio}, {"controls", controls}, {"keyboard_test", true}};
         if (!video.is_null()) settings["video"] = video;
         write_settings(settings);
         restart();
@@ -277,7 +312,7 @@ TEST_F(ScreenTest, AWindowChosenOnTheCommandLineKeepsItsModeAndSize) {
 
 // The phone build, through the main scene: the loader reports play and the tracker the device.
 class PhoneScreenTest : public ScreenTest {
-protected:
+  protected:
     void SetUp() override { Global::reinit(BuildFlags{true, false}); }
     MainScene* start_main(Vec2i window) {
         display().set_window_size(window);
@@ -296,7 +331,8 @@ TEST_F(PhoneScreenTest, TouchPlayZoomsOutAndLowersTheCamera) {
     auto* s = static_cast<SubViewportContainer*>(main->subviewport_container.get());
     LevelLoader* loader = main->level_loader.get();
     ASSERT_TRUE(s && loader);
-    ASSERT_EQ(Global::get().general_input_controller->last_action_device, GeneralInputController::DEVICE_TOUCH);
+    ASSERT_EQ(Global::get().general_input_controller->last_action_device,
+              GeneralInputController::DEVICE_TOUCH);
 
     loader->set_playing(true);
     EXPECT_FLOAT_EQ(s->camera->zoom.x, 3.375f);
@@ -314,12 +350,14 @@ TEST_F(PhoneScreenTest, TouchPlayZoomsOutAndLowersTheCamera) {
     loader->force_desktop_screen = false;
 
     // A controller takes over: the normal picture.
-    Global::get().general_input_controller->last_action_device = GeneralInputController::DEVICE_CONTROLLER;
+    Global::get().general_input_controller->last_action_device =
+        GeneralInputController::DEVICE_CONTROLLER;
     s->on_size_changed();
     EXPECT_FLOAT_EQ(s->camera->zoom.x, 1080.0f / 256);
 
     // Not playing: the touch zoom, but the camera stays level.
-    Global::get().general_input_controller->last_action_device = GeneralInputController::DEVICE_TOUCH;
+    Global::get().general_input_controller->last_action_device =
+        GeneralInputController::DEVICE_TOUCH;
     loader->set_playing(false);
     s->adapt_level_screen_for_mobile();
     EXPECT_FLOAT_EQ(s->camera->zoom.x, 3.375f);
@@ -345,8 +383,8 @@ TEST_F(ScreenTest, TheMainSceneWiresTheScalerAndTheCrtToItsControllers) {
 
     // The full-screen key goes through the input tracker to the window and the scaler.
     auto key = [&](bool down) {
-        InputMap::of(tree()).parse_input_event(InputEvent::key(SDL_GetKeyFromScancode(SDL_SCANCODE_F11),
-                                                             SDL_SCANCODE_F11, down));
+        InputMap::of(tree()).parse_input_event(
+            InputEvent::key(SDL_GetKeyFromScancode(SDL_SCANCODE_F11), SDL_SCANCODE_F11, down));
     };
     key(true);
     EXPECT_TRUE(display().is_fullscreen());

@@ -11,7 +11,7 @@ namespace sb::game {
 namespace {
 
 class TrailerCameraTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Global::reinit(BuildFlags{false, false});
         InputMap::of(tree).add_action("trailer");
@@ -31,6 +31,7 @@ protected:
         // Held where the test puts it: a live character would fall.
         chara->chara_disabled = true;
         chara->position = at;
+        chara->set_process_mode(Node::ProcessMode::Disabled);  // stands where it is put
         Global::get().player_charas[1] = chara;
         return chara;
     }
@@ -46,10 +47,10 @@ TEST_F(TrailerCameraTest, FollowsTheRightCharacterOnceItExists) {
     EXPECT_EQ(camera->position, (Vec2{5, 5}));  // nobody to follow yet
     PlayerChara* chara = add_right_chara({100, 50});
     frames(1);
-    EXPECT_EQ(camera->position, (Vec2{100, 50}));
+    EXPECT_EQ(camera->position, chara->global_position());
     chara->position = {120, 40};
     frames(1);
-    EXPECT_EQ(camera->position, (Vec2{120, 40}));
+    EXPECT_EQ(camera->position, chara->global_position());
 }
 
 TEST_F(TrailerCameraTest, ThePressesAlternateBetweenTheOriginAndFollowing) {
