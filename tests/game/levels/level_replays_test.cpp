@@ -250,6 +250,24 @@ INSTANTIATE_TEST_SUITE_P(FirstLevels, ForgivingLevel, ::testing::Range(1, 6),
                              return level_names()[static_cast<size_t>(info.param)];
                          });
 
+// A level is a route: heirs that only run at each other (or away from each other, or stand still)
+// must never meet, or the level is won without being played.
+TEST_F(LevelReplays, NoLevelIsWonWithoutItsRoute) {
+    const uint8_t in = pack(0, 1, 0, 0, 0, 1), out = pack(0, 0, 1, 0, 1, 0);
+    for (int index = 0; index < AUTHORED_LEVELS; ++index) {
+        for (uint8_t held : {in, out, uint8_t{0}}) {
+            Replay r;
+            r.level = index;
+            r.steps.assign(400, ReplayStep{held, 0});
+            r.steps[0] = {};
+            r.steps[1].fresh = held;
+            EXPECT_EQ(play(index, r, Deal::Plain), 0u)
+                << level_names()[static_cast<size_t>(index)] << " is won by "
+                << (held == in ? "running at each other" : held == out ? "running apart" : "standing still");
+        }
+    }
+}
+
 // The deals themselves: a replay that only wins with the right inputs proves that the mapping is
 // not the identity (a level built so that any input wins would prove nothing).
 TEST_F(LevelReplays, TheDealtInputsMatterOnAnAsymmetricLevel) {
