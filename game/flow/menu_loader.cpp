@@ -209,85 +209,61 @@ void MenuLoader::load_settings_menu() {
     open_settings_menu();
 }
 
+MenuScreen* MenuLoader::open_and_place(const std::string& path,
+                                       const std::function<void(MenuScreen&)>& fill) {
+    Opened opened = open(path);
+    if (!opened.node) return nullptr;
+    if (opened.screen && fill) fill(*opened.screen);
+    return place(std::move(opened.node));
+}
+
 void MenuLoader::load_controls_menu() {
-    Opened opened = open(controls_menu);
-    if (!opened.node) return;
-    MenuScreen* screen = opened.screen;
-    if (screen) {
-        screen->save_load = save_load;
-        screen->general_input_controller = general_input_controller;
-    }
-    defer_on_screen(this, screen, [](MenuScreen& s) { s.initialize(); });
-    place(std::move(opened.node));
+    MenuScreen* placed = open_and_place(controls_menu, [this](MenuScreen& s) {
+        s.save_load = save_load;
+        s.general_input_controller = general_input_controller;
+    });
+    defer_on_screen(this, placed, [](MenuScreen& s) { s.initialize(); });
 }
 
 void MenuLoader::load_language_menu() {
-    Opened opened = open(language);
-    if (!opened.node) return;
-    MenuScreen* screen = opened.screen;
-    if (screen) screen->save_load = save_load;
-    place(std::move(opened.node));
+    open_and_place(language, [this](MenuScreen& s) { s.save_load = save_load; });
 }
 
 void MenuLoader::load_video_menu() {
-    Opened opened = open(video);
-    if (!opened.node) return;
-    MenuScreen* screen = opened.screen;
-    if (screen) {
-        screen->save_load = save_load;
-        screen->crt_shader = crt_shader;
-        screen->subviewport_container = subviewport_container;
-    }
-    place(std::move(opened.node));
+    open_and_place(video, [this](MenuScreen& s) {
+        s.save_load = save_load;
+        s.crt_shader = crt_shader;
+        s.subviewport_container = subviewport_container;
+    });
 }
 
 void MenuLoader::load_audio_menu() {
-    Opened opened = open(audio);
-    if (!opened.node) return;
-    MenuScreen* screen = opened.screen;
-    if (screen) {
-        screen->save_load = save_load;
-        screen->from_pause = from_pause_;
-        screen->music_controller = music_controller;
-    }
-    place(std::move(opened.node));
+    open_and_place(audio, [this](MenuScreen& s) {
+        s.save_load = save_load;
+        s.from_pause = from_pause_;
+        s.music_controller = music_controller;
+    });
 }
 
 void MenuLoader::load_accessibility_menu() {
-    Opened opened = open(accessibility);
-    if (!opened.node) return;
-    MenuScreen* screen = opened.screen;
-    if (screen) {
-        screen->save_load = save_load;
-        if (from_pause_) screen->save_file = current_save_file_;
-    }
-    MenuScreen* placed = place(std::move(opened.node));
+    MenuScreen* placed = open_and_place(accessibility, [this](MenuScreen& s) {
+        s.save_load = save_load;
+        if (from_pause_) s.save_file = current_save_file_;
+    });
     const bool from_pause = from_pause_;
     defer_on_screen(this, placed,
                     [from_pause](MenuScreen& s) { s.initialize_from_pause(from_pause); });
 }
 
 void MenuLoader::load_speedrun_menu() {
-    Opened opened = open(speedrun);
-    if (!opened.node) return;
-    MenuScreen* screen = opened.screen;
-    if (screen) screen->save_load = save_load;
-    place(std::move(opened.node));
+    open_and_place(speedrun, [this](MenuScreen& s) { s.save_load = save_load; });
 }
 
 void MenuLoader::load_data_menu() {
-    Opened opened = open(data_menu);
-    if (!opened.node) return;
-    MenuScreen* screen = opened.screen;
-    if (screen) screen->save_load = save_load;
-    place(std::move(opened.node));
+    open_and_place(data_menu, [this](MenuScreen& s) { s.save_load = save_load; });
 }
 
-void MenuLoader::load_credits_menu() {
-    Opened opened = open(credits_menu);
-    if (!opened.node) return;
-    place(std::move(opened.node));
-}
+void MenuLoader::load_credits_menu() { open_and_place(credits_menu, {}); }
 
 void MenuLoader::load_keyboard_test() {
     if (!has_scene(keyboard_test)) {
@@ -308,14 +284,10 @@ void MenuLoader::load_keyboard_test() {
 }
 
 void MenuLoader::load_keys_finder(bool came_from_controls_menu) {
-    Opened opened = open(keys_finder);
-    if (!opened.node) return;
-    MenuScreen* screen = opened.screen;
-    if (screen) {
-        screen->save_load = save_load;
-        screen->came_from_controls_menu = came_from_controls_menu;
-    }
-    place(std::move(opened.node));
+    open_and_place(keys_finder, [&](MenuScreen& s) {
+        s.save_load = save_load;
+        s.came_from_controls_menu = came_from_controls_menu;
+    });
 }
 
 // --- back to a parent ----------------------------------------------------------------------------

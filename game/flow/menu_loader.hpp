@@ -203,6 +203,9 @@ class MenuLoader : public sb::Node, public MenuLoaderCalls {
     Opened open(const std::string& path);
     // Places a screen under the menu container.
     MenuScreen* place(std::unique_ptr<sb::Node> screen);
+    // `open`, hands the screen its fields through `fill`, and places it; nullptr when the scene
+    // does not exist or its root is not a menu screen.
+    MenuScreen* open_and_place(const std::string& path, const std::function<void(MenuScreen&)>& fill);
     MenuScreen* open_main_menu();
     MenuScreen* open_settings_menu();
     // Opens a parent with `open`, then selects entry `index` of its list in a deferred call.
