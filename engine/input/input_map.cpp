@@ -311,6 +311,19 @@ void InputMap::drop_sources(Action& a, uint64_t mask, uint64_t value) {
     if (a.sources.size() != before) refresh(a, was);
 }
 
+void InputMap::press_or_release(const InputEvent& e, uint64_t key) {
+    if (!e.pressed) {
+        drop_sources_everywhere(ALL_BITS, key);
+        return;
+    }
+    for (Action& a : actions_)
+        for (const InputEvent& b : a.bindings)
+            if (binding_matches(b, e)) {
+                set_source(a, key, 1.0f);
+                break;
+            }
+}
+
 void InputMap::drop_sources_everywhere(uint64_t mask, uint64_t value) {
     for (Action& a : actions_) drop_sources(a, mask, value);
 }
@@ -359,18 +372,12 @@ void InputMap::parse_input_event(const InputEvent& e) {
                 if (e.physical_keycode != 0 &&
                     std::find(keys_down_.begin(), keys_down_.end(), e.physical_keycode) == keys_down_.end())
                     keys_down_.push_back(e.physical_keycode);
-                for (Action& a : actions_)
-                    for (const InputEvent& b : a.bindings)
-                        if (binding_matches(b, e)) {
-                            set_source(a, key, 1.0f);
-                            break;
-                        }
             } else {
                 keys_down_.erase(std::remove(keys_down_.begin(), keys_down_.end(), e.physical_keycode),
                                  keys_down_.end());
-                // Whatever the key pressed is let go, even if a modifier changed meanwhile.
-                drop_sources_everywhere(ALL_BITS, key);
             }
+            // Whatever the key pressed is let go on release, even if a modifier changed meanwhile.
+            press_or_release(e, key);
             break;
         }
         case InputEventType::JoypadButton: {
@@ -381,16 +388,7 @@ void InputMap::parse_input_event(const InputEvent& e) {
                 auto& pad = joypads_[static_cast<size_t>(e.device)];
                 pad.buttons = e.pressed ? (pad.buttons | bit) : (pad.buttons & ~bit);
             }
-            if (e.pressed) {
-                for (Action& a : actions_)
-                    for (const InputEvent& b : a.bindings)
-                        if (binding_matches(b, e)) {
-                            set_source(a, key, 1.0f);
-                            break;
-                        }
-            } else {
-                drop_sources_everywhere(ALL_BITS, key);
-            }
+            press_or_release(e, key);
             break;
         }
         case InputEventType::JoypadMotion:
@@ -398,16 +396,7 @@ void InputMap::parse_input_event(const InputEvent& e) {
             break;
         case InputEventType::ScreenTouch: {
             uint64_t key = source(SOURCE_TOUCH, 0, static_cast<uint32_t>(e.index));
-            if (e.pressed) {
-                for (Action& a : actions_)
-                    for (const InputEvent& b : a.bindings)
-                        if (binding_matches(b, e)) {
-                            set_source(a, key, 1.0f);
-                            break;
-                        }
-            } else {
-                drop_sources_everywhere(ALL_BITS, key);
-            }
+            press_or_release(e, key);
             break;
         }
         case InputEventType::MouseButton:

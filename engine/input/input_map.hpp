@@ -188,6 +188,8 @@ private:
     void set_source(Action& action, uint64_t key, float strength);
     void drop_sources(Action& action, uint64_t mask, uint64_t value);
     void drop_sources_everywhere(uint64_t mask, uint64_t value);
+    // A press holds every action bound to `e` from source `key`; a release lets `key` go everywhere.
+    void press_or_release(const InputEvent& e, uint64_t key);
     void refresh(Action& action, bool was_pressed);
     void take_axis(const InputEvent& event);
     uint64_t frame() const;
