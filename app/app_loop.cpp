@@ -17,7 +17,7 @@
 #include "engine/render/display.hpp"
 #include "engine/render/gl_renderer.hpp"
 #include "engine/render/null_renderer.hpp"
-#include "game/flow/global.hpp"
+#include "game/state/global.hpp"
 
 namespace sb::app {
 

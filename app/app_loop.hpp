@@ -6,7 +6,7 @@
 
 #include "engine/core/scene_tree.hpp"
 #include "engine/core/math.hpp"
-#include "game/flow/command_line.hpp"
+#include "game/state/command_line.hpp"
 
 namespace sb::app {
 

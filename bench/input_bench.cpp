@@ -12,7 +12,7 @@
 #include "engine/core/scene_tree.hpp"
 #include "engine/core/timer.hpp"
 #include "engine/platform/input_devices.hpp"
-#include "game/flow/global.hpp"
+#include "game/state/global.hpp"
 #include "game/input/general_input_controller.hpp"
 
 namespace {

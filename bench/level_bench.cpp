@@ -6,8 +6,8 @@
 
 #include "engine/core/scene_tree.hpp"
 #include "engine/resource/resource_cache.hpp"
-#include "game/flow/global.hpp"
-#include "game/flow/scenes.hpp"
+#include "game/state/global.hpp"
+#include "game/state/scenes.hpp"
 #include "game/level/general_level_controller.hpp"
 #include "game/level/level_builder.hpp"
 #include "game/level/level_map.hpp"

@@ -8,8 +8,8 @@
 #include "engine/core/scene_tree.hpp"
 #include "engine/input/input_map.hpp"
 #include "engine/resource/resource_cache.hpp"
-#include "game/flow/global.hpp"
-#include "game/flow/scenes.hpp"
+#include "game/state/global.hpp"
+#include "game/state/scenes.hpp"
 #include "game/player/player_chara.hpp"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "game/flow/global.hpp"
+#include "game/state/global.hpp"
 #include "game/persistence/save_load.hpp"
 
 namespace {

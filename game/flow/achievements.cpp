@@ -1,7 +1,7 @@
 #include "game/flow/achievements.hpp"
 
-#include "game/flow/global.hpp"
-#include "game/flow/steam_manager.hpp"
+#include "game/state/global.hpp"
+#include "game/state/steam_manager.hpp"
 #include "game/persistence/save_load.hpp"
 
 namespace sb::game {

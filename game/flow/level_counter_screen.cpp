@@ -7,7 +7,7 @@
 #include "engine/core/scene_tree.hpp"
 #include "engine/core/tween.hpp"
 #include "engine/render/sprite2d.hpp"
-#include "game/flow/global.hpp"
+#include "game/state/global.hpp"
 
 namespace sb::game {
 

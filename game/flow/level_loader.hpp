@@ -17,8 +17,8 @@
 
 #include "engine/core/handle.hpp"
 #include "engine/core/node.hpp"
-#include "game/flow/level_loader_rules.hpp"
-#include "game/flow/run_stats.hpp"
+#include "game/state/level_loader_rules.hpp"
+#include "game/state/run_stats.hpp"
 
 namespace sb {
 class AudioStreamPlayer;

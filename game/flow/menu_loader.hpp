@@ -16,7 +16,7 @@
 
 #include "engine/core/handle.hpp"
 #include "engine/core/node.hpp"
-#include "game/flow/main_scene_calls.hpp"
+#include "game/state/main_scene_calls.hpp"
 
 namespace sb::game {
 

@@ -7,7 +7,7 @@
 
 #include "engine/core/log.hpp"
 #include "engine/core/scene_tree.hpp"
-#include "game/flow/global.hpp"
+#include "game/state/global.hpp"
 
 namespace sb::game {
 

@@ -2,8 +2,8 @@
 
 #include "engine/core/scene_tree.hpp"
 #include "engine/core/tween.hpp"
-#include "game/flow/global.hpp"
-#include "game/flow/scenes.hpp"
+#include "game/state/global.hpp"
+#include "game/state/scenes.hpp"
 #include "game/level/level_hooks.hpp"
 #include "game/level/level_tile_body.hpp"
 #include "game/level/player_spawn_point.hpp"

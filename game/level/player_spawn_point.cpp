@@ -1,8 +1,8 @@
 #include "game/level/player_spawn_point.hpp"
 
 #include "engine/core/scene_tree.hpp"
-#include "game/flow/global.hpp"
-#include "game/flow/scenes.hpp"
+#include "game/state/global.hpp"
+#include "game/state/scenes.hpp"
 #include "game/player/player_chara.hpp"
 
 namespace sb::game {

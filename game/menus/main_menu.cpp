@@ -5,8 +5,8 @@
 #include "engine/render/color_rect.hpp"
 #include "engine/render/sprite_frames.hpp"
 #include "engine/render/texture_registry.hpp"
-#include "game/flow/global.hpp"
-#include "game/flow/main_scene_calls.hpp"
+#include "game/state/global.hpp"
+#include "game/state/main_scene_calls.hpp"
 #include "game/flow/menu_loader.hpp"
 #include "game/presentation/translation_loader.hpp"
 

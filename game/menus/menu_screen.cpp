@@ -2,7 +2,7 @@
 
 #include "engine/core/scene_tree.hpp"
 #include "engine/render/glyph_atlas.hpp"
-#include "game/flow/global.hpp"
+#include "game/state/global.hpp"
 #include "game/presentation/translation_loader.hpp"
 #include "game/presentation/ui_sounds.hpp"
 

@@ -9,7 +9,7 @@
 #include "engine/render/label.hpp"
 #include "engine/render/text_layout.hpp"
 #include "engine/render/unifont.hpp"
-#include "game/flow/global.hpp"
+#include "game/state/global.hpp"
 #include "game/input/general_input_controller.hpp"
 #include "game/presentation/ui_sounds.hpp"
 

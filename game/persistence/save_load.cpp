@@ -6,8 +6,8 @@
 
 #include "engine/core/log.hpp"
 #include "engine/platform/system.hpp"
-#include "game/flow/global.hpp"
-#include "game/flow/steam_manager.hpp"
+#include "game/state/global.hpp"
+#include "game/state/steam_manager.hpp"
 #include "game/persistence/save_schema.hpp"
 
 namespace sb::game {

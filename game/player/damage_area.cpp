@@ -2,7 +2,7 @@
 
 #include "engine/audio/audio_stream_player.hpp"
 #include "engine/core/scene_tree.hpp"
-#include "game/flow/global.hpp"
+#include "game/state/global.hpp"
 #include "game/flow/level_loader.hpp"
 #include "game/player/audio_stream_player_jump.hpp"
 #include "game/player/player_chara.hpp"

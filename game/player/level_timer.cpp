@@ -8,7 +8,7 @@
 #include "engine/core/scene_tree.hpp"
 #include "engine/core/tween.hpp"
 #include "engine/render/sprite2d.hpp"
-#include "game/flow/global.hpp"
+#include "game/state/global.hpp"
 #include "game/flow/level_loader.hpp"
 #include "game/level/level_ui.hpp"
 #include "game/player/player_chara.hpp"

@@ -5,7 +5,7 @@
 
 #include "engine/core/scene_tree.hpp"
 #include "engine/input/input_map.hpp"
-#include "game/flow/global.hpp"
+#include "game/state/global.hpp"
 #include "game/player/mechanism_calls.hpp"
 #include "game/player/player_chara_raycast.hpp"
 #include "game/player/player_scene.hpp"

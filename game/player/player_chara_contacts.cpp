@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "engine/core/scene_tree.hpp"
-#include "game/flow/global.hpp"
+#include "game/state/global.hpp"
 #include "game/flow/level_loader.hpp"
 #include "game/player/audio_stream_player_jump.hpp"
 #include "game/player/damage_area.hpp"

@@ -2,10 +2,10 @@
 
 #include "engine/core/log.hpp"
 #include "engine/core/scene_tree.hpp"
-#include "game/flow/command_line.hpp"
-#include "game/flow/global.hpp"
+#include "game/state/command_line.hpp"
+#include "game/state/global.hpp"
 #include "game/flow/main_scene.hpp"
-#include "game/flow/steam_manager.hpp"
+#include "game/state/steam_manager.hpp"
 #include "game/persistence/save_load.hpp"
 #include "game/player/player_chara.hpp"
 

@@ -13,7 +13,7 @@
 #include "engine/core/math.hpp"
 #include "engine/core/node.hpp"
 #include "engine/render/post_effect.hpp"
-#include "game/flow/main_scene_calls.hpp"
+#include "game/state/main_scene_calls.hpp"
 
 namespace sb {
 class Tween;

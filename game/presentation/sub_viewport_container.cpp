@@ -6,7 +6,7 @@
 #include "engine/core/scene_tree.hpp"
 #include "engine/render/camera2d.hpp"
 #include "engine/render/display.hpp"
-#include "game/flow/global.hpp"
+#include "game/state/global.hpp"
 #include "game/flow/level_loader.hpp"
 #include "game/flow/main_scene.hpp"
 #include "game/input/general_input_controller.hpp"

@@ -18,7 +18,7 @@
 #include "engine/core/node2d.hpp"
 #include "engine/core/signal.hpp"
 #include "engine/render/renderer.hpp"
-#include "game/flow/main_scene_calls.hpp"
+#include "game/state/main_scene_calls.hpp"
 #include "game/persistence/save_data.hpp"
 
 namespace sb {

@@ -3,7 +3,7 @@
 #include "engine/core/scene_tree.hpp"
 #include "engine/core/tween.hpp"
 #include "engine/input/input_map.hpp"
-#include "game/flow/global.hpp"
+#include "game/state/global.hpp"
 #include "game/player/player_chara.hpp"
 
 namespace sb::game {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/core/node.hpp"
-#include "game/flow/global.hpp"
+#include "game/state/global.hpp"
 
 namespace sb::game {
 

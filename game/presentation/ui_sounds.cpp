@@ -1,7 +1,7 @@
 #include "game/presentation/ui_sounds.hpp"
 
 #include "engine/audio/audio_stream_player.hpp"
-#include "game/flow/global.hpp"
+#include "game/state/global.hpp"
 
 namespace sb::game {
 

@@ -10,7 +10,7 @@
 
 #include "engine/core/log.hpp"
 #include "engine/core/scene_tree.hpp"
-#include "game/flow/global.hpp"
+#include "game/state/global.hpp"
 #include "game/input/general_input_controller.hpp"
 #include "tests/game/input/input_test_fakes.hpp"
 #include "tests/gl/input_test_support.hpp"

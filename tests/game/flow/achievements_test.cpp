@@ -6,7 +6,7 @@
 #include "engine/core/log.hpp"
 #include "engine/core/scene_tree.hpp"
 #include "game/flow/achievements.hpp"
-#include "game/flow/steam_manager.hpp"
+#include "game/state/steam_manager.hpp"
 #include "../persistence/save_test_support.hpp"
 
 namespace sb::game::testing {

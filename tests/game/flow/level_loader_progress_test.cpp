@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include "game/flow/steam_manager.hpp"
+#include "game/state/steam_manager.hpp"
 #include "tests/game/flow/level_loader_test_support.hpp"
 
 namespace sb::game::testing {

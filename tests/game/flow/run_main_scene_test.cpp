@@ -1,7 +1,7 @@
 // The main scene as the app builds it, and the headless start at a level.
-#include "game/flow/command_line.hpp"
+#include "game/state/command_line.hpp"
 #include "game/flow/main_scene.hpp"
-#include "game/flow/steam_manager.hpp"
+#include "game/state/steam_manager.hpp"
 #include "tests/game/flow/level_loader_test_support.hpp"
 
 namespace sb::game::testing {

@@ -9,8 +9,8 @@
 
 #include "engine/core/scene_tree.hpp"
 #include "engine/resource/resource_cache.hpp"
-#include "game/flow/global.hpp"
-#include "game/flow/scenes.hpp"
+#include "game/state/global.hpp"
+#include "game/state/scenes.hpp"
 
 namespace sb::game::testing {
 

@@ -15,9 +15,9 @@
 #include "engine/core/log.hpp"
 #include "engine/core/scene_tree.hpp"
 #include "engine/resource/resource_cache.hpp"
-#include "game/flow/global.hpp"
-#include "game/flow/level_loader_rules.hpp"
-#include "game/flow/scenes.hpp"
+#include "game/state/global.hpp"
+#include "game/state/level_loader_rules.hpp"
+#include "game/state/scenes.hpp"
 #include "game/player/player_chara.hpp"
 
 namespace sb::game {

@@ -6,7 +6,7 @@
 #include "engine/core/scene_tree.hpp"
 #include "engine/input/input_map.hpp"
 #include "engine/render/label.hpp"
-#include "game/flow/global.hpp"
+#include "game/state/global.hpp"
 #include "game/input/general_input_controller.hpp"
 #include "game/menus/option_list.hpp"
 #include "game/presentation/ui_sounds.hpp"

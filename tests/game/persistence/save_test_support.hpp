@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "game/flow/global.hpp"
+#include "game/state/global.hpp"
 #include "game/persistence/file_layer.hpp"
 #include "game/persistence/save_load.hpp"
 

@@ -4,8 +4,8 @@
 #include <filesystem>
 
 #include "engine/core/log.hpp"
-#include "game/flow/command_line.hpp"
-#include "game/flow/level_loader_rules.hpp"
+#include "game/state/command_line.hpp"
+#include "game/state/level_loader_rules.hpp"
 #include "game/persistence/save_load.hpp"
 #include "game/player/replay_session.hpp"
 #include "tests/game/flow/level_loader_test_support.hpp"

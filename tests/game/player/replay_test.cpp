@@ -2,7 +2,7 @@
 #include <fstream>
 
 #include "engine/core/log.hpp"
-#include "game/flow/command_line.hpp"
+#include "game/state/command_line.hpp"
 #include "game/player/replay.hpp"
 #include "game/player/replay_session.hpp"
 #include "tests/game/player/player_level_support.hpp"

@@ -7,7 +7,7 @@
 #include "engine/input/input_map.hpp"
 #include "game/flow/level_loader.hpp"
 #include "game/flow/main_scene.hpp"
-#include "game/flow/steam_manager.hpp"
+#include "game/state/steam_manager.hpp"
 #include "game/input/general_input_controller.hpp"
 #include "tests/game/presentation/screen_test_support.hpp"
 

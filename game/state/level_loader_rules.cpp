@@ -1,4 +1,4 @@
-#include "game/flow/level_loader_rules.hpp"
+#include "game/state/level_loader_rules.hpp"
 
 #include <algorithm>
 #include <cmath>

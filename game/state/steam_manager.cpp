@@ -1,7 +1,7 @@
-#include "game/flow/steam_manager.hpp"
+#include "game/state/steam_manager.hpp"
 
 #include "engine/core/log.hpp"
-#include "game/flow/global.hpp"
+#include "game/state/global.hpp"
 
 namespace sb::game {
 

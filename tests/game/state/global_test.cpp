@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "game/flow/global.hpp"
+#include "game/state/global.hpp"
 
 namespace sb::game {
 namespace {

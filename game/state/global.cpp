@@ -1,4 +1,4 @@
-#include "game/flow/global.hpp"
+#include "game/state/global.hpp"
 
 #include <algorithm>
 #include <memory>

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "game/flow/command_line.hpp"
+#include "game/state/command_line.hpp"
 
 namespace sb::game {
 namespace {

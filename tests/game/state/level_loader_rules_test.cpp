@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <set>
 
-#include "game/flow/level_loader_rules.hpp"
+#include "game/state/level_loader_rules.hpp"
 
 namespace sb::game {
 namespace {

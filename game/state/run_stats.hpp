@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "game/flow/level_loader_rules.hpp"
+#include "game/state/level_loader_rules.hpp"
 
 namespace sb::game {
 

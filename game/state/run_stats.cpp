@@ -1,4 +1,4 @@
-#include "game/flow/run_stats.hpp"
+#include "game/state/run_stats.hpp"
 
 namespace sb::game {
 

@@ -1,6 +1,6 @@
 // Compiled once per build flavour (desktop, phone, Steam) with the flags as definitions, so the
 // rest of the game is built once and linked into each flavour.
-#include "game/flow/global.hpp"
+#include "game/state/global.hpp"
 
 #ifndef SB_BUILD_MOBILE
 #define SB_BUILD_MOBILE 0

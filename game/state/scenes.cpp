@@ -1,9 +1,9 @@
-#include "game/flow/scenes.hpp"
+#include "game/state/scenes.hpp"
 
 #include <unordered_map>
 
 #include "engine/core/log.hpp"
-#include "game/flow/global.hpp"
+#include "game/state/global.hpp"
 #include "game/level/level_builder.hpp"
 #include "game/level/level_map.hpp"
 #include "game/player/level_timer.hpp"

@@ -4,8 +4,8 @@
 
 #include "engine/core/log.hpp"
 #include "engine/core/scene_tree.hpp"
-#include "game/flow/global.hpp"
-#include "game/flow/steam_manager.hpp"
+#include "game/state/global.hpp"
+#include "game/state/steam_manager.hpp"
 
 namespace sb::game {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "game/flow/run_stats.hpp"
+#include "game/state/run_stats.hpp"
 
 namespace sb::game {
 namespace {

@@ -1,4 +1,4 @@
-#include "game/flow/command_line.hpp"
+#include "game/state/command_line.hpp"
 
 #include <charconv>
 
