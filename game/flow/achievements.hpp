@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "game/persistence/save_data.hpp"
+#include "game/state/save_data.hpp"
 
 namespace sb::game {
 

@@ -16,7 +16,7 @@
 #include "engine/core/handle.hpp"
 #include "engine/core/node.hpp"
 #include "game/persistence/file_layer.hpp"
-#include "game/persistence/save_data.hpp"
+#include "game/state/save_data.hpp"
 
 namespace sb::game {
 

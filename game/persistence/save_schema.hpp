@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "game/persistence/save_data.hpp"
+#include "game/state/save_data.hpp"
 
 namespace sb::game {
 

@@ -19,7 +19,7 @@
 #include "engine/core/signal.hpp"
 #include "engine/render/renderer.hpp"
 #include "game/state/main_scene_calls.hpp"
-#include "game/persistence/save_data.hpp"
+#include "game/state/save_data.hpp"
 
 namespace sb {
 class Camera2D;

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/core/node.hpp"
-#include "game/persistence/save_data.hpp"
+#include "game/state/save_data.hpp"
 
 namespace sb::game {
 
