@@ -6,7 +6,7 @@
 #include "engine/core/log.hpp"
 #include "engine/core/scene_tree.hpp"
 #include "engine/input/input_map.hpp"
-#include "game/flow/achievements.hpp"
+#include "game/persistence/achievements.hpp"
 #include "game/state/global.hpp"
 #include "game/flow/level_counter_screen.hpp"
 #include "game/state/main_scene_calls.hpp"

@@ -1,4 +1,4 @@
-#include "game/flow/achievements.hpp"
+#include "game/persistence/achievements.hpp"
 
 #include "game/state/global.hpp"
 #include "game/state/steam_manager.hpp"

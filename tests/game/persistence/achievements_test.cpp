@@ -5,7 +5,7 @@
 
 #include "engine/core/log.hpp"
 #include "engine/core/scene_tree.hpp"
-#include "game/flow/achievements.hpp"
+#include "game/persistence/achievements.hpp"
 #include "game/state/steam_manager.hpp"
 #include "../persistence/save_test_support.hpp"
 
