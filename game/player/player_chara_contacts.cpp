@@ -7,7 +7,7 @@
 #include "game/flow/level_loader.hpp"
 #include "game/player/audio_stream_player_jump.hpp"
 #include "game/player/damage_area.hpp"
-#include "game/player/level_timer.hpp"
+#include "game/level/level_timer.hpp"
 #include "game/player/mechanism_calls.hpp"
 #include "game/player/player_chara.hpp"
 #include "game/player/player_chara_raycast.hpp"

@@ -6,7 +6,7 @@
 #include "game/state/global.hpp"
 #include "game/level/level_builder.hpp"
 #include "game/level/level_map.hpp"
-#include "game/player/level_timer.hpp"
+#include "game/level/level_timer.hpp"
 #include "game/player/player_scene.hpp"
 
 namespace sb::game {

@@ -1,4 +1,4 @@
-#include "game/player/level_timer.hpp"
+#include "game/level/level_timer.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,5 @@
 // The level's time bar: waiting for the first input, the two bars, stopping.
-#include "game/player/level_timer.hpp"
+#include "game/level/level_timer.hpp"
 #include "tests/game/player/player_test_support.hpp"
 
 namespace sb::game::testing {
