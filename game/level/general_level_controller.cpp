@@ -4,7 +4,7 @@
 #include "engine/core/tween.hpp"
 #include "game/state/global.hpp"
 #include "game/state/scenes.hpp"
-#include "game/level/level_hooks.hpp"
+#include "game/state/level_hooks.hpp"
 #include "game/level/level_tile_body.hpp"
 #include "game/level/player_spawn_point.hpp"
 #include "game/player/player_chara.hpp"

@@ -12,7 +12,7 @@
 #include "engine/core/node2d.hpp"
 #include "engine/core/timer.hpp"
 #include "engine/render/texture_registry.hpp"
-#include "game/level/level_hooks.hpp"
+#include "game/state/level_hooks.hpp"
 
 namespace sb {
 class AudioStreamPlayer;

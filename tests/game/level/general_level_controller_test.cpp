@@ -3,7 +3,7 @@
 #include "engine/core/log.hpp"
 #include "game/level/general_level_controller.hpp"
 #include "game/level/level_builder.hpp"
-#include "game/level/level_hooks.hpp"
+#include "game/state/level_hooks.hpp"
 #include "game/level/level_objects.hpp"
 #include "game/level/level_tile_body.hpp"
 #include "game/level/player_spawn_point.hpp"
