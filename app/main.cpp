@@ -11,7 +11,7 @@
 #include "game/flow/main_scene.hpp"
 #include "game/state/steam_manager.hpp"
 #include "game/persistence/save_load.hpp"
-#include "game/player/replay_session.hpp"
+#include "game/flow/replay_session.hpp"
 #include "game/presentation/sub_viewport_container.hpp"
 
 int main(int argc, char** argv) {

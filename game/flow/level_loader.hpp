@@ -18,6 +18,7 @@
 #include "engine/core/handle.hpp"
 #include "engine/core/node.hpp"
 #include "game/state/level_loader_rules.hpp"
+#include "game/state/loader_calls.hpp"
 #include "game/state/run_stats.hpp"
 
 namespace sb {
@@ -32,7 +33,7 @@ class LevelCounterScreen;
 class PlayerChara;
 class SaveLoad;
 
-class LevelLoader : public sb::Node {
+class LevelLoader : public sb::Node, public LevelLoaderCalls {
 public:
     LevelLoader();
     ~LevelLoader() override;
@@ -78,13 +79,13 @@ public:
 
     // --- the sequence -------------------------------------------------------------------------------
     void load_level();
-    void next_level(bool instantly);
-    void previous_level();
-    void reset_level(bool from_button);
+    void next_level(bool instantly) override;
+    void previous_level() override;
+    void reset_level(bool from_button) override;
     void unload_level();
 
     void set_playing(bool state);
-    bool is_playing() const { return playing_; }
+    bool is_playing() const override { return playing_; }
     void disable_touch_controllers_except_pause();
     void reset_touch_joysticks();
     void set_keyboard_test_pending(bool state) { keyboard_test_pending_ = state; }
@@ -92,12 +93,15 @@ public:
     void manage_refresh_tutorial() { manage_update_tutorial_keys(); }
     void manage_reset_timer();
     void call_play_music();
-    bool is_last_level_unlocked() const;
+    bool is_last_level_unlocked() const override;
+    int loaded_level() const override { return level_loaded_index; }
+    int loaded_random_position() const override { return random_level_loaded_index; }
+    bool forces_desktop_screen() const override { return force_desktop_screen; }
 
-    std::string get_level_number_string() const;
+    std::string get_level_number_string() const override;
     std::string get_next_level_number_string() const { return three_digits(level_index); }
     std::string get_random_levels_index_string() const { return three_digits(random_levels_index); }
-    std::string get_retries_number_string() const { return retries_text(stats_.retry_count); }
+    std::string get_retries_number_string() const override { return retries_text(stats_.retry_count); }
 
     // --- statistics and clocks ----------------------------------------------------------------------
     void set_normal_timer_running(bool state) { stats_.normal_timer_running = state; }
@@ -105,7 +109,7 @@ public:
     void set_speedrun_timer_finished(bool state) { stats_.speedrun_timer_finished = state; }
     void stop_normal_timer() { stats_.normal_timer_running = false; }
     void unload_speedrun_timer();
-    double get_normal_time() const { return stats_.time; }
+    double get_normal_time() const override { return stats_.time; }
     // A copy of the story run's record.
     Record get_data() const { return data_; }
     // Writes the story progress into the save file (story mode only).

@@ -13,7 +13,10 @@
 #include "game/state/scenes.hpp"
 #include "game/state/steam_manager.hpp"
 #include "game/input/general_input_controller.hpp"
+#include "engine/render/display.hpp"
+#include "game/presentation/crt_shader.hpp"
 #include "game/presentation/sub_viewport_container.hpp"
+#include "game/level/level_scenes.hpp"
 #include "game/menus/menu_scenes.hpp"
 #include "game/presentation/translation_loader.hpp"
 #include "game/presentation/ui_sounds.hpp"
@@ -22,8 +25,62 @@
 namespace sb::game {
 
 namespace {
+
 constexpr int EFFECTS_BUS = 2;
+
+// Adds the screen scaler and the CRT effect to the main scene and ties them to its other
+// controllers (the save store, the level loader, the input tracker's full-screen toggle).
+void add_screen_controllers(MainScene& main) {
+    auto* crt = main.add<CrtShader>("CRT_shader");
+    auto* scaler = main.add<SubViewportContainer>("subviewport_container");
+    scaler->save_load = main.save_load;
+    scaler->CRT_shader = crt;
+    scaler->level_loader = main.level_loader;
+    main.CRT_shader = crt;
+    main.subviewport_container = scaler;
+
+    if (GeneralInputController* input = main.general_input_controller.get()) {
+        sb::Handle<SubViewportContainer> h(scaler);
+        input->on_size_changed = [h] {
+            if (SubViewportContainer* s = h.get()) s->on_size_changed();
+        };
+        // The full-screen toggle reaches the window through the display the scaler sees.
+        using Mode = WindowAccess::Mode;
+        auto display = [h]() -> sb::Display* {
+            SubViewportContainer* s = h.get();
+            return s && s->tree() ? &s->tree()->service<sb::Display>() : nullptr;
+        };
+        input->window.get_mode = [display] {
+            sb::Display* d = display();
+            if (!d) return Mode::Windowed;
+            if (d->is_minimized()) return Mode::Minimized;
+            if (d->is_fullscreen()) return Mode::Fullscreen;
+            if (d->is_maximized()) return Mode::Maximized;
+            return Mode::Windowed;
+        };
+        input->window.set_mode = [display](Mode mode) {
+            sb::Display* d = display();
+            if (!d) return;
+            if (mode == Mode::Fullscreen) {
+                d->set_fullscreen(true);
+                return;
+            }
+            d->set_fullscreen(false);
+            if (mode == Mode::Windowed && d->is_minimized()) d->set_minimized(false);
+            if (mode == Mode::Windowed && d->is_maximized()) d->set_maximized(false);
+            if (mode == Mode::Maximized) d->set_maximized(true);
+            if (mode == Mode::Minimized) d->set_minimized(true);
+        };
+        input->window.set_size = [display](int w, int hgt) {
+            if (sb::Display* d = display()) d->set_window_size({w, hgt});
+        };
+        input->window.set_pointer_visible = [display](bool visible) {
+            if (sb::Display* d = display()) d->set_pointer_visible(visible);
+        };
+    }
 }
+
+}  // namespace
 
 sb::AudioStreamPlayer* MainScene::add_sound(const std::string& name, const std::string& sound) {
     auto* player = add<sb::AudioStreamPlayer>(name);
@@ -71,6 +128,7 @@ void register_main_scene_scenes() {
     const std::string counter_screen = "scenes/level_counter_screen";
     if (!has_scene(counter_screen))
         register_scene(counter_screen, [] { return build_level_counter_screen(); });
+    register_level_scenes();
     register_menu_scenes();
 }
 

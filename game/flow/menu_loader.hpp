@@ -17,6 +17,7 @@
 #include "engine/core/handle.hpp"
 #include "engine/core/node.hpp"
 #include "game/state/main_scene_calls.hpp"
+#include "game/state/number_texts.hpp"
 
 namespace sb::game {
 
@@ -27,59 +28,9 @@ class SaveLoad;
 class SteamManager;
 class UiSounds;
 
-// What the menus ask of the music controller.
-class MenuMusicCalls {
-  public:
-    virtual ~MenuMusicCalls() = default;
-    virtual void play_main_menu_music() = 0;
-    virtual void pause_music() = 0;
-    virtual void resume_music() = 0;
-    virtual void stop_music() = 0;
-    virtual void add_queue_cooldown() = 0;
-};
-
-// The story cutscene (intro, or the ending before the final level).
-class StoryCutsceneCalls {
-  public:
-    virtual ~StoryCutsceneCalls() = default;
-    // The references, handed over before it enters.
-    virtual void hand_over(sb::Node* menu_loader, sb::Node* music_controller,
-                           LevelLoader* level_loader, GeneralInputController* input_tracker,
-                           int save_file, const nlohmann::ordered_json& data) = 0;
-    virtual void set_intro() = 0;
-    virtual void set_ending() = 0;
-    // Skips it.
-    virtual void end() = 0;
-    virtual void reload_lines() = 0;
-    virtual void set_active(bool active) = 0;
-    virtual void show_mobile_pause_icon() {}
-};
-
-// The end credits.
-class EndCreditsCalls {
-  public:
-    virtual ~EndCreditsCalls() = default;
-    virtual void hand_over(sb::Node* menu_loader) = 0;
-};
-
-// The screen scaler's container of the menus' touch areas.
-class ClickableAreasCalls {
-  public:
-    virtual ~ClickableAreasCalls() = default;
-    virtual sb::Node* clickable_areas_container() = 0;
-};
-
-class MenuLoader : public sb::Node, public MenuLoaderCalls {
+class MenuLoader : public sb::Node, public MenuLoaderCalls, public MenuNavigationCalls {
   public:
     using Record = nlohmann::ordered_json;
-
-    // What the pause menu offers.
-    enum Mode {
-        MODE_STORY = 0,
-        MODE_LEVELS_NEXT = 1,
-        MODE_LEVELS_REPEAT = 2,
-        MODE_LEVELS_RANDOM = 3
-    };
 
     MenuLoader();
 
@@ -122,11 +73,11 @@ class MenuLoader : public sb::Node, public MenuLoaderCalls {
     // --- opening screens
     // -----------------------------------------------------------------------------
     void load_main_menu() override;
-    void load_save_menu();
-    void load_modifiers_menu(int save_file);
-    void load_levels_menu();
+    void load_save_menu() override;
+    void load_modifiers_menu(int save_file) override;
+    void load_levels_menu() override;
     void load_pause_menu(int mode);
-    void load_settings_menu();
+    void load_settings_menu() override;
     void load_controls_menu();
     void load_language_menu();
     void load_video_menu();
@@ -154,15 +105,18 @@ class MenuLoader : public sb::Node, public MenuLoaderCalls {
 
     // --- play and flow
     // -----------------------------------------------------------------------------
-    void manage_load_save(int save_file, Record dic, bool last_level);
+    void manage_load_save(int save_file, Record dic, bool last_level) override;
+    void quit_program() override {
+        if (quit_game) quit_game();
+    }
     void manage_load_level(int level, int when_winning_option, int mirror, int swap);
-    void unload_pause_menu();
-    void pause_to_main();
-    void manage_restart_game();
+    void unload_pause_menu() override;
+    void pause_to_main() override;
+    void manage_restart_game() override;
     void load_intro_cutscene(int save_file, const Record& data, bool ending) override;
     void load_end_credits();
     void unload_end_credits() override;
-    void quit_credits();
+    void quit_credits() override;
     void end_credits_to_main();
     void manage_finish_keyboard_test();
     void set_playing(bool state) override { playing_ = state; }
@@ -172,10 +126,10 @@ class MenuLoader : public sb::Node, public MenuLoaderCalls {
 
     // --- number texts
     // ------------------------------------------------------------------------------
-    static std::string get_level_number_string(int number);
-    static std::string get_retries_number_string(int number);
-    static std::string get_time_string(double seconds);
-    static std::string get_speedrun_time_string(double seconds);
+    static std::string get_level_number_string(int number) { return level_number_text(number); }
+    static std::string get_retries_number_string(int number) { return retries_number_text(number); }
+    static std::string get_time_string(double seconds) { return time_text(seconds); }
+    static std::string get_speedrun_time_string(double seconds) { return speedrun_time_text(seconds); }
 
     // --- read by the menus and tests -------------------------------------------------------------
     MenuScreen* current_menu() const;

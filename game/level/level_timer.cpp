@@ -9,7 +9,7 @@
 #include "engine/core/tween.hpp"
 #include "engine/render/sprite2d.hpp"
 #include "game/state/global.hpp"
-#include "game/flow/level_loader.hpp"
+#include "game/state/loader_calls.hpp"
 #include "game/level/level_ui.hpp"
 #include "game/player/player_chara.hpp"
 
@@ -186,7 +186,7 @@ void LevelTimer::confirm_failure() {
     t->set_paused(true);
     auto cooldown = t->create_timer(DEATH_COOLDOWN, true);
     cooldown->timeout.connect([t] {
-        if (auto* loader = dynamic_cast<LevelLoader*>(t->get_first_node_in_group("level_loader")))
+        if (LevelLoaderCalls* loader = level_loader_of(t))
             loader->reset_level(false);
     });
 }

@@ -63,7 +63,7 @@ class LevelTimer : public sb::Node2D, public LevelTimerInterface {
     void set_disable_timer(bool disabled) override { disable_timer = disabled; }
     void start_timer();
     void stop_timer() override;
-    void confirm_failure();
+    void confirm_failure() override;
 
     bool is_started() const { return started_; }
     double get_time() const { return time_; }

@@ -7,7 +7,6 @@
 #include "engine/render/texture_registry.hpp"
 #include "game/state/global.hpp"
 #include "game/state/main_scene_calls.hpp"
-#include "game/flow/menu_loader.hpp"
 #include "game/presentation/translation_loader.hpp"
 
 namespace sb::game {
@@ -137,7 +136,7 @@ void MainMenu::play_wizards_fusion_animation() {
 
 void MainMenu::accept_option(const std::string& option, int /*option_index*/) {
     if (!active_) return;
-    MenuLoader* loader = menu_loader.get();
+    MenuNavigationCalls* loader = navigation();
     play_accept();
     if (!loader) return;
     if (option == "play")
@@ -169,10 +168,10 @@ void MainMenu::cancel() {
 void MainMenu::leave_game() {
     active_ = false;
     if (OptionList* list = options.get()) list->active = false;
-    sb::Handle<MenuLoader> loader = menu_loader;
+    sb::Handle<sb::Node> loader = menu_loader;
     auto timer = tree()->create_timer(QUIT_DELAY);
     timer->timeout.connect([loader] {
-        if (MenuLoader* l = loader.get(); l && l->quit_game) l->quit_game();
+        if (auto* l = dynamic_cast<MenuNavigationCalls*>(loader.get())) l->quit_program();
     });
 }
 

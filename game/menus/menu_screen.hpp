@@ -16,12 +16,11 @@
 #include "engine/render/texture_registry.hpp"
 #include "game/menus/option_list.hpp"
 #include "game/presentation/ui_sounds.hpp"
+#include "game/state/loader_calls.hpp"
 
 namespace sb::game {
 
 class GeneralInputController;
-class LevelLoader;
-class MenuLoader;
 class SaveLoad;
 class UiSounds;
 
@@ -50,15 +49,18 @@ class MenuScreen : public sb::Node2D, public OptionListController {
     explicit MenuScreen(std::string name) : Node2D(std::move(name)) {}
 
     // --- handed over by the menu loader ---------------------------------------------------------
-    sb::Handle<MenuLoader> menu_loader;
+    sb::Handle<sb::Node> menu_loader;
     sb::Handle<UiSounds> ui_sounds;
     sb::Handle<SaveLoad> save_load;
     sb::Handle<GeneralInputController> general_input_controller;
     sb::Handle<sb::Node> subviewport_container;
     sb::Handle<sb::Node> level_previews;
-    sb::Handle<LevelLoader> level_loader;
+    sb::Handle<sb::Node> level_loader;
     sb::Handle<sb::Node> music_controller;
     sb::Handle<sb::Node> crt_shader;
+    // The two loaders behind those handles, or nullptr.
+    MenuNavigationCalls* navigation() const { return dynamic_cast<MenuNavigationCalls*>(menu_loader.get()); }
+    LevelLoaderCalls* levels() const { return dynamic_cast<LevelLoaderCalls*>(level_loader.get()); }
     const std::array<std::string, 102>* level_list = nullptr;
     Record data = Record::object();
     bool from_pause = false;

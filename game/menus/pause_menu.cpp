@@ -4,9 +4,10 @@
 #include "engine/input/input_map.hpp"
 #include "engine/render/color_rect.hpp"
 #include "game/state/global.hpp"
-#include "game/flow/level_loader.hpp"
 #include "game/state/main_scene_calls.hpp"
-#include "game/flow/menu_loader.hpp"
+#include "game/state/level_loader_rules.hpp"
+#include "game/state/main_scene_calls.hpp"
+#include "game/state/number_texts.hpp"
 #include "game/presentation/translation_loader.hpp"
 #include "game/presentation/ui_sounds.hpp"
 
@@ -111,20 +112,20 @@ void PauseMenu::initialize_pause(const Record& data_in, int mode, bool from_leve
     mode_ = mode;
     data = data_in;
     Global& global = Global::get();
-    LevelLoader* loader = level_loader.get();
+    LevelLoaderCalls* loader = levels();
     build_texts();
     if (MenuLabel* label = level_label.get())
         label->text = loader ? loader->get_level_number_string() : "000";
 
-    if (mode == MenuLoader::MODE_STORY) {
+    if (mode == MenuNavigationCalls::MODE_STORY) {
         if (MenuLabel* label = time_label.get()) {
             label->text =
                 global.speedrun_mode
-                    ? MenuLoader::get_speedrun_time_string(global.speedrun_time)
-                    : MenuLoader::get_time_string(loader ? loader->get_normal_time() : 0.0);
+                    ? speedrun_time_text(global.speedrun_time)
+                    : time_text(loader ? loader->get_normal_time() : 0.0);
         }
         if (MenuLabel* label = retries_label.get())
-            label->text = MenuLoader::get_retries_number_string(
+            label->text = retries_number_text(
                 static_cast<int>(record_int(data, "retries").value_or(0)));
         if (global.speedrun_mode) {
             remove_named("nextlevel");
@@ -147,13 +148,13 @@ void PauseMenu::initialize_pause(const Record& data_in, int mode, bool from_leve
     for (auto& element : time_related_elements)
         if (sb::Node2D* node = element.get()) node->visible = false;
     remove_named("restartgame");
-    if (mode == MenuLoader::MODE_LEVELS_RANDOM) {
-        const int at = loader ? loader->random_level_loaded_index : 0;
+    if (mode == MenuNavigationCalls::MODE_LEVELS_RANDOM) {
+        const int at = loader ? loader->loaded_random_position() : 0;
         if (at == 0) remove_named("previouslevel");
         if (at == FINAL_LEVEL) remove_named("nextlevel");
         return;
     }
-    const int level = loader ? loader->level_loaded_index : 0;
+    const int level = loader ? loader->loaded_level() : 0;
     const bool final_locked = !(loader && loader->is_last_level_unlocked());
     if (level == TUTORIAL_LEVEL)
         remove_named("previouslevel");
@@ -192,9 +193,9 @@ void PauseMenu::process(double /*delta*/) {
         return;
     }
     Global& global = Global::get();
-    if (global.speedrun_mode && mode_ == MenuLoader::MODE_STORY)
+    if (global.speedrun_mode && mode_ == MenuNavigationCalls::MODE_STORY)
         if (MenuLabel* label = time_label.get())
-            label->text = MenuLoader::get_speedrun_time_string(global.speedrun_time);
+            label->text = speedrun_time_text(global.speedrun_time);
 }
 
 void PauseMenu::deactivate() {
@@ -203,19 +204,19 @@ void PauseMenu::deactivate() {
 }
 
 void PauseMenu::close_at_next_step() {
-    sb::Handle<MenuLoader> loader = menu_loader;
+    sb::Handle<sb::Node> loader = menu_loader;
     tree()->physics_frame.connect(
         this,
         [loader] {
-            if (MenuLoader* l = loader.get()) l->unload_pause_menu();
+            if (auto* l = dynamic_cast<MenuNavigationCalls*>(loader.get())) l->unload_pause_menu();
         },
         sb::CONNECT_ONE_SHOT);
 }
 
 void PauseMenu::accept_option(const std::string& option, int /*option_index*/) {
     if (!active_) return;
-    MenuLoader* loader = menu_loader.get();
-    LevelLoader* levels = level_loader.get();
+    MenuNavigationCalls* loader = navigation();
+    LevelLoaderCalls* levels = this->levels();
     if (!loader) return;
     if (option == "continue") {
         play_back();
@@ -261,7 +262,7 @@ void PauseMenu::accept_option(const std::string& option, int /*option_index*/) {
 void PauseMenu::cancel() {
     if (!active_) return;
     deactivate();
-    if (MenuLoader* loader = menu_loader.get()) loader->unload_pause_menu();
+    if (MenuNavigationCalls* loader = navigation()) loader->unload_pause_menu();
 }
 
 std::unique_ptr<sb::Node> build_pause_menu() {

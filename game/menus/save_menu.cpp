@@ -8,7 +8,9 @@
 #include "engine/render/sprite2d.hpp"
 #include "game/state/global.hpp"
 #include "game/state/level_loader_rules.hpp"
-#include "game/flow/menu_loader.hpp"
+#include "game/state/level_loader_rules.hpp"
+#include "game/state/main_scene_calls.hpp"
+#include "game/state/number_texts.hpp"
 #include "game/persistence/save_load.hpp"
 #include "game/presentation/translation_loader.hpp"
 #include "game/presentation/ui_sounds.hpp"
@@ -178,13 +180,13 @@ void SaveMenu::preview_save_file(int save_file) {
     if (MenuLabel* number = save_info_labels[0].get())
         number->text = std::to_string(current_save_file_);
     if (MenuLabel* value = save_info_labels[1].get())
-        value->text = MenuLoader::get_level_number_string(shown_level);
+        value->text = level_number_text(shown_level);
     if (MenuLabel* value = save_info_labels[2].get())
-        value->text = MenuLoader::get_retries_number_string(retries);
+        value->text = retries_number_text(retries);
     if (MenuLabel* value = save_info_labels[3].get()) {
         value->text = int_or_zero(entry, "speedrun_timer") == 1
-                          ? MenuLoader::get_speedrun_time_string(time)
-                          : MenuLoader::get_time_string(std::floor(time));
+                          ? speedrun_time_text(time)
+                          : time_text(std::floor(time));
     }
     if (auto* row = dynamic_cast<OptionRow*>(get_node("<"))) row->arrange();
     if (MenuLabel* modifiers = labels[2].get()) {
@@ -228,7 +230,7 @@ void SaveMenu::step_save_file(int step) {
 }
 
 void SaveMenu::accept_option(const std::string& option, int /*option_index*/) {
-    MenuLoader* loader = menu_loader.get();
+    MenuNavigationCalls* loader = navigation();
     OptionList* list = options.get();
     if (option == "<") {
         play_accept();
@@ -268,7 +270,7 @@ void SaveMenu::decrease(const std::string& option, int /*option_index*/) {
 
 void SaveMenu::cancel() {
     play_back();
-    if (MenuLoader* loader = menu_loader.get()) loader->load_main_menu();
+    if (MenuNavigationCalls* loader = navigation()) loader->load_main_menu();
 }
 
 void SaveMenu::delete_save_file() {

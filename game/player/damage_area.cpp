@@ -3,7 +3,7 @@
 #include "engine/audio/audio_stream_player.hpp"
 #include "engine/core/scene_tree.hpp"
 #include "game/state/global.hpp"
-#include "game/flow/level_loader.hpp"
+#include "game/state/loader_calls.hpp"
 #include "game/player/audio_stream_player_jump.hpp"
 #include "game/player/player_chara.hpp"
 
@@ -40,7 +40,7 @@ void DamageArea::die(Node* /*body*/) {
     if (!t) return;
     auto timer = t->create_timer(DEATH_COOLDOWN, true);
     timer->timeout.connect([t] {
-        if (auto* loader = dynamic_cast<LevelLoader*>(t->get_first_node_in_group("level_loader")))
+        if (LevelLoaderCalls* loader = level_loader_of(t))
             loader->reset_level(false);
     });
 }

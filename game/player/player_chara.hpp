@@ -36,7 +36,6 @@ namespace sb::game {
 
 class AudioStreamPlayerJump;
 class DamageArea;
-class LevelTimer;
 class PlayerCharaRaycast;
 
 using PlayerCharaBody = sb::CharacterBody2D;
@@ -179,7 +178,8 @@ class PlayerChara : public PlayerCharaBody {
     void force_win();
     float ensure_charas_visually_touch(float received_distance);
     void force_staff_to_final_position();
-    void on_timeout(LevelTimer* level_timer);
+    // The level timer ran out; it confirms the failure once both characters have stopped.
+    void on_timeout(sb::Node* level_timer);
     void do_failure();
     void set_dead();
     // Handler of the win area (public for the re-check and for tests).
@@ -252,7 +252,7 @@ class PlayerChara : public PlayerCharaBody {
     bool disabled_area_ = false;
     int disabled_area_frame_count_ = 0;
     int fail_on_next_frame_ = 0;
-    sb::Handle<LevelTimer> level_timer_;
+    sb::Handle<sb::Node> level_timer_;
     std::vector<sb::Handle<sb::Node>> floor_previous_frame22_;
     std::vector<sb::Handle<sb::Node>> floor_this_frame_;
     int ground_is_vertical_moving_platform_ = 0;

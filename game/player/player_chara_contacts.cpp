@@ -4,10 +4,10 @@
 
 #include "engine/core/scene_tree.hpp"
 #include "game/state/global.hpp"
-#include "game/flow/level_loader.hpp"
 #include "game/player/audio_stream_player_jump.hpp"
 #include "game/player/damage_area.hpp"
-#include "game/level/level_timer.hpp"
+#include "game/state/level_hooks.hpp"
+#include "game/state/loader_calls.hpp"
 #include "game/player/mechanism_calls.hpp"
 #include "game/player/player_chara.hpp"
 #include "game/player/player_chara_raycast.hpp"
@@ -19,11 +19,6 @@ namespace {
 // The jump sound leaves the level for this ancestor: spawn point, level controller, level root,
 // then the container the level lives in.
 constexpr int JUMP_SOUND_ANCESTOR = 4;
-
-LevelLoader* level_loader_of(const Node& node) {
-    SceneTree* t = node.tree();
-    return t ? dynamic_cast<LevelLoader*>(t->get_first_node_in_group("level_loader")) : nullptr;
-}
 
 }  // namespace
 
@@ -139,7 +134,7 @@ bool PlayerChara::next_level_handshake() {
     if (queue_call_next_level_physics_ == 1 && queue_call_next_level_ == 1) {
         queue_call_next_level_physics_ = 0;
         queue_call_next_level_ = 0;
-        if (LevelLoader* loader = level_loader_of(*this)) loader->next_level(false);
+        if (LevelLoaderCalls* loader = level_loader_of(*this)) loader->next_level(false);
         return true;
     }
     return false;
@@ -165,7 +160,7 @@ void PlayerChara::stop_jump_sound() {
     if (audio_player) audio_player->stop();
 }
 
-void PlayerChara::on_timeout(LevelTimer* level_timer) {
+void PlayerChara::on_timeout(sb::Node* level_timer) {
     disable_reset = true;
     level_timer_ = level_timer;
     if (win) return;
@@ -196,7 +191,7 @@ void PlayerChara::do_failure() {
     // The confirmation pauses the tree, which could keep the other character from reaching its
     // own failure in this step: it fails here with this one.
     if (PlayerChara* o = other()) o->do_failure();
-    if (LevelTimer* t = level_timer_.get()) t->confirm_failure();
+    if (auto* t = dynamic_cast<LevelTimerInterface*>(level_timer_.get())) t->confirm_failure();
 }
 
 // --- jump sound at a win

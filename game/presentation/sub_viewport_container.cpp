@@ -7,8 +7,7 @@
 #include "engine/render/camera2d.hpp"
 #include "engine/render/display.hpp"
 #include "game/state/global.hpp"
-#include "game/flow/level_loader.hpp"
-#include "game/flow/main_scene.hpp"
+#include "game/state/loader_calls.hpp"
 #include "game/input/general_input_controller.hpp"
 #include "game/persistence/save_load.hpp"
 #include "game/presentation/crt_shader.hpp"
@@ -188,12 +187,12 @@ void SubViewportContainer::manage_new_size() {
     }
 
     const Global& global = Global::get();
-    LevelLoader* loader = level_loader.get();
+    LevelLoaderCalls* loader = dynamic_cast<LevelLoaderCalls*>(level_loader.get());
     GeneralInputController* input = global.general_input_controller.get();
     // Without an input tracker a phone is played by touch.
     int device = input ? input->last_action_device : GeneralInputController::DEVICE_TOUCH;
     bool touch_play = global.mobile && loader && loader->is_playing() &&
-                      !loader->force_desktop_screen &&
+                      !loader->forces_desktop_screen() &&
                       device == GeneralInputController::DEVICE_TOUCH;
     if (touch_play) {
         adapt_level_screen_for_mobile();
@@ -213,7 +212,7 @@ void SubViewportContainer::adapt_level_screen_for_mobile() {
     if (!cam || !tree() || window_unusable()) return;
     float zoom = touch_play_zoom(display().window_size());
     cam->zoom = {zoom, zoom};
-    LevelLoader* loader = level_loader.get();
+    LevelLoaderCalls* loader = dynamic_cast<LevelLoaderCalls*>(level_loader.get());
     cam->position.y = loader && loader->is_playing() ? TOUCH_PLAY_CAMERA_Y : 0.0f;
 }
 
@@ -325,59 +324,6 @@ void SubViewportContainer::check_window_mode() {
     } else if (!video.fullscreen && d.is_fullscreen()) {
         d.set_fullscreen(false);
         if (video.window_resolution) d.set_window_size(*video.window_resolution);
-    }
-}
-
-// --- the main scene
-// ---------------------------------------------------------------------------------
-
-void add_screen_controllers(MainScene& main) {
-    auto* crt = main.add<CrtShader>("CRT_shader");
-    auto* scaler = main.add<SubViewportContainer>("subviewport_container");
-    scaler->save_load = main.save_load;
-    scaler->CRT_shader = crt;
-    scaler->level_loader = main.level_loader;
-    main.CRT_shader = crt;
-    main.subviewport_container = scaler;
-
-    if (GeneralInputController* input = main.general_input_controller.get()) {
-        sb::Handle<SubViewportContainer> h(scaler);
-        input->on_size_changed = [h] {
-            if (SubViewportContainer* s = h.get()) s->on_size_changed();
-        };
-        // The full-screen toggle reaches the window through the display the scaler sees.
-        using Mode = WindowAccess::Mode;
-        auto display = [h]() -> sb::Display* {
-            SubViewportContainer* s = h.get();
-            return s && s->tree() ? &s->tree()->service<sb::Display>() : nullptr;
-        };
-        input->window.get_mode = [display] {
-            sb::Display* d = display();
-            if (!d) return Mode::Windowed;
-            if (d->is_minimized()) return Mode::Minimized;
-            if (d->is_fullscreen()) return Mode::Fullscreen;
-            if (d->is_maximized()) return Mode::Maximized;
-            return Mode::Windowed;
-        };
-        input->window.set_mode = [display](Mode mode) {
-            sb::Display* d = display();
-            if (!d) return;
-            if (mode == Mode::Fullscreen) {
-                d->set_fullscreen(true);
-                return;
-            }
-            d->set_fullscreen(false);
-            if (mode == Mode::Windowed && d->is_minimized()) d->set_minimized(false);
-            if (mode == Mode::Windowed && d->is_maximized()) d->set_maximized(false);
-            if (mode == Mode::Maximized) d->set_maximized(true);
-            if (mode == Mode::Minimized) d->set_minimized(true);
-        };
-        input->window.set_size = [display](int w, int hgt) {
-            if (sb::Display* d = display()) d->set_window_size({w, hgt});
-        };
-        input->window.set_pointer_visible = [display](bool visible) {
-            if (sb::Display* d = display()) d->set_pointer_visible(visible);
-        };
     }
 }
 

@@ -30,8 +30,6 @@ class SceneTreeTimer;
 namespace sb::game {
 
 class CrtShader;
-class LevelLoader;
-class MainScene;
 class SaveLoad;
 
 // The native picture in world pixels.
@@ -97,7 +95,7 @@ class SubViewportContainer : public sb::Node, public ScreenScalerCalls {
     sb::Handle<sb::Camera2D> camera;
     sb::Handle<SubViewport> subviewport;
     sb::Handle<CrtShader> CRT_shader;
-    sb::Handle<LevelLoader> level_loader;
+    sb::Handle<sb::Node> level_loader;
     sb::Handle<sb::Node2D> clickable_areas_container;
     // The command line chose the window (--window): the saved mode and size are not applied.
     bool window_from_command_line = false;
@@ -142,9 +140,5 @@ class SubViewportContainer : public sb::Node, public ScreenScalerCalls {
     sb::Display* connected_display_ = nullptr;
     uint64_t size_connection_ = 0;
 };
-
-// Adds the screen scaler and the CRT effect to the main scene and ties them to its other
-// controllers (the save store, the level loader, the input tracker's full-screen toggle).
-void add_screen_controllers(MainScene& main);
 
 }  // namespace sb::game

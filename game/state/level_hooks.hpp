@@ -1,4 +1,4 @@
-// What the level controller needs from nodes that other parts of the game build: the level timer,
+// What the level controller and the characters need from nodes that other parts of the game build: the level timer,
 // the speedrun timer display and the quantum managers. Each of those classes also derives from the
 // matching interface here, so the controller reaches them without knowing their classes.
 #pragma once
@@ -15,6 +15,8 @@ public:
     // A disabled timer shows its bar but never starts.
     virtual void set_disable_timer(bool disabled) = 0;
     virtual void stop_timer() = 0;
+    // After a time-out: shows the failure and reloads the level a moment later.
+    virtual void confirm_failure() = 0;
 };
 
 class SpeedrunTimerInterface {

@@ -1,13 +1,14 @@
-// What the level loader asks of the main scene's other controllers, as small interfaces. A
+// What the two loaders ask of the main scene's other controllers, as small interfaces. A
 // controller's class derives from its interface; the loader holds each controller as a node handle
 // and calls it through `as_calls`, so an empty field, or a node that does not offer the calls, is
 // simply skipped. That lets the loader run before every controller exists.
 #pragma once
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "engine/core/handle.hpp"
 #include "engine/core/node.hpp"
+#include "game/state/loader_calls.hpp"
 
 namespace sb::game {
 
@@ -36,19 +37,6 @@ public:
     virtual void restore_normal_screen_for_mobile() = 0;
 };
 
-// The menu loader.
-class MenuLoaderCalls {
-public:
-    virtual ~MenuLoaderCalls() = default;
-    virtual void set_playing(bool state) = 0;
-    virtual void load_intro_cutscene(int save_file, const nlohmann::ordered_json& data,
-                                     bool ending) = 0;
-    virtual void unload_end_credits() = 0;
-    virtual void load_keyboard_test() = 0;
-    // Where play goes when a level cannot be started.
-    virtual void load_main_menu() = 0;
-};
-
 // One of the four on-screen touch controls. Only the two sticks answer `is_touch_controller`.
 class TouchControlCalls {
 public:
@@ -75,6 +63,48 @@ class FinalLevelCalls {
 public:
     virtual ~FinalLevelCalls() = default;
     virtual void set_menu_loader(sb::Node* menu_loader) = 0;
+};
+
+// What the menus ask of the music controller.
+class MenuMusicCalls {
+  public:
+    virtual ~MenuMusicCalls() = default;
+    virtual void play_main_menu_music() = 0;
+    virtual void pause_music() = 0;
+    virtual void resume_music() = 0;
+    virtual void stop_music() = 0;
+    virtual void add_queue_cooldown() = 0;
+};
+
+// The story cutscene (intro, or the ending before the final level).
+class StoryCutsceneCalls {
+  public:
+    virtual ~StoryCutsceneCalls() = default;
+    // The references, handed over before it enters.
+    virtual void hand_over(sb::Node* menu_loader, sb::Node* music_controller,
+                           sb::Node* level_loader, sb::Node* input_tracker,
+                           int save_file, const nlohmann::ordered_json& data) = 0;
+    virtual void set_intro() = 0;
+    virtual void set_ending() = 0;
+    // Skips it.
+    virtual void end() = 0;
+    virtual void reload_lines() = 0;
+    virtual void set_active(bool active) = 0;
+    virtual void show_mobile_pause_icon() {}
+};
+
+// The end credits.
+class EndCreditsCalls {
+  public:
+    virtual ~EndCreditsCalls() = default;
+    virtual void hand_over(sb::Node* menu_loader) = 0;
+};
+
+// The screen scaler's container of the menus' touch areas.
+class ClickableAreasCalls {
+  public:
+    virtual ~ClickableAreasCalls() = default;
+    virtual sb::Node* clickable_areas_container() = 0;
 };
 
 // The controller behind `handle` as `Calls`, or nullptr when the field is empty or the node does

@@ -4,10 +4,6 @@
 
 #include "engine/core/log.hpp"
 #include "game/state/global.hpp"
-#include "game/level/level_builder.hpp"
-#include "game/level/level_map.hpp"
-#include "game/level/level_timer.hpp"
-#include "game/player/player_scene.hpp"
 
 namespace sb::game {
 
@@ -15,48 +11,22 @@ namespace {
 
 constexpr std::string_view LEVELS_PREFIX = "scenes/levels/";
 
-std::unordered_map<std::string, SceneBuilder> builtin_scenes() {
-    std::unordered_map<std::string, SceneBuilder> m;
-    m["scenes/player"] = [] { return build_player_scene(); };
-    m["scenes/level_timer"] = [] { return build_level_timer_scene(); };
-    return m;
+using Builders = std::unordered_map<std::string, SceneBuilder>;
+
+// The scenes every floor registers for good; a reset goes back to these.
+Builders& builtin_scenes() {
+    static Builders b;
+    return b;
 }
 
-std::unordered_map<std::string, SceneBuilder>& registry() {
-    static std::unordered_map<std::string, SceneBuilder> r = builtin_scenes();
+Builders& registry() {
+    static Builders r;
     return r;
 }
 
-// The cache holds mutable types; these wrap the read-only results.
-struct CachedMap {
-    std::shared_ptr<const LevelMap> map;
-};
-struct CachedTileset {
-    std::shared_ptr<const MapTileset> tileset;
-};
-
-template <class Cached, class T>
-Result<std::shared_ptr<Cached>> wrap(Result<std::shared_ptr<const T>> r) {
-    if (!r) return Result<std::shared_ptr<Cached>>::fail(r.error());
-    return Result<std::shared_ptr<Cached>>::ok(std::make_shared<Cached>(Cached{r.value()}));
-}
-
-// Parsed once per map file; every instance is built anew from the parsed map.
-Result<std::shared_ptr<const LevelMap>> load_level_map(const std::string& map_path) {
-    ResourceCache& res = Global::get().resources();
-    std::filesystem::path data_dir = res.data_dir();
-    TilesetLoader tilesets = [&res, data_dir](const std::filesystem::path& tsx) {
-        auto r = res.get<CachedTileset>(tsx.string(), [&data_dir](const std::filesystem::path& p) {
-            return wrap<CachedTileset>(read_tileset(p, data_dir));
-        });
-        using R = Result<std::shared_ptr<const MapTileset>>;
-        return r ? R::ok(r.value()->tileset) : R::fail(r.error());
-    };
-    auto r = res.get<CachedMap>(map_path, [&](const std::filesystem::path& tmx) {
-        return wrap<CachedMap>(read_level_map(tmx, data_dir, tilesets));
-    });
-    using R = Result<std::shared_ptr<const LevelMap>>;
-    return r ? R::ok(r.value()->map) : R::fail(r.error());
+LevelSceneBuilder& level_scene_builder() {
+    static LevelSceneBuilder b;
+    return b;
 }
 
 }  // namespace
@@ -64,6 +34,13 @@ Result<std::shared_ptr<const LevelMap>> load_level_map(const std::string& map_pa
 void register_scene(const std::string& path, SceneBuilder builder) {
     registry()[path] = std::move(builder);
 }
+
+void register_builtin_scene(const std::string& path, SceneBuilder builder) {
+    builtin_scenes()[path] = builder;
+    registry()[path] = std::move(builder);
+}
+
+void set_level_scene_builder(LevelSceneBuilder builder) { level_scene_builder() = std::move(builder); }
 
 void unregister_scene(const std::string& path) { registry().erase(path); }
 
@@ -101,12 +78,11 @@ std::unique_ptr<sb::Node> instantiate_scene(const std::string& path) {
         sb::log::error("scene " + path + ": no such scene");
         return nullptr;
     }
-    auto map = load_level_map(map_path);
-    if (!map) {
-        sb::log::error("level " + path + " cannot be loaded: " + map.error());
+    if (!level_scene_builder()) {
+        sb::log::error("scene " + path + ": no level builder is registered");
         return nullptr;
     }
-    return build_level_scene(map.value());
+    return level_scene_builder()(path, map_path);
 }
 
 }  // namespace sb::game

@@ -3,7 +3,9 @@
 // path and create it" works everywhere with one call.
 //
 // Paths under "scenes/levels/" that have no builder of their own are level maps: the path plus
-// ".tmx", read from the game's data folder (parsed once, then built anew on every call).
+// ".tmx", read from the game's data folder and built by the level builder that the level floor
+// registers. Each floor registers its own scenes (`register_level_scenes`, `register_menu_scenes`),
+// so this registry knows none of them.
 #pragma once
 
 #include <functional>
@@ -15,12 +17,19 @@
 namespace sb::game {
 
 using SceneBuilder = std::function<std::unique_ptr<sb::Node>()>;
+// Builds a level from its scene path and its map file (nullptr, with one console line, on failure).
+using LevelSceneBuilder =
+    std::function<std::unique_ptr<sb::Node>(const std::string& scene_path, const std::string& map_path)>;
 
 // Registers (or replaces) the builder of `path`.
 void register_scene(const std::string& path, SceneBuilder builder);
+// Registers the builder of `path` for good: a reset keeps it.
+void register_builtin_scene(const std::string& path, SceneBuilder builder);
+// The builder of level maps (kept through resets).
+void set_level_scene_builder(LevelSceneBuilder builder);
 // Removes the builder of `path`.
 void unregister_scene(const std::string& path);
-// Back to the built-in scenes only ("scenes/player" and the level maps); for tests.
+// Back to the built-in scenes only (those registered for good, and the level maps); for tests.
 void reset_scene_registry();
 // A builder is registered for `path` (level maps without one do not count).
 bool has_scene_builder(const std::string& path);

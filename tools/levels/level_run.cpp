@@ -26,7 +26,7 @@
 #include "game/persistence/save_load.hpp"
 #include "game/player/player_chara.hpp"
 #include "game/player/replay.hpp"
-#include "game/player/replay_session.hpp"
+#include "game/flow/replay_session.hpp"
 
 using namespace sb;
 using namespace sb::game;

@@ -39,7 +39,7 @@ class FakeCutscene : public sb::Node2D, public StoryCutsceneCalls {
     std::vector<std::string> calls;
     int save_file = 0;
     bool active = false;
-    void hand_over(sb::Node*, sb::Node*, LevelLoader*, GeneralInputController*, int file,
+    void hand_over(sb::Node*, sb::Node*, sb::Node*, sb::Node*, int file,
                    const nlohmann::ordered_json&) override {
         save_file = file;
     }

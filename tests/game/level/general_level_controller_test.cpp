@@ -141,6 +141,7 @@ public:
     }
     void set_disable_timer(bool d) override { disabled = d; }
     void stop_timer() override { ++stopped; }
+    void confirm_failure() override {}
     int initialized = 0;
     int stopped = 0;
     double time = -1, time_with_extra = -1;

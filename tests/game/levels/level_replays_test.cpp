@@ -23,7 +23,7 @@
 #include "game/state/steam_manager.hpp"
 #include "game/persistence/save_load.hpp"
 #include "game/player/replay.hpp"
-#include "game/player/replay_session.hpp"
+#include "game/flow/replay_session.hpp"
 #include "tests/game/flow/level_loader_test_support.hpp"
 
 namespace sb::game::testing {

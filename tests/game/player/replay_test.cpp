@@ -4,7 +4,7 @@
 #include "engine/core/log.hpp"
 #include "game/state/command_line.hpp"
 #include "game/player/replay.hpp"
-#include "game/player/replay_session.hpp"
+#include "game/flow/replay_session.hpp"
 #include "tests/game/player/player_level_support.hpp"
 
 namespace sb::game::testing {

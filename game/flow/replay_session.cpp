@@ -1,4 +1,4 @@
-#include "game/player/replay_session.hpp"
+#include "game/flow/replay_session.hpp"
 
 #include "engine/core/log.hpp"
 #include "engine/core/scene_tree.hpp"

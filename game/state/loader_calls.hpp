@@ -1,0 +1,82 @@
+// What the rest of the game asks of the two loaders, as small interfaces. The loaders live on the
+// top floor of the game; characters, levels, menus and the screen controllers reach them only
+// through these, found by group ("level_loader") or handed over as node handles.
+#pragma once
+
+#include <string>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "engine/core/node.hpp"
+
+namespace sb {
+class SceneTree;
+}
+
+namespace sb::game {
+
+// The menu loader.
+class MenuLoaderCalls {
+public:
+    virtual ~MenuLoaderCalls() = default;
+    virtual void set_playing(bool state) = 0;
+    virtual void load_intro_cutscene(int save_file, const nlohmann::ordered_json& data,
+                                     bool ending) = 0;
+    virtual void unload_end_credits() = 0;
+    virtual void load_keyboard_test() = 0;
+    // Where play goes when a level cannot be started.
+    virtual void load_main_menu() = 0;
+};
+
+// What the menu screens ask of the menu loader: opening screens, going back, starting play.
+class MenuNavigationCalls {
+public:
+    // What the pause menu offers.
+    enum Mode {
+        MODE_STORY = 0,
+        MODE_LEVELS_NEXT = 1,
+        MODE_LEVELS_REPEAT = 2,
+        MODE_LEVELS_RANDOM = 3
+    };
+
+    virtual ~MenuNavigationCalls() = default;
+    virtual void load_main_menu() = 0;
+    virtual void load_save_menu() = 0;
+    virtual void load_modifiers_menu(int save_file) = 0;
+    virtual void load_levels_menu() = 0;
+    virtual void load_settings_menu() = 0;
+    // Story play from save file 1..9 and its record; `last_level` starts at the final level.
+    virtual void manage_load_save(int save_file, nlohmann::ordered_json record, bool last_level) = 0;
+    virtual void unload_pause_menu() = 0;
+    virtual void pause_to_main() = 0;
+    virtual void manage_restart_game() = 0;
+    virtual void quit_credits() = 0;
+    // Leaves the game, as the main menu's last entry does.
+    virtual void quit_program() = 0;
+};
+
+// What characters, hazards, timers, menus and the screen scaler ask of the level loader.
+class LevelLoaderCalls {
+public:
+    virtual ~LevelLoaderCalls() = default;
+    virtual void next_level(bool instantly) = 0;
+    virtual void previous_level() = 0;
+    // Reloads the level; `from_button` when the player asked for it.
+    virtual void reset_level(bool from_button) = 0;
+    virtual bool is_playing() const = 0;
+    virtual bool is_last_level_unlocked() const = 0;
+    // The level index that is live, and in random order its place in the order.
+    virtual int loaded_level() const = 0;
+    virtual int loaded_random_position() const = 0;
+    // A level that keeps the desktop framing on a phone.
+    virtual bool forces_desktop_screen() const = 0;
+    virtual std::string get_level_number_string() const = 0;
+    virtual std::string get_retries_number_string() const = 0;
+    virtual double get_normal_time() const = 0;
+};
+
+// The level loader of the tree `node` is in, or of `tree`; nullptr when there is none.
+LevelLoaderCalls* level_loader_of(const sb::Node& node);
+LevelLoaderCalls* level_loader_of(sb::SceneTree* tree);
+
+}  // namespace sb::game
