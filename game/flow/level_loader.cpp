@@ -15,6 +15,7 @@
 #include "game/level/general_level_controller.hpp"
 #include "game/persistence/save_load.hpp"
 #include "game/player/player_chara.hpp"
+#include "game/state/actions.hpp"
 
 namespace sb::game {
 
@@ -556,12 +557,12 @@ void LevelLoader::process(double delta) {
     stats_.advance_normal_clock(delta);
     if (!playing_) return;
 
-    if (just_pressed("reset")) {
+    if (just_pressed(action::RESET)) {
         handle_reset_action();
-    } else if (global.allow_debug_controls && just_pressed("next_level")) {
+    } else if (global.allow_debug_controls && just_pressed(action::NEXT_LEVEL)) {
         unload_level();
         next_level(true);
-    } else if (global.allow_debug_controls && just_pressed("previous_level")) {
+    } else if (global.allow_debug_controls && just_pressed(action::PREVIOUS_LEVEL)) {
         unload_level();
         previous_level();
     }

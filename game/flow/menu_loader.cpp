@@ -18,6 +18,7 @@
 #include "game/persistence/save_load.hpp"
 #include "game/player/player_chara.hpp"
 #include "game/presentation/ui_sounds.hpp"
+#include "game/state/actions.hpp"
 
 namespace sb::game {
 
@@ -405,7 +406,7 @@ bool MenuLoader::can_pause() const {
 
 void MenuLoader::process(double /*delta*/) {
     if (!playing_ || !tree()) return;
-    if (!sb::InputMap::of(*tree()).is_action_just_pressed("pause")) return;
+    if (!sb::InputMap::of(*tree()).is_action_just_pressed(action::PAUSE)) return;
     if (!can_pause()) return;
     if (auto* sounds = ui_sounds.get()) sounds->play_accept();
     load_pause_menu(mode_);

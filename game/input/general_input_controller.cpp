@@ -8,6 +8,7 @@
 #include "engine/core/log.hpp"
 #include "engine/core/scene_tree.hpp"
 #include "game/state/global.hpp"
+#include "game/state/actions.hpp"
 
 namespace sb::game {
 
@@ -37,52 +38,52 @@ struct ActionDefaults {
 const std::vector<ActionDefaults>& defaults_table() {
     using GI = GeneralInputController;
     static const std::vector<ActionDefaults> table = {
-        {"left_l", GI::CHARA_DEADZONE,
+        {action::LEFT_L, GI::CHARA_DEADZONE,
          {key(SDL_SCANCODE_A), axis(SDL_CONTROLLER_AXIS_LEFTX, -1), button(SDL_CONTROLLER_BUTTON_DPAD_LEFT)}},
-        {"right_l", GI::CHARA_DEADZONE,
+        {action::RIGHT_L, GI::CHARA_DEADZONE,
          {key(SDL_SCANCODE_D), axis(SDL_CONTROLLER_AXIS_LEFTX, 1), button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT)}},
-        {"up_l", GI::CHARA_DEADZONE,
+        {action::UP_L, GI::CHARA_DEADZONE,
          {key(SDL_SCANCODE_W), button(SDL_CONTROLLER_BUTTON_LEFTSHOULDER),
           axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 1), button(SDL_CONTROLLER_BUTTON_DPAD_UP)}},
-        {"left_r", GI::CHARA_DEADZONE,
+        {action::LEFT_R, GI::CHARA_DEADZONE,
          {key(SDL_SCANCODE_LEFT), axis(SDL_CONTROLLER_AXIS_RIGHTX, -1), button(SDL_CONTROLLER_BUTTON_X)}},
-        {"right_r", GI::CHARA_DEADZONE,
+        {action::RIGHT_R, GI::CHARA_DEADZONE,
          {key(SDL_SCANCODE_RIGHT), axis(SDL_CONTROLLER_AXIS_RIGHTX, 1), button(SDL_CONTROLLER_BUTTON_B)}},
-        {"up_r", GI::CHARA_DEADZONE,
+        {action::UP_R, GI::CHARA_DEADZONE,
          {key(SDL_SCANCODE_UP), button(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER),
           axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 1), button(SDL_CONTROLLER_BUTTON_Y)}},
-        {"reset", GI::UI_DEADZONE, {button(SDL_CONTROLLER_BUTTON_BACK), key(SDL_SCANCODE_R)}},
-        {"pause", GI::UI_DEADZONE,
+        {action::RESET, GI::UI_DEADZONE, {button(SDL_CONTROLLER_BUTTON_BACK), key(SDL_SCANCODE_R)}},
+        {action::PAUSE, GI::UI_DEADZONE,
          {button(SDL_CONTROLLER_BUTTON_START), key(SDL_SCANCODE_ESCAPE), key(SDL_SCANCODE_P)}},
-        {"ui_up", GI::UI_DEADZONE,
+        {action::UI_UP, GI::UI_DEADZONE,
          {key(SDL_SCANCODE_UP), key(SDL_SCANCODE_W), axis(SDL_CONTROLLER_AXIS_LEFTY, -1),
           button(SDL_CONTROLLER_BUTTON_DPAD_UP)}},
-        {"ui_down", GI::UI_DEADZONE,
+        {action::UI_DOWN, GI::UI_DEADZONE,
          {key(SDL_SCANCODE_DOWN), key(SDL_SCANCODE_S), axis(SDL_CONTROLLER_AXIS_LEFTY, 1),
           button(SDL_CONTROLLER_BUTTON_DPAD_DOWN)}},
-        {"ui_left", GI::UI_DEADZONE,
+        {action::UI_LEFT, GI::UI_DEADZONE,
          {key(SDL_SCANCODE_LEFT), key(SDL_SCANCODE_A), axis(SDL_CONTROLLER_AXIS_LEFTX, -1),
           button(SDL_CONTROLLER_BUTTON_DPAD_LEFT)}},
-        {"ui_right", GI::UI_DEADZONE,
+        {action::UI_RIGHT, GI::UI_DEADZONE,
          {key(SDL_SCANCODE_RIGHT), key(SDL_SCANCODE_D), axis(SDL_CONTROLLER_AXIS_LEFTX, 1),
           button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT)}},
-        {"ui_left_quick", GI::UI_DEADZONE,
+        {action::UI_LEFT_QUICK, GI::UI_DEADZONE,
          {key(SDL_SCANCODE_Q), key(SDL_SCANCODE_PAGEUP), button(SDL_CONTROLLER_BUTTON_LEFTSHOULDER)}},
-        {"ui_right_quick", GI::UI_DEADZONE,
+        {action::UI_RIGHT_QUICK, GI::UI_DEADZONE,
          {key(SDL_SCANCODE_E), key(SDL_SCANCODE_PAGEDOWN), button(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER)}},
-        {"ui_accept", GI::UI_DEADZONE,
+        {action::UI_ACCEPT, GI::UI_DEADZONE,
          {key(SDL_SCANCODE_RETURN), key(SDL_SCANCODE_KP_ENTER), key(SDL_SCANCODE_SPACE),
           button(SDL_CONTROLLER_BUTTON_A)}},
-        {"ui_cancel", GI::UI_DEADZONE,
+        {action::UI_CANCEL, GI::UI_DEADZONE,
          {key(SDL_SCANCODE_ESCAPE), key(SDL_SCANCODE_BACKSPACE), button(SDL_CONTROLLER_BUTTON_B)}},
-        {"alt_enter", GI::UI_DEADZONE, {key(SDL_SCANCODE_RETURN, KEY_MOD_ALT), key(SDL_SCANCODE_F11)}},
-        {"return", GI::UI_DEADZONE, {key(SDL_SCANCODE_TAB)}},
-        {"debug", GI::UI_DEADZONE, {key(SDL_SCANCODE_F10)}},
-        {"cheat", GI::UI_DEADZONE, {key(SDL_SCANCODE_F9)}},
-        {"next_level", GI::UI_DEADZONE, {key(SDL_SCANCODE_F6)}},
-        {"previous_level", GI::UI_DEADZONE, {key(SDL_SCANCODE_F5)}},
-        {"trailer", GI::UI_DEADZONE, {key(SDL_SCANCODE_F8)}},
-        {"ps4_x", GI::UI_DEADZONE, {button(SDL_CONTROLLER_BUTTON_A)}},
+        {action::ALT_ENTER, GI::UI_DEADZONE, {key(SDL_SCANCODE_RETURN, KEY_MOD_ALT), key(SDL_SCANCODE_F11)}},
+        {action::RETURN, GI::UI_DEADZONE, {key(SDL_SCANCODE_TAB)}},
+        {action::DEBUG, GI::UI_DEADZONE, {key(SDL_SCANCODE_F10)}},
+        {action::CHEAT, GI::UI_DEADZONE, {key(SDL_SCANCODE_F9)}},
+        {action::NEXT_LEVEL, GI::UI_DEADZONE, {key(SDL_SCANCODE_F6)}},
+        {action::PREVIOUS_LEVEL, GI::UI_DEADZONE, {key(SDL_SCANCODE_F5)}},
+        {action::TRAILER, GI::UI_DEADZONE, {key(SDL_SCANCODE_F8)}},
+        {action::PS4_X, GI::UI_DEADZONE, {button(SDL_CONTROLLER_BUTTON_A)}},
     };
     return table;
 }
@@ -90,11 +91,11 @@ const std::vector<ActionDefaults>& defaults_table() {
 // Actions that lose a faulty axis's bindings of its controller.
 std::vector<std::string> actions_of_axis(int a) {
     switch (a) {
-        case 0: return {"ui_left", "ui_right", "left_l", "right_l"};
-        case 1: return {"ui_up", "ui_down"};
-        case 2: return {"left_r", "right_r"};
-        case 4: return {"up_l"};
-        case 5: return {"up_r"};
+        case 0: return {action::UI_LEFT, action::UI_RIGHT, action::LEFT_L, action::RIGHT_L};
+        case 1: return {action::UI_UP, action::UI_DOWN};
+        case 2: return {action::LEFT_R, action::RIGHT_R};
+        case 4: return {action::UP_L};
+        case 5: return {action::UP_R};
         default: return {};
     }
 }
@@ -125,21 +126,21 @@ bool read_window_size(const json& settings, int& w, int& h) {
 // --- vocabulary --------------------------------------------------------------------------------
 
 const std::vector<std::string>& GeneralInputController::actions_to_remap() {
-    static const std::vector<std::string> v = {"left_l", "right_l", "up_l", "left_r",
-                                               "right_r", "up_r", "reset", "pause"};
+    static const std::vector<std::string> v = {action::LEFT_L, action::RIGHT_L, action::UP_L, action::LEFT_R,
+                                               action::RIGHT_R, action::UP_R, action::RESET, action::PAUSE};
     return v;
 }
 const std::vector<std::string>& GeneralInputController::ui_actions() {
-    static const std::vector<std::string> v = {"ui_accept", "ui_cancel"};
+    static const std::vector<std::string> v = {action::UI_ACCEPT, action::UI_CANCEL};
     return v;
 }
 const std::vector<std::string>& GeneralInputController::axis_motions() {
-    static const std::vector<std::string> v = {"left_l", "right_l", "up_l", "left_r", "right_r",
-                                               "up_r", "ui_left", "ui_right", "ui_up", "ui_down"};
+    static const std::vector<std::string> v = {action::LEFT_L, action::RIGHT_L, action::UP_L, action::LEFT_R, action::RIGHT_R,
+                                               action::UP_R, action::UI_LEFT, action::UI_RIGHT, action::UI_UP, action::UI_DOWN};
     return v;
 }
 const std::vector<std::string>& GeneralInputController::chara_actions() {
-    static const std::vector<std::string> v = {"left_l", "right_l", "up_l", "left_r", "right_r", "up_r"};
+    static const std::vector<std::string> v = {action::LEFT_L, action::RIGHT_L, action::UP_L, action::LEFT_R, action::RIGHT_R, action::UP_R};
     return v;
 }
 const std::vector<std::string>& GeneralInputController::all_actions() {
@@ -247,7 +248,7 @@ void GeneralInputController::on_input_event(const InputEvent& e) {
 
     // Only the press that starts the toggle counts: other keys in the same frame must not flip
     // the window back.
-    if (e.is_key() && !e.echo && m.last_event_pressed_any() && m.was_pressed_by_last_event("alt_enter")) {
+    if (e.is_key() && !e.echo && m.last_event_pressed_any() && m.was_pressed_by_last_event(action::ALT_ENTER)) {
         toggle_fullscreen();
         return;
     }
@@ -276,13 +277,13 @@ void GeneralInputController::on_input_event(const InputEvent& e) {
         last_device_number = e.device;
     }
 
-    if (m.last_event_pressed_any() && m.was_pressed_by_last_event("debug")) {
+    if (m.last_event_pressed_any() && m.was_pressed_by_last_event(action::DEBUG)) {
         ++debug_key_count_;
         if (debug_key_count_ >= DEBUG_PRESSES_TO_UNLOCK) Global::get().allow_debug_controls = true;
     }
 
     // The debug keys are for whoever tests the game: they must not swap the shown button names.
-    if (m.event_is_action(e, "debug") || m.event_is_action(e, "cheat")) {
+    if (m.event_is_action(e, action::DEBUG) || m.event_is_action(e, action::CHEAT)) {
         last_action_device = previous_action_device_;
         last_device_number = previous_device_number_;
     }
@@ -349,17 +350,17 @@ void GeneralInputController::ps4_check(int device) {
 
 void GeneralInputController::apply_ps4_adjustment() {
     InputMap& m = map();
-    std::vector<InputEvent> up = m.action_get_events("up_l");
-    std::vector<InputEvent> reset = m.action_get_events("reset");
-    const std::vector<InputEvent>& x = m.action_get_events("ps4_x");
+    std::vector<InputEvent> up = m.action_get_events(action::UP_L);
+    std::vector<InputEvent> reset = m.action_get_events(action::RESET);
+    const std::vector<InputEvent>& x = m.action_get_events(action::PS4_X);
     if (up.size() < 3 || reset.empty() || x.empty()) return;
     ps4_replaced_up_l_ = up[2];
     ps4_put_in_up_l_ = reset[0];
     ps4_replaced_reset_ = reset;
     ps4_put_in_reset_ = x[0];
     up[2] = reset[0];
-    m.action_set_events("up_l", up);
-    m.action_set_events("reset", {x[0]});
+    m.action_set_events(action::UP_L, up);
+    m.action_set_events(action::RESET, {x[0]});
     ps4_adjustment_applied_ = true;
 }
 
@@ -370,9 +371,9 @@ json GeneralInputController::get_bindings_to_store() const {
         std::vector<InputEvent> list = m.action_get_events(action);
         if (ps4_adjustment_applied_) {
             // Take the adjustment out where it is still in place; a remapped entry stays.
-            if (action == "up_l" && list.size() >= 3 && list[2].same_binding(ps4_put_in_up_l_))
+            if (action == action::UP_L && list.size() >= 3 && list[2].same_binding(ps4_put_in_up_l_))
                 list[2] = ps4_replaced_up_l_;
-            if (action == "reset" && list.size() == 1 && list[0].same_binding(ps4_put_in_reset_))
+            if (action == action::RESET && list.size() == 1 && list[0].same_binding(ps4_put_in_reset_))
                 list = ps4_replaced_reset_;
         }
         json stored = json::array();

@@ -12,6 +12,7 @@
 #include "game/state/global.hpp"
 #include "game/input/general_input_controller.hpp"
 #include "game/presentation/ui_sounds.hpp"
+#include "game/state/actions.hpp"
 
 namespace sb::game {
 
@@ -371,12 +372,12 @@ void OptionList::process(double delta) {
         bool needs_quick;
     };
     static const Direction directions[] = {
-        {"ui_up", Move::Previous, Move::Decrease, true, false},
-        {"ui_down", Move::Next, Move::Increase, true, false},
-        {"ui_left_quick", Move::DecreaseQuick, Move::Previous, false, true},
-        {"ui_right_quick", Move::IncreaseQuick, Move::Next, false, true},
-        {"ui_left", Move::Decrease, Move::Previous, false, false},
-        {"ui_right", Move::Increase, Move::Next, false, false},
+        {action::UI_UP, Move::Previous, Move::Decrease, true, false},
+        {action::UI_DOWN, Move::Next, Move::Increase, true, false},
+        {action::UI_LEFT_QUICK, Move::DecreaseQuick, Move::Previous, false, true},
+        {action::UI_RIGHT_QUICK, Move::IncreaseQuick, Move::Next, false, true},
+        {action::UI_LEFT, Move::Decrease, Move::Previous, false, false},
+        {action::UI_RIGHT, Move::Increase, Move::Next, false, false},
     };
     auto move_for = [this](const Direction& d) {
         return horizontal ? d.horizontal_list : d.vertical_list;
@@ -392,7 +393,7 @@ void OptionList::process(double delta) {
             return;
         }
     }
-    if (pressed("ui_accept", true) && !pressed("alt_enter", true)) {
+    if (pressed(action::UI_ACCEPT, true) && !pressed(action::ALT_ENTER, true)) {
         cooldown_timer_ = cooldown_value_;
         handle(Move::Accept);
         update_interval();
@@ -420,7 +421,7 @@ void OptionList::process(double delta) {
             handle(move_for(*held));
             return;
         }
-        if (pressed("ui_cancel", true)) {
+        if (pressed(action::UI_CANCEL, true)) {
             if (controller) controller->cancel();
         } else {
             combo_blocked_ = false;

@@ -10,6 +10,7 @@
 #include "game/state/number_texts.hpp"
 #include "game/presentation/translation_loader.hpp"
 #include "game/presentation/ui_sounds.hpp"
+#include "game/state/actions.hpp"
 
 namespace sb::game {
 
@@ -187,7 +188,7 @@ void PauseMenu::process(double /*delta*/) {
         return;
     }
     if (!active_) return;
-    if (sb::InputMap::of(*tree()).is_action_just_pressed("pause")) {
+    if (sb::InputMap::of(*tree()).is_action_just_pressed(action::PAUSE)) {
         play_back();
         cancel();
         return;

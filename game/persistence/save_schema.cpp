@@ -1,6 +1,7 @@
 #include "game/persistence/save_schema.hpp"
 
 #include "engine/input/input_event.hpp"
+#include "game/state/actions.hpp"
 
 #include <array>
 #include <cmath>
@@ -12,8 +13,8 @@ namespace sb::game {
 
 namespace {
 
-constexpr std::array<std::string_view, 8> ACTIONS = {"left_l", "right_l", "up_l", "left_r",
-                                                      "right_r", "up_r", "reset", "pause"};
+constexpr std::array<std::string_view, 8> ACTIONS = {action::LEFT_L, action::RIGHT_L, action::UP_L, action::LEFT_R,
+                                                      action::RIGHT_R, action::UP_R, action::RESET, action::PAUSE};
 constexpr std::array<std::string_view, 25> ACHIEVEMENT_KEYS = {
     "symmetrical", "wooden_platform", "spikes", "sandstone", "glass", "springboard", "bellows",
     "spike_ball", "switch", "moving_platform", "button", "spiked_pendulum", "box", "smasher",

@@ -25,6 +25,7 @@
 #include "engine/render/animated_sprite2d.hpp"
 #include "engine/render/cpu_particles2d.hpp"
 #include "game/player/motor_timer.hpp"
+#include "game/state/actions.hpp"
 
 namespace sb {
 class AudioStreamPlayer2D;
@@ -116,7 +117,7 @@ class PlayerChara : public PlayerCharaBody {
     bool side_set = false;
     sb::Handle<PlayerChara> other_chara;
     // 0 jump, 1 right, 2 left.
-    std::array<std::string, 3> input_strings{"up_l", "right_l", "left_l"};
+    std::array<std::string, 3> input_strings{action::UP_L, action::RIGHT_L, action::LEFT_L};
     bool grounded = false;
     bool can_jump = false;
     bool queue_big_jump = false;

@@ -8,6 +8,7 @@
 #include "game/player/audio_stream_player_jump.hpp"
 #include "game/player/player_chara.hpp"
 #include "game/player/player_chara_raycast.hpp"
+#include "game/state/actions.hpp"
 
 namespace sb::game {
 
@@ -80,7 +81,7 @@ void PlayerChara::set_chara(int side) {
     AnimatedSprite2D* body = animation.get();
     AnimatedSprite2D* staff = animation_staff.get();
     if (side_left) {
-        input_strings = {"up_l", "right_l", "left_l"};
+        input_strings = {action::UP_L, action::RIGHT_L, action::LEFT_L};
         // The sheets face left; the left character faces right.
         if (body) body->flip_h = true;
         if (staff) {
@@ -91,7 +92,7 @@ void PlayerChara::set_chara(int side) {
         if (audio_player_land) audio_player_land->set_pitch_scale(LEFT_LAND_PITCH);
         if (trailer_l) trailer_l->visible = true;
     } else {
-        input_strings = {"up_r", "right_r", "left_r"};
+        input_strings = {action::UP_R, action::RIGHT_R, action::LEFT_R};
         if (audio_player_land) audio_player_land->set_pitch_scale(RIGHT_LAND_PITCH);
         if (staff) staff->rotation = deg_to_rad(RIGHT_STAFF_REST);
         if (trailer_r) trailer_r->visible = true;

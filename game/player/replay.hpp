@@ -23,6 +23,7 @@
 
 #include "engine/core/result.hpp"
 #include "engine/core/signal.hpp"
+#include "game/state/actions.hpp"
 
 namespace sb {
 class InputMap;
@@ -32,8 +33,8 @@ class SceneTree;
 namespace sb::game {
 
 // The actions a replay carries, in the order of their bits.
-inline const std::array<const char*, 6> REPLAY_ACTIONS = {"up_l", "right_l", "left_l",
-                                                          "up_r", "right_r", "left_r"};
+inline const std::array<const char*, 6> REPLAY_ACTIONS = {action::UP_L, action::RIGHT_L, action::LEFT_L,
+                                                          action::UP_R, action::RIGHT_R, action::LEFT_R};
 
 struct ReplayStep {
     uint8_t held = 0;   // bit i: REPLAY_ACTIONS[i] holds during the step

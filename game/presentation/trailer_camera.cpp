@@ -5,6 +5,7 @@
 #include "engine/input/input_map.hpp"
 #include "game/state/global.hpp"
 #include "game/player/player_chara.hpp"
+#include "game/state/actions.hpp"
 
 namespace sb::game {
 
@@ -39,7 +40,7 @@ void TrailerCamera::toggle() {
 }
 
 void TrailerCamera::process(double) {
-    if (tree() && sb::InputMap::of(*tree()).is_action_just_pressed("trailer")) toggle();
+    if (tree() && sb::InputMap::of(*tree()).is_action_just_pressed(action::TRAILER)) toggle();
     if (!following_) return;
     // The right character; taken as the target as soon as it exists.
     if (PlayerChara* chara = Global::get().player_charas[1].get())
