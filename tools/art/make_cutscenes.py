@@ -451,7 +451,8 @@ def queen_slash(t):
     if t == 4:
         # the blade's stroke, white and brief
         for k in range(14):
-            c.px(qx + 8 + k, floor - 36 + k * 2, "white")
+            for dy in (0, 1):
+                c.px(qx + 8 + k, floor - 36 + k * 2 + dy, "white")
             c.px(qx + 9 + k, floor - 36 + k * 2, "cream")
     if t >= 4:
         # the spell flies apart in two halves, up and away to both sides
@@ -586,6 +587,7 @@ ILLUSTRATIONS = {
     "end_queen": (end_queen, 6, 5, [4, 5], {"play_rise": 1}),
 }
 COLUMNS = 4
+HOLD_FPS = 3  # the slow flicker of a page's last picture while the text waits
 
 
 def build_illustration(name):
@@ -600,7 +602,7 @@ def build_illustration(name):
         "frame_count": count, "columns": COLUMNS, "origin": [0, 0],
         "animations": {
             name: {"frames": list(range(count)), "fps": fps, "speed": fps, "loop": False},
-            f"{name}_hold": {"frames": hold, "fps": fps / 2, "speed": fps / 2, "loop": True},
+            f"{name}_hold": {"frames": hold, "fps": HOLD_FPS, "speed": HOLD_FPS, "loop": True},
         },
         "sounds": {s: {"frame": f, "time": round(f / fps, 3)} for s, f in sounds.items()},
     }
