@@ -384,9 +384,8 @@ def heirs(t):
         # a spark leaps between the two gems
         y0 = floor + 9 - 22
         ax, bx = lx - 4, rx + 4
-        for k, (x, y) in enumerate(spell_path(ax, y0, bx, y0, 6, 14)):
-            if (k + t) % 2 == 0:
-                c.px(x, y, "gold_light" if k % 3 else "cream")
+        for k, (x, y) in enumerate(spell_path(ax, y0, bx, y0, 8, 30)):
+            c.px(x, y, "cream" if (k + t) % 3 == 0 else "gold_light")
         mid = ((ax + bx) // 2, y0 - 7)
         c.px(mid[0], mid[1], "cream")
         for d in ((1, 2) if t % 2 else (1, 2, 3)):
