@@ -1,5 +1,6 @@
 #!/usr/bin/python3
-"""Builds the two tilesets (castle and forest, same tile ids), their margin backdrops and
+"""Builds the tilesets (castle, forest, cellars, battlements: same tile ids), their margin backdrops,
+the final level's sky and
 assets/tiles/tileset.json, the table of tile ids by kind that levels and checks read."""
 import json
 import pathlib
@@ -11,7 +12,9 @@ sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1]))
 from assetlib import png, sheet  # noqa: E402
 
 HERE = pathlib.Path(__file__).resolve().parent
-THEMES = [("castle", "tileset.png", "backdrop.png"), ("forest", "tileset_forest.png", "backdrop_forest.png")]
+THEMES = [("castle", "tileset.png", "backdrop.png"), ("forest", "tileset_forest.png", "backdrop_forest.png"),
+          ("cellars", "tileset_cellars.png", "backdrop_cellars.png"),
+          ("battlements", "tileset_battlements.png", "backdrop_battlements.png")]
 SPIKE_DIRECTIONS = {"spikes_up": "up", "spikes_right": "right", "spikes_down": "down", "spikes_left": "left"}
 
 
