@@ -1,6 +1,7 @@
 #!/usr/bin/python3
-"""Builds the two tilesets (castle and forest, same tile ids), their margin backdrops and
-assets/tiles/tileset.json, the table of tile ids by kind that levels and checks read."""
+"""Builds the tilesets (castle, forest, cellars, battlements: same tile ids), their margin backdrops,
+the final level's sky (make_sky.py) and assets/tiles/tileset.json, the table of tile ids by kind
+that levels and checks read."""
 import json
 import pathlib
 import sys
@@ -10,8 +11,13 @@ import numpy as np
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1]))
 from assetlib import png, sheet  # noqa: E402
 
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
+import make_sky  # noqa: E402
+
 HERE = pathlib.Path(__file__).resolve().parent
-THEMES = [("castle", "tileset.png", "backdrop.png"), ("forest", "tileset_forest.png", "backdrop_forest.png")]
+THEMES = [("castle", "tileset.png", "backdrop.png"), ("forest", "tileset_forest.png", "backdrop_forest.png"),
+          ("cellars", "tileset_cellars.png", "backdrop_cellars.png"),
+          ("battlements", "tileset_battlements.png", "backdrop_battlements.png")]
 SPIKE_DIRECTIONS = {"spikes_up": "up", "spikes_right": "right", "spikes_down": "down", "spikes_left": "left"}
 
 
@@ -75,6 +81,7 @@ def main(out_root):
             "solid_edge_bits": {"top": 1, "right": 2, "bottom": 4, "left": 8},
             "roles": roles, "tiles": tiles}
     (out_root / "tiles" / "tileset.json").write_text(sheet.dumps(info))
+    make_sky.main(out_root)
 
 
 if __name__ == "__main__":

@@ -113,6 +113,75 @@ def chains(r):
     return np.tanh(3.0 * out / np.max(np.abs(out)))
 
 
+# ---- mechanisms ----------------------------------------------------------------------------
+def shooter_shot(r):
+    # a wall cannon's dull pop: a falling square knock over a short burst of low noise
+    knock = square(sweep(420, 90, 0.09), 0.5) * env(0.09, attack=0.001, curve=2.2)
+    puff = lowpass(noise(0.12, r, 9000), 1400) * env(0.12, attack=0.001, curve=2.5)
+    return mix(knock * 0.7, puff)
+
+
+def projectile_impact(r):
+    # a small dry tick where a bolt meets its target
+    tick = highpass(noise(0.035, r, 22000), 2500) * env(0.035, attack=0.0005, curve=3)
+    blip = triangle(sweep(900, 300, 0.05)) * env(0.05, attack=0.001, curve=2.5)
+    return mix(tick * 0.8, blip * 0.6)
+
+
+def directional_block(r):
+    # stone grinding on stone, looping for as long as the block slides: noise, a low buzz and a
+    # judder that all repeat exactly once a second, so the end runs on into the start
+    n = int(1.0 * 44100)
+    grain = noise(1.0, r, 6000)
+    grind = lowpass(np.tile(grain, 3), 500)[n:2 * n]
+    t = np.arange(n) / 44100
+    judder = 0.65 + 0.35 * np.sign(np.sin(2 * np.pi * 12 * t))
+    buzz = square(np.full(n, 55.0), 0.3)
+    return mix(grind * judder * 2.5, lowpass(np.tile(buzz, 3), 300)[n:2 * n] * 0.5)
+
+
+def swapper(r):
+    # the heirs trade places: a warm voice climbs while a cool one falls through it
+    up = square(sweep(330, 1320, 0.3), 0.25) * env(0.3, attack=0.005, hold=0.1, curve=1.5)
+    down = triangle(sweep(1320, 330, 0.3)) * env(0.3, attack=0.005, hold=0.1, curve=1.5)
+    shimmer = highpass(noise(0.3, r, 16000), 5000) * env(0.3, attack=0.05, curve=2) * 0.15
+    return echo(mix(up * 0.6, down * 0.8, shimmer), 0.07, 0.3, 2)
+
+
+# ---- the final level -----------------------------------------------------------------------
+def lariat_fly(r):
+    # two heavy wing beats: soft low whooshes
+    def beat(length):
+        return lowpass(noise(length, r, 8000), sweep(900, 250, length)) * env(length, attack=0.04, curve=2)
+    return mix(beat(0.16), at(0.2, beat(0.14) * 0.8))
+
+
+def lariat_fireball_shoot(r):
+    # a breath of fire: rising hiss over a growl
+    hiss = lowpass(noise(0.32, r, 20000), sweep(800, 5000, 0.32)) * env(0.32, attack=0.03, curve=1.8)
+    growl = square(sweep(110, 160, 0.25), 0.5) * env(0.25, attack=0.01, curve=2) * 0.35
+    return mix(hiss, lowpass(growl, 900))
+
+
+def lariat_fireball_hit(r):
+    # the fireball bursts on stone: a pop and a short crackle
+    pop = triangle(sweep(300, 70, 0.1)) * env(0.1, attack=0.001, curve=2)
+    crackle = np.zeros(int(0.25 * 44100))
+    for pos in r.choice(len(crackle) - 200, 24, replace=False):
+        crackle[pos:pos + 50] += r.uniform(-1, 1) * np.exp(-np.arange(50) / 10)
+    crackle = highpass(crackle, 1800) * env(len(crackle), attack=0.005, curve=1.5)
+    return mix(pop, crackle * 0.8)
+
+
+def royal_end(r):
+    # the barrier closes round a heir: a shimmering climb to a held chord
+    notes = ["G5", "B5", "D6", "G6", "B6"]
+    parts = [at(0.05 * i, tone(note(n), 0.12, "triangle", attack=0.002, curve=1.5)) for i, n in enumerate(notes)]
+    chord = at(0.25, mix(tone(note("G6"), 0.5, "square", 0.125, attack=0.01, curve=2.5) * 0.35,
+                         tone(note("D6"), 0.5, "triangle", attack=0.01, curve=2.5) * 0.7))
+    return echo(mix(*parts, chord), 0.11, 0.35, 3)
+
+
 # ---- the interface -------------------------------------------------------------------------
 def ui_accept(r):
     return seq(tone(note("E6"), 0.045, "square", 0.25, curve=1.5), tone(note("A6"), 0.08, "square", 0.25, curve=2))
@@ -152,13 +221,23 @@ SOUNDS = {
     "jump": jump, "land": land, "ceiling": ceiling, "death": death, "win": win,
     "level_reset": level_reset, "time_start": time_start, "time_out": time_out,
     "counter_change": counter_change, "chains": chains,
+    "shooter_shot": shooter_shot, "projectile_impact": projectile_impact,
+    "directional_block": directional_block, "swapper": swapper,
+    "lariat_fly": lariat_fly, "lariat_fireball_shoot": lariat_fireball_shoot,
+    "lariat_fireball_hit": lariat_fireball_hit, "royal_end": royal_end,
     "ui_accept": ui_accept, "ui_back": ui_back, "ui_selection": ui_selection, "ui_lateral": ui_lateral,
     "ui_invalid": ui_invalid, "ui_remap": ui_remap, "ui_key": ui_key, "ui_reset": ui_reset,
 }
 
 
-def normalise(x, target_db):
-    x = fade_edges(np.asarray(x, dtype=np.float64))
+# Sounds the game loops: no fades at the ends, since the last sample runs on into the first.
+LOOPS = {"directional_block"}
+
+
+def normalise(x, target_db, loop=False):
+    x = np.asarray(x, dtype=np.float64)
+    if not loop:
+        x = fade_edges(x)
     gain = 10 ** ((target_db - loudness.rms_db(x)) / 20)
     peak_room = 10 ** (PEAK_LIMIT_DB / 20) / np.max(np.abs(x))
     return x * min(gain, peak_room)
@@ -167,7 +246,7 @@ def normalise(x, target_db):
 def main(out_root):
     for name, recipe in SOUNDS.items():
         target = TARGET_UI_RMS_DB if name.startswith("ui_") else TARGET_RMS_DB
-        wav.write(out_root / "sounds" / f"{name}.wav", normalise(recipe(rng_for(name)), target))
+        wav.write(out_root / "sounds" / f"{name}.wav", normalise(recipe(rng_for(name)), target, name in LOOPS))
 
 
 if __name__ == "__main__":
