@@ -110,8 +110,9 @@ void LevelLoader::load_stats(int save_file, const Record& stats) {
 void LevelLoader::load_single_level_options(int level, int when_winning_option, int mirror,
                                             int swap) {
     if (level < 0 || level > FINAL_LEVEL) {
-        sb::log::error("level loader: level " + std::to_string(level) +
-                       " does not exist (0 to 101); starting level 0");
+        sb::log::error("level loader: level " + std::to_string(level) + " does not exist (" +
+                       level_index_range_text() + "); starting level " +
+                       std::to_string(TUTORIAL_LEVEL));
         level = TUTORIAL_LEVEL;
     }
     auto modifier = [](int code) { return code >= 0 && code <= 2 ? code : MODIFIER_OFF; };

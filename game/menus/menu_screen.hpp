@@ -16,6 +16,7 @@
 #include "engine/render/texture_registry.hpp"
 #include "game/menus/option_list.hpp"
 #include "game/presentation/ui_sounds.hpp"
+#include "game/state/level_constants.hpp"
 
 namespace sb::game {
 
@@ -59,7 +60,7 @@ class MenuScreen : public sb::Node2D, public OptionListController {
     sb::Handle<LevelLoader> level_loader;
     sb::Handle<sb::Node> music_controller;
     sb::Handle<sb::Node> crt_shader;
-    const std::array<std::string, 102>* level_list = nullptr;
+    const std::array<std::string, LEVEL_COUNT>* level_list = nullptr;
     Record data = Record::object();
     bool from_pause = false;
     int save_file = 0;

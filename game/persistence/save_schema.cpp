@@ -134,7 +134,7 @@ bool is_level_order(const Value& v) {
     if (!v.is_array() || v.size() != static_cast<size_t>(LEVEL_COUNT)) return false;
     std::array<bool, LEVEL_COUNT> seen{};
     for (const auto& item : v) {
-        if (!int_in(item, LEVEL_INDEX_MIN, LEVEL_INDEX_MAX)) return false;
+        if (!int_in(item, TUTORIAL_LEVEL, FINAL_LEVEL)) return false;
         auto i = static_cast<size_t>(*as_int(item));
         if (seen[i]) return false;
         seen[i] = true;
@@ -204,7 +204,7 @@ Value sanitize_save_file_record(const Value& record) {
     for (const auto& [key, v] : record.items()) {
         bool ok;
         if (key == "level" || key == "random_levels_index")
-            ok = int_in(v, LEVEL_INDEX_MIN, LEVEL_INDEX_MAX) && (key == "level" || order_ok);
+            ok = int_in(v, TUTORIAL_LEVEL, FINAL_LEVEL) && (key == "level" || order_ok);
         else if (key == "retries")
             ok = int_in(v, 0, std::numeric_limits<int32_t>::max());
         else if (key == "time" || key == "speedrun_time")

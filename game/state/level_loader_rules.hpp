@@ -13,14 +13,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "game/state/level_constants.hpp"
+
 namespace sb::game {
 
 using Record = nlohmann::ordered_json;
-
-constexpr int LEVEL_COUNT = 102;
-constexpr int TUTORIAL_LEVEL = 0;
-constexpr int LAST_REGULAR_LEVEL = 100;
-constexpr int FINAL_LEVEL = 101;
 
 // Modifier codes as stored in a record and passed by the menus.
 enum ModifierCode : int { MODIFIER_OFF = 0, MODIFIER_ON = 1, MODIFIER_RANDOM = 2 };
