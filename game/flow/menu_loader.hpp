@@ -12,8 +12,6 @@
 #include <functional>
 #include <string>
 
-#include <nlohmann/json.hpp>
-
 #include "engine/core/handle.hpp"
 #include "engine/core/node.hpp"
 #include "game/state/main_scene_calls.hpp"
@@ -45,7 +43,7 @@ class StoryCutsceneCalls {
     // The references, handed over before it enters.
     virtual void hand_over(sb::Node* menu_loader, sb::Node* music_controller,
                            LevelLoader* level_loader, GeneralInputController* input_tracker,
-                           int save_file, const nlohmann::ordered_json& data) = 0;
+                           int save_file, const StoryRecord& data) = 0;
     virtual void set_intro() = 0;
     virtual void set_ending() = 0;
     // Skips it.
@@ -71,8 +69,6 @@ class ClickableAreasCalls {
 
 class MenuLoader : public sb::Node, public MenuLoaderCalls {
   public:
-    using Record = nlohmann::ordered_json;
-
     // What the pause menu offers.
     enum Mode {
         MODE_STORY = 0,
@@ -154,12 +150,12 @@ class MenuLoader : public sb::Node, public MenuLoaderCalls {
 
     // --- play and flow
     // -----------------------------------------------------------------------------
-    void manage_load_save(int save_file, Record dic, bool last_level);
+    void manage_load_save(int save_file, StoryRecord dic, bool last_level);
     void manage_load_level(int level, int when_winning_option, int mirror, int swap);
     void unload_pause_menu();
     void pause_to_main();
     void manage_restart_game();
-    void load_intro_cutscene(int save_file, const Record& data, bool ending) override;
+    void load_intro_cutscene(int save_file, const StoryRecord& data, bool ending) override;
     void load_end_credits();
     void unload_end_credits() override;
     void quit_credits();

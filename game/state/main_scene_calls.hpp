@@ -4,10 +4,9 @@
 // simply skipped. That lets the loader run before every controller exists.
 #pragma once
 
-#include <nlohmann/json.hpp>
-
 #include "engine/core/handle.hpp"
 #include "engine/core/node.hpp"
+#include "game/state/save_records.hpp"
 
 namespace sb::game {
 
@@ -41,8 +40,7 @@ class MenuLoaderCalls {
 public:
     virtual ~MenuLoaderCalls() = default;
     virtual void set_playing(bool state) = 0;
-    virtual void load_intro_cutscene(int save_file, const nlohmann::ordered_json& data,
-                                     bool ending) = 0;
+    virtual void load_intro_cutscene(int save_file, const StoryRecord& data, bool ending) = 0;
     virtual void unload_end_credits() = 0;
     virtual void load_keyboard_test() = 0;
     // Where play goes when a level cannot be started.
