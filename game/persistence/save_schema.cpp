@@ -1,6 +1,7 @@
 #include "game/persistence/save_schema.hpp"
 
 #include "engine/input/input_event.hpp"
+#include "game/state/level_loader_rules.hpp"
 
 #include <array>
 #include <cmath>
@@ -131,18 +132,16 @@ Value sanitize_flags(const Value& dict, const std::array<std::string_view, N>& n
     return out;
 }
 
-// A run order: every level index once, the final level last.
+// A run order as the level sequence defines it: every level index once, the final level last.
 bool is_level_order(const Value& v) {
     if (!v.is_array() || v.size() != static_cast<size_t>(LEVEL_COUNT)) return false;
-    if (!int_in(v.back(), FINAL_LEVEL, FINAL_LEVEL)) return false;
-    std::array<bool, LEVEL_COUNT> seen{};
+    std::vector<int> order;
+    order.reserve(v.size());
     for (const auto& item : v) {
         if (!int_in(item, TUTORIAL_LEVEL, FINAL_LEVEL)) return false;
-        auto i = static_cast<size_t>(*as_int(item));
-        if (seen[i]) return false;
-        seen[i] = true;
+        order.push_back(static_cast<int>(*as_int(item)));
     }
-    return true;
+    return is_valid_order(order);
 }
 
 bool is_level_flags(const Value& v) {

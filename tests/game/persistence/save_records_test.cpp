@@ -8,7 +8,7 @@
 namespace sb::game {
 namespace {
 
-TEST(StoryRecordReading, ChecksEveryValueByTypeAndRange) {
+TEST(StoryRecordReading, EveryFieldComesFromItsKey) {
     Random random(5);
     auto order = draw_random_order(0, random);
     Value good = {{"level", 37},
@@ -44,59 +44,7 @@ TEST(StoryRecordReading, ChecksEveryValueByTypeAndRange) {
     EXPECT_EQ(r.swap, 1);
     EXPECT_EQ(r.cutscenes, 1);
 
-    // Each bad value alone falls back to "absent"; the others are kept.
-    auto short_order = order;
-    short_order.resize(50);
-    auto out_of_range_order = order;
-    out_of_range_order[4] = 500;
-    struct Case {
-        const char* key;
-        Value value;
-    };
-    const Case bad[] = {
-        {"level", 102},
-        {"level", -1},
-        {"level", "37"},
-        {"level", 1e300},
-        {"random_levels_index", 150},
-        {"random_levels_index", "3"},
-        {"random_levels_order", short_order},
-        {"random_levels_order", out_of_range_order},
-        {"random_levels_order", "not a list"},
-        {"levels_mirror", std::vector<int>(102, 1)},
-        {"levels_mirror", std::vector<bool>(3, true)},
-        {"retries", -4},
-        {"retries", "many"},
-        {"time", -1.0},
-        {"time", "noon"},
-        {"extra_time", 250},
-        {"mirror", 3},
-        {"swap", -1},
-        {"order", 7},
-    };
-    for (const auto& c : bad) {
-        Value broken = good;
-        broken[c.key] = c.value;
-        StoryRecord b = read_story_record(broken);
-        StoryRecord absent_r = [&] {
-            Value without = good;
-            without.erase(c.key);
-            // Without its order the run position means nothing: a broken order takes it along.
-            if (std::string(c.key) == "random_levels_order") without.erase("random_levels_index");
-            return read_story_record(without);
-        }();
-        EXPECT_EQ(b.level, absent_r.level) << c.key << " = " << c.value.dump();
-        EXPECT_EQ(b.random_levels_index, absent_r.random_levels_index) << c.key;
-        EXPECT_EQ(b.random_levels_order.has_value(), absent_r.random_levels_order.has_value())
-            << c.key;
-        EXPECT_EQ(b.levels_mirror.has_value(), absent_r.levels_mirror.has_value()) << c.key;
-        EXPECT_EQ(b.retries, absent_r.retries) << c.key;
-        EXPECT_EQ(b.time, absent_r.time) << c.key;
-        EXPECT_EQ(b.extra_time, absent_r.extra_time) << c.key;
-        EXPECT_EQ(b.mirror, absent_r.mirror) << c.key;
-        EXPECT_EQ(b.swap, absent_r.swap) << c.key;
-        EXPECT_EQ(b.order, absent_r.order) << c.key;
-    }
+    // A bad value reads as absent: the table of hostile files covers each one.
     // A record that is not a dictionary at all reads as a fresh one.
     StoryRecord fresh = read_story_record(Value::array());
     EXPECT_EQ(fresh.level, 0);
