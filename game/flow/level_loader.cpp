@@ -62,27 +62,26 @@ void LevelLoader::ready() {
 
 // --- starting play ---------------------------------------------------------------------------------
 
-void LevelLoader::load_stats(int save_file, const Record& stats) {
+void LevelLoader::load_stats(int save_file, const StoryRecord& record) {
     if (save_file < 1 || save_file > 9) {
         sb::log::error("level loader: save file " + std::to_string(save_file) +
                        " does not exist (1 to 9); the story was not started");
         return;
     }
     Global& global = Global::get();
-    StoryRecord record = read_story_record(stats);
 
     levels_mode_ = false;
     when_winning_behaviour_ = WHEN_WINNING_NEXT;
     save_file_ = save_file;
     level_index = level_loaded_index = record.level;
-    random_levels_index = record.random_levels_index;
+    random_levels_index = record.random_levels_index.value_or(0);
 
     stats_.enter_story(record);
-    global.extra_time = record.extra_time;
-    data_ = stats.is_object() ? stats : Record::object();
+    global.extra_time = record.extra_time.value_or(0);
+    data_ = record;
     global.in_story_mode = true;
-    global.speedrun_mode = record.speedrun_timer;
-    global.speedrun_pausable = record.speedrun_pausable;
+    global.speedrun_mode = record.speedrun_timer == 1;
+    global.speedrun_pausable = record.speedrun_pausable == 1;
 
     random_order_ = record.order != 0;
     bool fresh_order = false;
@@ -111,8 +110,9 @@ void LevelLoader::load_stats(int save_file, const Record& stats) {
 void LevelLoader::load_single_level_options(int level, int when_winning_option, int mirror,
                                             int swap) {
     if (level < 0 || level > FINAL_LEVEL) {
-        sb::log::error("level loader: level " + std::to_string(level) +
-                       " does not exist (0 to 101); starting level 0");
+        sb::log::error("level loader: level " + std::to_string(level) + " does not exist (" +
+                       level_index_range_text() + "); starting level " +
+                       std::to_string(TUTORIAL_LEVEL));
         level = TUTORIAL_LEVEL;
     }
     auto modifier = [](int code) { return code >= 0 && code <= 2 ? code : MODIFIER_OFF; };
@@ -355,7 +355,7 @@ void LevelLoader::next_level(bool instantly) {
             level_index = FINAL_LEVEL;
         }
         mark_accessibility_and_save();
-        if (record_int(data_, "cutscenes").value_or(0) == 0) {
+        if (data_.cutscenes == 0) {
             set_playing(false);
             if (auto* menu = as_calls<MenuLoaderCalls>(menu_loader))
                 menu->load_intro_cutscene(save_file_, data_, true);
@@ -625,17 +625,17 @@ void LevelLoader::save() {
     if (level_index == FINAL_LEVEL) {
         if (save_load) save_load->unlock_last_level();
         // A finished save file is no longer changed.
-        if (record_flag(data_, "ended").value_or(false)) return;
+        if (data_.ended) return;
     }
     write_progress(data_, stats_, run_position());
-    if (save_load) save_load->save_data(SaveLoad::save_file_key(save_file_), data_);
+    if (save_load) save_load->save_story_record(save_file_, data_);
 }
 
 void LevelLoader::save_ending() {
-    if (!Global::get().in_story_mode || record_flag(data_, "ended").value_or(false)) return;
+    if (!Global::get().in_story_mode || data_.ended) return;
     if (save_load) save_load->unlock_last_level();
     write_ending(data_, stats_, run_position());
-    if (save_load) save_load->save_data(SaveLoad::save_file_key(save_file_), data_);
+    if (save_load) save_load->save_story_record(save_file_, data_);
 }
 
 void LevelLoader::manage_beat_game_achievements() {

@@ -72,7 +72,7 @@ public:
 
     // --- starting play ------------------------------------------------------------------------------
     // Story mode on save file 1..9 with its record.
-    void load_stats(int save_file, const Record& stats);
+    void load_stats(int save_file, const StoryRecord& stats);
     // Levels mode: level index; when winning 0 next, 1 repeat, 2 random; mirror and swap 0, 1, 2.
     void load_single_level_options(int level, int when_winning_option, int mirror, int swap);
     void start_music_and_timer();
@@ -111,7 +111,7 @@ public:
     void unload_speedrun_timer();
     double get_normal_time() const override { return stats_.time; }
     // A copy of the story run's record.
-    Record get_data() const { return data_; }
+    StoryRecord get_data() const { return data_; }
     // Writes the story progress into the save file (story mode only).
     void save();
     // Writes the finished game (story mode only, once).
@@ -170,7 +170,7 @@ private:
     void new_draws();
 
     int save_file_ = 1;
-    Record data_ = Record::object();
+    StoryRecord data_;
     bool levels_mode_ = false;
     int when_winning_behaviour_ = WHEN_WINNING_NEXT;
     bool random_order_ = false;

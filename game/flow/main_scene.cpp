@@ -175,7 +175,8 @@ bool start_from_command_line(MainScene& main, const CommandLine& options) {
     }
     if (!loader) return true;
     if (options.level > FINAL_LEVEL) {
-        sb::log::error("--level " + std::to_string(options.level) + ": levels go from 0 to 101");
+        sb::log::error("--level " + std::to_string(options.level) + ": levels go from " +
+                       level_index_range_text());
         return false;
     }
     loader->load_single_level_options(options.level, WHEN_WINNING_NEXT, MODIFIER_OFF, MODIFIER_OFF);

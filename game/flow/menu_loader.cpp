@@ -136,7 +136,7 @@ void MenuLoader::load_save_menu() {
         screen->level_previews = level_previews;
         screen->save_load = save_load;
         if (auto* loader = level_loader.get()) screen->level_list = &loader->level_list;
-        if (auto* store = save_load.get()) screen->data = store->get_loaded_data();
+        if (auto* store = save_load.get()) screen->data = store->saved_data();
     }
     defer_on_screen(this, screen, [](MenuScreen& s) { s.initialize(); });
     place(std::move(opened.node));
@@ -148,7 +148,7 @@ void MenuLoader::load_modifiers_menu(int save_file) {
     MenuScreen* screen = opened.screen;
     if (screen) {
         screen->save_load = save_load;
-        if (auto* store = save_load.get()) screen->data = store->get_loaded_data();
+        if (auto* store = save_load.get()) screen->data = store->saved_data();
     }
     defer_on_screen(this, screen,
                     [save_file](MenuScreen& s) { s.initialize_save_file(save_file); });
@@ -349,18 +349,17 @@ void MenuLoader::mark_keyboard_test_pending() {
     if (!loader || !save_load) return;
     // The keyboard test screen is not in this build yet: it is not made pending until it is.
     if (!has_scene(keyboard_test)) return;
-    loader->set_keyboard_test_pending(!save_load->get_loaded_settings().contains("keyboard_test"));
+    loader->set_keyboard_test_pending(!save_load->settings().keyboard_test);
 }
 
-void MenuLoader::manage_load_save(int save_file, Record dic, bool last_level) {
+void MenuLoader::manage_load_save(int save_file, StoryRecord dic, bool last_level) {
     remove_clickable_areas();
     current_save_file_ = save_file;
     mark_keyboard_test_pending();
-    if (!dic.is_object()) dic = Record::object();
     LevelLoader* loader = level_loader.get();
 
-    const bool intro_seen = dic.contains("intro_cutscene");
-    const bool cutscenes_on = record_int(dic, "cutscenes").value_or(0) == 0;
+    const bool intro_seen = dic.intro_cutscene;
+    const bool cutscenes_on = dic.cutscenes == 0;
     if (!intro_seen && cutscenes_on && !last_level && has_scene(intro_cutscene)) {
         if (loader) loader->load_stats(save_file, dic);
         load_intro_cutscene(save_file, dic, false);
@@ -369,7 +368,7 @@ void MenuLoader::manage_load_save(int save_file, Record dic, bool last_level) {
     // Without the cutscene in the build, the story starts as it would after watching it.
     free_current_menu();
     free_cutscene();
-    dic["intro_cutscene"] = true;
+    dic.intro_cutscene = true;
     if (save_load) save_load->update_default_save_file(save_file);
     if (!loader) return;
     loader->load_stats(save_file, dic);
@@ -443,8 +442,7 @@ void MenuLoader::load_pause_menu(int mode) {
     }
     set_visible(end_credits_instance_.get(), false);
     if (screen)
-        screen->initialize_pause(loader ? loader->get_data() : Record::object(), mode,
-                                 level_to_pause);
+        screen->initialize_pause(loader ? loader->get_data() : StoryRecord{}, mode, level_to_pause);
     place(std::move(node));
     if (auto* m = music()) m->pause_music();
 
@@ -517,12 +515,10 @@ void MenuLoader::manage_restart_game() {
         loader->unload_speedrun_timer();
     }
     const int file = current_save_file_;
-    Record record = Record::object();
+    StoryRecord record;
     if (SaveLoad* store = save_load.get()) {
         store->delete_save_file_preserving_modifiers(file);
-        Record data = store->get_loaded_data();
-        const std::string key = SaveLoad::save_file_key(file);
-        if (data.contains(key) && data[key].is_object()) record = data[key];
+        if (const StoryRecord* stored = store->saved_data().save_file(file)) record = *stored;
     }
     manage_load_save(file, record, false);
 }
@@ -546,7 +542,7 @@ void MenuLoader::free_end_credits() {
     end_credits_instance_.reset();
 }
 
-void MenuLoader::load_intro_cutscene(int save_file, const Record& data, bool ending) {
+void MenuLoader::load_intro_cutscene(int save_file, const StoryRecord& data, bool ending) {
     playing_ = true;
     if (!has_scene(intro_cutscene)) {
         // Not in this build yet: play goes on as after the cutscene.
@@ -578,8 +574,7 @@ void MenuLoader::load_intro_cutscene(int save_file, const Record& data, bool end
 
 void MenuLoader::load_end_credits() {
     if (auto* steam = steam_manager.get(); steam && save_load) {
-        Record data = save_load->get_loaded_data();
-        if (data.contains("achievements")) steam->unlock_achievements(data["achievements"]);
+        steam->unlock_achievements(save_load->saved_data().achievements);
     }
     if (!has_scene(end_credits)) {
         sb::log::print("menus: the end credits are not in this build yet");

@@ -12,8 +12,6 @@
 #include <functional>
 #include <string>
 
-#include <nlohmann/json.hpp>
-
 #include "engine/core/handle.hpp"
 #include "engine/core/node.hpp"
 #include "game/state/main_scene_calls.hpp"
@@ -30,7 +28,6 @@ class UiSounds;
 
 class MenuLoader : public sb::Node, public MenuLoaderCalls, public MenuNavigationCalls {
   public:
-    using Record = nlohmann::ordered_json;
 
     MenuLoader();
 
@@ -105,7 +102,7 @@ class MenuLoader : public sb::Node, public MenuLoaderCalls, public MenuNavigatio
 
     // --- play and flow
     // -----------------------------------------------------------------------------
-    void manage_load_save(int save_file, Record dic, bool last_level) override;
+    void manage_load_save(int save_file, StoryRecord dic, bool last_level) override;
     void quit_program() override {
         if (quit_game) quit_game();
     }
@@ -113,7 +110,7 @@ class MenuLoader : public sb::Node, public MenuLoaderCalls, public MenuNavigatio
     void unload_pause_menu() override;
     void pause_to_main() override;
     void manage_restart_game() override;
-    void load_intro_cutscene(int save_file, const Record& data, bool ending) override;
+    void load_intro_cutscene(int save_file, const StoryRecord& data, bool ending) override;
     void load_end_credits();
     void unload_end_credits() override;
     void quit_credits() override;

@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "engine/core/handle.hpp"
 #include "engine/core/node2d.hpp"
 #include "engine/render/label.hpp"
 #include "engine/render/texture_registry.hpp"
 #include "game/menus/option_list.hpp"
 #include "game/presentation/ui_sounds.hpp"
+#include "game/state/level_constants.hpp"
 #include "game/state/loader_calls.hpp"
+#include "game/state/save_records.hpp"
 
 namespace sb::game {
 
@@ -44,8 +44,6 @@ class LevelPreviewsCalls {
 
 class MenuScreen : public sb::Node2D, public OptionListController {
   public:
-    using Record = nlohmann::ordered_json;
-
     explicit MenuScreen(std::string name) : Node2D(std::move(name)) {}
 
     // --- handed over by the menu loader ---------------------------------------------------------
@@ -61,8 +59,9 @@ class MenuScreen : public sb::Node2D, public OptionListController {
     // The two loaders behind those handles, or nullptr.
     MenuNavigationCalls* navigation() const { return dynamic_cast<MenuNavigationCalls*>(menu_loader.get()); }
     LevelLoaderCalls* levels() const { return dynamic_cast<LevelLoaderCalls*>(level_loader.get()); }
-    const std::array<std::string, 102>* level_list = nullptr;
-    Record data = Record::object();
+    const std::array<std::string, LEVEL_COUNT>* level_list = nullptr;
+    // The save data as loaded.
+    SavedData data;
     bool from_pause = false;
     int save_file = 0;
     bool came_from_controls_menu = false;
@@ -79,7 +78,9 @@ class MenuScreen : public sb::Node2D, public OptionListController {
     // --- calls of the menu loader (each screen answers those it needs) ------------------------
     virtual void initialize() {}
     virtual void initialize_save_file(int /*save_file*/) {}
-    virtual void initialize_pause(const Record& /*data*/, int /*mode*/, bool /*from_level*/) {}
+    // `record`: the story run's record (a fresh one outside story mode).
+    virtual void initialize_pause(const StoryRecord& /*record*/, int /*mode*/,
+                                  bool /*from_level*/) {}
     virtual void initialize_from_pause(bool /*from_pause*/) {}
     virtual void select_settings_option() {}
     virtual void unlock_last_level() {}

@@ -109,9 +109,8 @@ void PauseMenu::build_texts() {
     for (auto& label : labels) apply_theme(label.get());
 }
 
-void PauseMenu::initialize_pause(const Record& data_in, int mode, bool from_level) {
+void PauseMenu::initialize_pause(const StoryRecord& record, int mode, bool from_level) {
     mode_ = mode;
-    data = data_in;
     Global& global = Global::get();
     LevelLoaderCalls* loader = levels();
     build_texts();
@@ -126,8 +125,7 @@ void PauseMenu::initialize_pause(const Record& data_in, int mode, bool from_leve
                     : time_text(loader ? loader->get_normal_time() : 0.0);
         }
         if (MenuLabel* label = retries_label.get())
-            label->text = retries_number_text(
-                static_cast<int>(record_int(data, "retries").value_or(0)));
+            label->text = retries_number_text(record.retries);
         if (global.speedrun_mode) {
             remove_named("nextlevel");
             remove_named("previouslevel");
@@ -136,7 +134,7 @@ void PauseMenu::initialize_pause(const Record& data_in, int mode, bool from_leve
             remove_named("nextlevel");
             remove_named("previouslevel");
         }
-        const bool ended = record_flag(data, "ended").value_or(false);
+        const bool ended = record.ended;
         if (from_level && !(cutscene && cutscene_is_intro) && !ended) {
             if (sb::Node2D* icon = save_icon.get()) icon->modulate.a = 1.0f;
             fade_save_icon_ = true;

@@ -27,7 +27,7 @@ class PauseMenu : public MenuScreen {
     std::array<sb::Handle<MenuLabel>, 11> labels;
     sb::Handle<sb::Node2D> save_icon;
 
-    void initialize_pause(const Record& data, int mode, bool from_level) override;
+    void initialize_pause(const StoryRecord& record, int mode, bool from_level) override;
     void select_settings_option() override;
 
     void accept_option(const std::string& option, int option_index) override;

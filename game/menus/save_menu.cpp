@@ -29,10 +29,12 @@ constexpr Vec2 PREVIEW_AT{48.0f, 58.0f};
 constexpr Vec2 PREVIEW_SIZE{144.0f, 82.0f};
 constexpr float DIMMED = 0.6f;
 
-const char* const MODIFIER_KEYS[] = {"cutscenes", "speedrun_timer", "order", "mirror", "swap"};
-
-int int_or_zero(const nlohmann::ordered_json& entry, const char* key) {
-    return static_cast<int>(record_int(entry, key).value_or(0));
+// The modifiers the shown count counts.
+int modifiers_used(const StoryRecord& entry) {
+    int count = 0;
+    for (int code : {entry.cutscenes, entry.speedrun_timer, entry.order, entry.mirror, entry.swap})
+        if (code > 0) ++count;
+    return count;
 }
 
 }  // namespace
@@ -145,37 +147,32 @@ void SaveMenu::build_texts() {
 }
 
 void SaveMenu::initialize() {
-    int file = static_cast<int>(record_int(data, "default_save_file").value_or(1));
+    int file = data.default_save_file;
     if (file < 1 || file > SAVE_FILES) file = 1;
     preview_save_file(file);
 }
 
-SaveMenu::Record SaveMenu::entry_of(int save_file) const {
-    const std::string key = SaveLoad::save_file_key(save_file);
-    if (data.contains(key) && data[key].is_object()) return data[key];
-    return Record::object();
+StoryRecord SaveMenu::entry_of(int save_file) const {
+    const StoryRecord* entry = data.save_file(save_file);
+    return entry ? *entry : StoryRecord{};
 }
 
 void SaveMenu::preview_save_file(int save_file) {
     current_save_file_ = std::clamp(save_file, 1, SAVE_FILES);
-    if (!data.contains(SaveLoad::save_file_key(current_save_file_))) {
+    if (!data.save_file(current_save_file_)) {
         // A file never stored is created fresh, as a reset would.
         if (SaveLoad* store = save_load.get()) {
             store->delete_save_file(current_save_file_);
-            data = store->get_loaded_data();
+            data = store->saved_data();
         }
     }
-    const Record entry = entry_of(current_save_file_);
+    const StoryRecord entry = entry_of(current_save_file_);
     const bool speedrun = Global::get().speedrun_mode;
-    const int level = int_or_zero(entry, "level");
-    const int retries = int_or_zero(entry, "retries");
-    double time = record_number(entry, speedrun ? "speedrun_time" : "time").value_or(0.0);
+    const int retries = entry.retries;
+    double time = speedrun ? entry.speedrun_time : entry.time;
     if (!std::isfinite(time) || time < 0.0) time = 0.0;
-    modifier_count_ = 0;
-    for (const char* key : MODIFIER_KEYS)
-        if (int_or_zero(entry, key) > 0) ++modifier_count_;
-    const int shown_level =
-        entry.contains("random_levels_index") ? int_or_zero(entry, "random_levels_index") : level;
+    modifier_count_ = modifiers_used(entry);
+    const int shown_level = entry.random_levels_index.value_or(entry.level);
 
     if (MenuLabel* number = save_info_labels[0].get())
         number->text = std::to_string(current_save_file_);
@@ -184,9 +181,8 @@ void SaveMenu::preview_save_file(int save_file) {
     if (MenuLabel* value = save_info_labels[2].get())
         value->text = retries_number_text(retries);
     if (MenuLabel* value = save_info_labels[3].get()) {
-        value->text = int_or_zero(entry, "speedrun_timer") == 1
-                          ? speedrun_time_text(time)
-                          : time_text(std::floor(time));
+        value->text = entry.speedrun_timer == 1 ? speedrun_time_text(time)
+                                                : time_text(std::floor(time));
     }
     if (auto* row = dynamic_cast<OptionRow*>(get_node("<"))) row->arrange();
     if (MenuLabel* modifiers = labels[2].get()) {
@@ -199,21 +195,21 @@ void SaveMenu::preview_save_file(int save_file) {
     if (OptionList* list = options.get()) list->select_option(-1);
 }
 
-void SaveMenu::show_preview(const Record& entry) {
+void SaveMenu::show_preview(const StoryRecord& entry) {
     sb::Sprite2D* picture = preview_image.get();
     if (!picture) return;
     picture->visible = false;
-    if (!record_flag(entry, "intro_cutscene").value_or(false)) return;
+    if (!entry.intro_cutscene) return;
     auto* previews = as_calls<LevelPreviewsCalls>(level_previews);
     if (!previews) return;
-    const bool mirror = int_or_zero(entry, "mirror") == 1;
-    const bool swap = int_or_zero(entry, "swap") == 1;
+    const bool mirror = entry.mirror == 1;
+    const bool swap = entry.swap == 1;
     auto variant = mirror && swap ? LevelPreviewsCalls::MIRROR_SWAP
                    : swap         ? LevelPreviewsCalls::SWAP
                    : mirror       ? LevelPreviewsCalls::MIRROR
                                   : LevelPreviewsCalls::PLAIN;
     sb::Texture texture =
-        previews->get_preview(std::clamp(int_or_zero(entry, "level"), 0, FINAL_LEVEL), variant);
+        previews->get_preview(std::clamp(entry.level, TUTORIAL_LEVEL, FINAL_LEVEL), variant);
     if (!texture.valid() || texture.size.x <= 0 || texture.size.y <= 0) return;
     picture->texture = texture;
     picture->scale = {PREVIEW_SIZE.x / static_cast<float>(texture.size.x),
@@ -238,8 +234,7 @@ void SaveMenu::accept_option(const std::string& option, int /*option_index*/) {
     } else if (option == "play") {
         play_accept();
         if (list) list->active = false;
-        if (SaveLoad* store = save_load.get())
-            store->save_data("default_save_file", current_save_file_);
+        if (SaveLoad* store = save_load.get()) store->save_default_save_file(current_save_file_);
         if (loader)
             loader->manage_load_save(current_save_file_, entry_of(current_save_file_), false);
     } else if (option == "modifiers") {
@@ -276,7 +271,7 @@ void SaveMenu::cancel() {
 void SaveMenu::delete_save_file() {
     if (SaveLoad* store = save_load.get()) {
         store->delete_save_file(current_save_file_);
-        data = store->get_loaded_data();
+        data = store->saved_data();
     }
     preview_save_file(current_save_file_);
 }

@@ -90,8 +90,8 @@ class SaveMenu : public MenuScreen {
     void build_texts();
     void step_save_file(int step);
     void preview_save_file(int save_file);
-    void show_preview(const Record& entry);
-    Record entry_of(int save_file) const;
+    void show_preview(const StoryRecord& entry);
+    StoryRecord entry_of(int save_file) const;
 
     int current_save_file_ = 1;
     int modifier_count_ = 0;

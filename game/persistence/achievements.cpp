@@ -41,23 +41,8 @@ std::vector<std::string_view> beat_game_achievements_earned(const FinishedRun& r
 
 namespace {
 
-bool set_new(Value& achievements, std::string_view key) {
-    if (!achievements.is_object()) achievements = Value::object();
-    std::string k(key);
-    auto it = achievements.find(k);
-    if (it != achievements.end() && it->is_boolean() && it->get<bool>()) return false;
-    achievements[k] = true;
-    return true;
-}
-
-Value fresh_achievements(const SaveLoad& save_load) {
-    Value data = save_load.get_loaded_data();
-    auto it = data.find("achievements");
-    return it != data.end() && it->is_object() ? *it : Value::object();
-}
-
-void commit(SaveLoad& save_load, const Value& achievements) {
-    save_load.save_data("achievements", achievements);
+void commit(SaveLoad& save_load, const Achievements& achievements) {
+    save_load.save_achievements(achievements);
     save_load.load_data();
     Global& g = Global::get();
     if (g.steam) {
@@ -67,22 +52,23 @@ void commit(SaveLoad& save_load, const Value& achievements) {
 
 }  // namespace
 
-bool add_level_achievement(Value& achievements, int level_index, int extra_time) {
+bool add_level_achievement(Achievements& achievements, int level_index, int extra_time) {
     if (!achievements_allowed(extra_time)) return false;
     auto key = level_achievement(level_index);
-    return key && set_new(achievements, *key);
+    return key && achievements.add(*key);
 }
 
-bool add_beat_game_achievements(Value& achievements, const FinishedRun& run, int extra_time) {
+bool add_beat_game_achievements(Achievements& achievements, const FinishedRun& run,
+                                int extra_time) {
     if (!achievements_allowed(extra_time)) return false;
     bool changed = false;
-    for (auto key : beat_game_achievements_earned(run)) changed = set_new(achievements, key) || changed;
+    for (auto key : beat_game_achievements_earned(run)) changed = achievements.add(key) || changed;
     return changed;
 }
 
 bool grant_level_achievement(SaveLoad& save_load, int level_index) {
     if (!achievements_allowed(Global::get().extra_time)) return false;
-    Value achievements = fresh_achievements(save_load);
+    Achievements achievements = save_load.saved_data().achievements;
     if (!add_level_achievement(achievements, level_index, 0)) return false;
     commit(save_load, achievements);
     return true;
@@ -91,7 +77,7 @@ bool grant_level_achievement(SaveLoad& save_load, int level_index) {
 bool grant_beat_game_achievements(SaveLoad& save_load, const FinishedRun& run) {
     const Global& g = Global::get();
     if (!achievements_allowed(g.extra_time) || !g.in_story_mode) return false;
-    Value achievements = fresh_achievements(save_load);
+    Achievements achievements = save_load.saved_data().achievements;
     if (!add_beat_game_achievements(achievements, run, 0)) return false;
     commit(save_load, achievements);
     return true;

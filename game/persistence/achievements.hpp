@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "game/state/save_data.hpp"
+#include "game/state/save_records.hpp"
 
 namespace sb::game {
 
@@ -55,13 +55,13 @@ struct FinishedRun {
 // The story achievements whose condition holds, in table order.
 std::vector<std::string_view> beat_game_achievements_earned(const FinishedRun& run);
 
-// Sets, in `achievements` (key to true), what winning `level_index` grants; true when something
-// new was set. Nothing with extra time.
-bool add_level_achievement(Value& achievements, int level_index, int extra_time);
+// Adds to `achievements` what winning `level_index` grants; true when something new was added.
+// Nothing with extra time.
+bool add_level_achievement(Achievements& achievements, int level_index, int extra_time);
 // The same for the story achievements.
-bool add_beat_game_achievements(Value& achievements, const FinishedRun& run, int extra_time);
+bool add_beat_game_achievements(Achievements& achievements, const FinishedRun& run, int extra_time);
 
-// The whole step at a win (not for an instant next level): reads "achievements" afresh from the
+// The whole step at a win (not for an instant next level): reads the achievements afresh from the
 // store, adds the level's one, and if something was new stores it, reloads the save data and, on
 // Steam builds, hands the whole dictionary to the bridge in Global. True when something was new.
 bool grant_level_achievement(SaveLoad& save_load, int level_index);

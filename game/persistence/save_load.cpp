@@ -72,7 +72,7 @@ std::string SaveLoad::write_test_path() const {
 }
 
 std::string SaveLoad::save_file_key(int save_file_number) {
-    return "save_file_" + std::to_string(save_file_number);
+    return game::save_file_key(save_file_number);
 }
 
 Value SaveLoad::fresh_save_file_record() {
@@ -266,6 +266,7 @@ bool SaveLoad::copy_shared_save() {
         return false;
     }
     data_.data = sanitize_save_data(shared.data, locale_language());
+    data_changed();
     if (int err = write_record(save_path_, data_.data))
         log::error("Error saving the copy of shared save: " + std::to_string(err) +
                    ". Shared path: " + shared_path_ + " . Destination path: " + save_path_);
@@ -279,6 +280,7 @@ void SaveLoad::load_data() {
     ReadOutcome r = read_record(save_path_, "default_save_file");
     if (r.status == ReadStatus::Ok) {
         data_.data = sanitize_save_data(r.data, locale_language());
+        data_changed();
         return;
     }
     if (r.status == ReadStatus::Unreadable) log::error("Error loading data.. Path: " + save_path_);
@@ -297,6 +299,7 @@ void SaveLoad::load_settings() {
     ReadOutcome r = read_record(settings_path_, "language");
     if (r.status == ReadStatus::Ok) {
         settings_.data = sanitize_settings(r.data, locale_language());
+        settings_changed();
     } else {
         if (r.status == ReadStatus::Unreadable)
             log::error("Error loading settings.. Path: " + settings_path_);
@@ -314,6 +317,7 @@ void SaveLoad::load_settings() {
 
 void SaveLoad::set_default_data_in_memory() {
     data_.data = default_data();
+    data_changed();
     Global& g = Global::get();
     g.extra_time = 0;
     g.speedrun_mode = false;
@@ -326,6 +330,7 @@ void SaveLoad::set_default_data_in_memory() {
 
 void SaveLoad::set_default_settings_in_memory() {
     settings_.data = default_settings();
+    settings_changed();
     Global& g = Global::get();
     g.extra_time = 0;
     g.speedrun_mode = false;
@@ -358,6 +363,7 @@ void SaveLoad::create_default_settings_data() {
 
 void SaveLoad::save_data(const std::string& value_name, const Value& value) {
     data_.data[value_name] = value;
+    data_changed();
     if (int err = write_record(save_path_, data_.data))
         log::error("Error saving: " + std::to_string(err) + ". Path: " + save_path_);
     if (uses_shared_copy() && shared_path_ != save_path_) {
@@ -368,18 +374,21 @@ void SaveLoad::save_data(const std::string& value_name, const Value& value) {
 
 void SaveLoad::save_settings(const std::string& value_name, const Value& value) {
     settings_.data[value_name] = value;
+    settings_changed();
     if (int err = write_record(settings_path_, settings_.data))
         log::error("Error saving settings: " + std::to_string(err) + ". Path: " + settings_path_);
 }
 
 void SaveLoad::delete_data(const std::string& value_name) {
     data_.data.erase(value_name);
+    data_changed();
     if (int err = write_record(save_path_, data_.data))
         log::error("Error saving deleted data: " + std::to_string(err) + ". Path: " + save_path_);
 }
 
 void SaveLoad::delete_settings(const std::string& value_name) {
     settings_.data.erase(value_name);
+    settings_changed();
     if (int err = write_record(settings_path_, settings_.data))
         log::error("Error saving deleted settings data: " + std::to_string(err) +
                    ". Path: " + settings_path_);
@@ -388,15 +397,19 @@ void SaveLoad::delete_settings(const std::string& value_name) {
 void SaveLoad::update_default_save_file(int new_file) {
     if (new_file < 1 || new_file > SAVE_FILE_COUNT) return;
     data_.data["default_save_file"] = new_file;
+    data_changed();
 }
 
 void SaveLoad::unlock_last_level() {
     data_.data["last_level"] = true;
+    data_changed();
     if (int err = write_record(save_path_, data_.data))
         log::error("Error saving last level unlock: " + std::to_string(err) + ". Path: " + save_path_);
 }
 
-bool SaveLoad::is_last_level_unlocked() const { return data_.data.contains("last_level"); }
+bool SaveLoad::is_last_level_unlocked() const {
+    return typed_data_.last_level;
+}
 
 void SaveLoad::delete_save_file(int save_file_numer) {
     if (save_file_numer < 1 || save_file_numer > SAVE_FILE_COUNT) return;
@@ -421,12 +434,43 @@ void SaveLoad::delete_save_file_preserving_modifiers(int save_file_numer) {
 }
 
 void SaveLoad::push_achievements() {
-    if (!Global::get().steam) return;
-    auto it = data_.data.find("achievements");
-    if (it == data_.data.end() || !it->is_object()) return;
+    if (!Global::get().steam || !data_.data.contains("achievements")) return;
     SteamManager* bridge = steam_manager.get();
     if (!bridge) bridge = Global::get().steam_manager.get();
-    if (bridge) bridge->unlock_achievements(*it);
+    if (bridge) bridge->unlock_achievements(typed_data_.achievements);
+}
+
+void SaveLoad::data_changed() {
+    typed_data_ = read_saved_data(data_.data);
+}
+
+void SaveLoad::settings_changed() {
+    typed_settings_ = read_settings(settings_.data);
+}
+
+void SaveLoad::save_story_record(int save_file_number, const StoryRecord& record) {
+    if (save_file_number < 1 || save_file_number > SAVE_FILE_COUNT) return;
+    const std::string key = save_file_key(save_file_number);
+    auto it = data_.data.find(key);
+    Value stored = it != data_.data.end() && it->is_object() ? *it : Value::object();
+    write_story_record(record, stored);
+    save_data(key, stored);
+}
+
+void SaveLoad::save_default_save_file(int save_file_number) {
+    if (save_file_number < 1 || save_file_number > SAVE_FILE_COUNT) return;
+    save_data("default_save_file", save_file_number);
+}
+
+void SaveLoad::save_achievements(const Achievements& achievements) {
+    save_data("achievements", achievements_value(achievements));
+}
+
+void SaveLoad::save_video_settings(const VideoSettings& video) {
+    auto it = settings_.data.find("video");
+    Value stored = it != settings_.data.end() && it->is_object() ? *it : default_video();
+    write_video_settings(video, stored);
+    save_settings("video", stored);
 }
 
 }  // namespace sb::game

@@ -17,6 +17,7 @@
 #include "engine/core/node.hpp"
 #include "game/persistence/file_layer.hpp"
 #include "game/state/save_data.hpp"
+#include "game/state/save_records.hpp"
 
 namespace sb::game {
 
@@ -59,7 +60,17 @@ public:
     // achievements on Steam builds. Runs once, when the node becomes ready; callable by hand.
     void start();
 
-    // --- the operations the rest of the game uses -------------------------------------------
+    // --- the typed records the rest of the game reads and changes ---------------------------
+    // Read once at each change of the stored dictionaries, every value checked.
+    const SavedData& saved_data() const { return typed_data_; }
+    const StoredSettings& settings() const { return typed_settings_; }
+    // Each stores one key, as `save_data` / `save_settings` do.
+    void save_story_record(int save_file_number, const StoryRecord& record);
+    void save_default_save_file(int save_file_number);
+    void save_achievements(const Achievements& achievements);
+    void save_video_settings(const VideoSettings& video);
+
+    // --- the stored form, key by key (the input tracker's bindings, tools and tests) ---------
     void save_data(const std::string& value_name, const Value& value);
     void save_settings(const std::string& value_name, const Value& value);
     void delete_data(const std::string& value_name);
@@ -120,6 +131,9 @@ private:
     void set_default_data_in_memory();
     void set_default_settings_in_memory();
     void push_achievements();
+    // The typed records follow the stored dictionaries.
+    void data_changed();
+    void settings_changed();
 
     SaveLoadConfig config_;
     FileLayer* fs_;
@@ -128,6 +142,8 @@ private:
     std::string settings_path_;
     SaveData data_;
     SaveData settings_;
+    SavedData typed_data_;
+    StoredSettings typed_settings_;
     bool started_ = false;
     // Guards against writing and reading back a default file without end.
     bool reading_back_data_ = false;

@@ -2,12 +2,14 @@
 
 #include "engine/input/input_event.hpp"
 #include "game/state/actions.hpp"
+#include "game/state/level_loader_rules.hpp"
 
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <string_view>
+#include <utility>
 
 namespace sb::game {
 
@@ -131,16 +133,16 @@ Value sanitize_flags(const Value& dict, const std::array<std::string_view, N>& n
     return out;
 }
 
+// A run order as the level sequence defines it: every level index once, the final level last.
 bool is_level_order(const Value& v) {
     if (!v.is_array() || v.size() != static_cast<size_t>(LEVEL_COUNT)) return false;
-    std::array<bool, LEVEL_COUNT> seen{};
+    std::vector<int> order;
+    order.reserve(v.size());
     for (const auto& item : v) {
-        if (!int_in(item, LEVEL_INDEX_MIN, LEVEL_INDEX_MAX)) return false;
-        auto i = static_cast<size_t>(*as_int(item));
-        if (seen[i]) return false;
-        seen[i] = true;
+        if (!int_in(item, TUTORIAL_LEVEL, FINAL_LEVEL)) return false;
+        order.push_back(static_cast<int>(*as_int(item)));
     }
-    return true;
+    return is_valid_order(order);
 }
 
 bool is_level_flags(const Value& v) {
@@ -205,7 +207,7 @@ Value sanitize_save_file_record(const Value& record) {
     for (const auto& [key, v] : record.items()) {
         bool ok;
         if (key == "level" || key == "random_levels_index")
-            ok = int_in(v, LEVEL_INDEX_MIN, LEVEL_INDEX_MAX) && (key == "level" || order_ok);
+            ok = int_in(v, TUTORIAL_LEVEL, FINAL_LEVEL) && (key == "level" || order_ok);
         else if (key == "retries")
             ok = int_in(v, 0, std::numeric_limits<int32_t>::max());
         else if (key == "time" || key == "speedrun_time")
@@ -308,6 +310,215 @@ std::string language_from_locale(const std::string& system_locale) {
     if (code == "ca" || code == "cat" || code == "eu" || code == "eus") code = "es";
     if (code != "en" && code != "es") code = "en";
     return code;
+}
+
+}  // namespace sb::game
+
+// --- the typed records ---------------------------------------------------------------------------
+
+namespace sb::game {
+
+namespace {
+
+// Readers of a checked dictionary: a missing key (or, defensively, one of another type) gives the
+// fallback.
+int int_at(const Value& d, const char* key, int fallback = 0) {
+    auto it = d.find(key);
+    if (it == d.end()) return fallback;
+    auto i = as_int(*it);
+    return i && *i >= std::numeric_limits<int>::min() && *i <= std::numeric_limits<int>::max()
+               ? static_cast<int>(*i)
+               : fallback;
+}
+
+std::optional<int> optional_int_at(const Value& d, const char* key) {
+    if (!d.contains(key)) return std::nullopt;
+    return int_at(d, key);
+}
+
+double seconds_at(const Value& d, const char* key) {
+    auto it = d.find(key);
+    return it != d.end() && it->is_number() ? it->get<double>() : 0.0;
+}
+
+bool flag_at(const Value& d, const char* key, bool fallback = false) {
+    auto it = d.find(key);
+    return it != d.end() && it->is_boolean() ? it->get<bool>() : fallback;
+}
+
+std::optional<std::vector<int>> levels_at(const Value& d, const char* key) {
+    auto it = d.find(key);
+    if (it == d.end() || !it->is_array()) return std::nullopt;
+    std::vector<int> levels;
+    levels.reserve(it->size());
+    for (const auto& item : *it) levels.push_back(static_cast<int>(as_int(item).value_or(0)));
+    return levels;
+}
+
+std::optional<std::vector<bool>> flags_at(const Value& d, const char* key) {
+    auto it = d.find(key);
+    if (it == d.end() || !it->is_array()) return std::nullopt;
+    std::vector<bool> flags;
+    flags.reserve(it->size());
+    for (const auto& item : *it) flags.push_back(item.is_boolean() && item.get<bool>());
+    return flags;
+}
+
+// Writers: `put` sets a key the game always writes; `put_unless_default` leaves out a key that was
+// never stored and holds the value an absent key reads as; `put_optional` mirrors presence.
+template <class T>
+void put(Value& d, const char* key, const T& v) {
+    d[key] = v;
+}
+
+template <class T>
+void put_unless_default(Value& d, const char* key, const T& v, const T& absent) {
+    if (v != absent || d.contains(key)) d[key] = v;
+}
+
+template <class T>
+void put_optional(Value& d, const char* key, const std::optional<T>& v) {
+    if (v)
+        d[key] = *v;
+    else
+        d.erase(key);
+}
+
+// A flag whose presence is what counts: stored as true, or not at all.
+void put_presence(Value& d, const char* key, bool present) {
+    if (present)
+        d[key] = true;
+    else
+        d.erase(key);
+}
+
+}  // namespace
+
+std::string save_file_key(int save_file_number) {
+    return "save_file_" + std::to_string(save_file_number);
+}
+
+StoryRecord read_story_record(const Value& record) {
+    StoryRecord r;
+    if (!record.is_object()) return r;
+    const Value d = sanitize_save_file_record(record);
+    r.level = int_at(d, "level");
+    r.retries = int_at(d, "retries");
+    r.time = seconds_at(d, "time");
+    r.speedrun_time = seconds_at(d, "speedrun_time");
+    r.ended = flag_at(d, "ended");
+    r.intro_cutscene = d.contains("intro_cutscene");
+    r.extra_time = optional_int_at(d, "extra_time");
+    r.used_accessibility = flag_at(d, "used_accessibility");
+    r.random_levels_index = optional_int_at(d, "random_levels_index");
+    r.random_levels_order = levels_at(d, "random_levels_order");
+    r.levels_mirror = flags_at(d, "levels_mirror");
+    r.levels_swap = flags_at(d, "levels_swap");
+    r.cutscenes = int_at(d, "cutscenes");
+    r.speedrun_timer = int_at(d, "speedrun_timer");
+    r.speedrun_pausable = int_at(d, "speedrun_pausable");
+    r.order = int_at(d, "order");
+    r.mirror = int_at(d, "mirror");
+    r.swap = int_at(d, "swap");
+    return r;
+}
+
+void write_story_record(const StoryRecord& r, Value& d) {
+    if (!d.is_object()) d = Value::object();
+    put(d, "level", r.level);
+    put(d, "retries", r.retries);
+    put(d, "time", r.time);
+    put(d, "speedrun_time", r.speedrun_time);
+    put_unless_default(d, "ended", r.ended, false);
+    put_presence(d, "intro_cutscene", r.intro_cutscene);
+    put_optional(d, "extra_time", r.extra_time);
+    put_unless_default(d, "used_accessibility", r.used_accessibility, false);
+    put_optional(d, "random_levels_index", r.random_levels_index);
+    put_optional(d, "random_levels_order", r.random_levels_order);
+    put_optional(d, "levels_mirror", r.levels_mirror);
+    put_optional(d, "levels_swap", r.levels_swap);
+    put_unless_default(d, "cutscenes", r.cutscenes, 0);
+    put_unless_default(d, "speedrun_timer", r.speedrun_timer, 0);
+    put_unless_default(d, "speedrun_pausable", r.speedrun_pausable, 0);
+    put_unless_default(d, "order", r.order, 0);
+    put_unless_default(d, "mirror", r.mirror, 0);
+    put_unless_default(d, "swap", r.swap, 0);
+}
+
+SavedData read_saved_data(const Value& data) {
+    SavedData s;
+    if (!data.is_object()) return s;
+    // The language copy of the save data is not read, so any fallback serves.
+    const Value d = sanitize_save_data(data, "en");
+    s.default_save_file = int_at(d, "default_save_file", 1);
+    for (int n = 1; n <= SAVE_FILE_COUNT; ++n) {
+        auto it = d.find(save_file_key(n));
+        if (it != d.end() && it->is_object())
+            s.save_files[static_cast<size_t>(n - 1)] = read_story_record(*it);
+    }
+    if (auto it = d.find("achievements"); it != d.end() && it->is_object())
+        for (const auto& [name, flag] : it->items())
+            if (flag.is_boolean() && flag.get<bool>()) s.achievements.add(name);
+    s.last_level = d.contains("last_level");
+    s.keyboard_test = d.contains("keyboard_test");
+    if (auto it = d.find("speedrun"); it != d.end() && it->is_object())
+        s.speedrun =
+            SpeedrunChoices{flag_at(*it, "speedrun_mode"), flag_at(*it, "speedrun_pausable")};
+    return s;
+}
+
+Value achievements_value(const Achievements& achievements) {
+    Value out = Value::object();
+    for (const auto& key : achievements.unlocked) out[key] = true;
+    return out;
+}
+
+VideoSettings read_video_settings(const Value& video) {
+    VideoSettings s;
+    if (!video.is_object()) return s;
+    s.fullscreen = flag_at(video, "fullscreen", s.fullscreen);
+    s.pixel_perfect = flag_at(video, "pixel_perfect", s.pixel_perfect);
+    s.shader_curvature = flag_at(video, "shader_curvature", true);
+    s.shader_scanlines = flag_at(video, "shader_scanlines", true);
+    s.shader_distortion = flag_at(video, "shader_distortion", true);
+    s.shader_aberration = flag_at(video, "shader_aberration", true);
+    auto res = video.find("window_resolution");
+    if (res != video.end() && res->is_array() && res->size() == 2 &&
+        int_in((*res)[0], 1, MAX_WINDOW_SIDE) && int_in((*res)[1], 1, MAX_WINDOW_SIDE))
+        s.window_resolution =
+            Vec2i{static_cast<int>(*as_int((*res)[0])), static_cast<int>(*as_int((*res)[1]))};
+    return s;
+}
+
+void write_video_settings(const VideoSettings& v, Value& d) {
+    if (!d.is_object()) d = Value::object();
+    const VideoSettings absent;
+    put_unless_default(d, "fullscreen", v.fullscreen, absent.fullscreen);
+    if (v.window_resolution)
+        d["window_resolution"] = Value::array({v.window_resolution->x, v.window_resolution->y});
+    put_unless_default(d, "pixel_perfect", v.pixel_perfect, absent.pixel_perfect);
+    put_unless_default(d, "shader_curvature", v.shader_curvature, absent.shader_curvature);
+    put_unless_default(d, "shader_scanlines", v.shader_scanlines, absent.shader_scanlines);
+    put_unless_default(d, "shader_distortion", v.shader_distortion, absent.shader_distortion);
+    put_unless_default(d, "shader_aberration", v.shader_aberration, absent.shader_aberration);
+}
+
+StoredSettings read_settings(const Value& settings) {
+    StoredSettings s;
+    if (!settings.is_object()) return s;
+    const Value d = sanitize_settings(settings, "en");
+    if (auto it = d.find("language"); it != d.end() && it->is_string())
+        s.language = it->get<std::string>();
+    if (auto it = d.find("video"); it != d.end() && it->is_object())
+        s.video = read_video_settings(*it);
+    if (auto it = d.find("audio"); it != d.end() && it->is_object())
+        s.audio = AudioLevels{int_at(*it, "master", 100), int_at(*it, "music", 100),
+                              int_at(*it, "sounds", 100)};
+    if (auto it = d.find("controls_bools"); it != d.end() && it->is_object())
+        s.controls_bools = ControlsFlags{flag_at(*it, "keyboard_controls_overwitten"),
+                                         flag_at(*it, "controller_controls_overwitten")};
+    s.keyboard_test = d.contains("keyboard_test");
+    return s;
 }
 
 }  // namespace sb::game

@@ -7,7 +7,9 @@
 #include <optional>
 #include <string>
 
+#include "game/state/level_constants.hpp"
 #include "game/state/save_data.hpp"
+#include "game/state/save_records.hpp"
 
 namespace sb::game {
 
@@ -22,11 +24,6 @@ inline constexpr size_t MAX_TEXT_LENGTH = 4096;
 // More bindings than this for one action are cut off.
 inline constexpr size_t MAX_BINDINGS_PER_ACTION = 32;
 
-inline constexpr int LEVEL_INDEX_MIN = 0;
-inline constexpr int LEVEL_INDEX_MAX = 101;
-inline constexpr int LEVEL_COUNT = 102;
-inline constexpr int SAVE_FILE_COUNT = 9;
-
 // The file's text for a dictionary. Never throws: bad UTF-8 in texts is replaced.
 std::string dump_record(const Value& dictionary);
 // The dictionary of a file's text; nullopt when the text is not one well-formed record (bad
@@ -38,6 +35,21 @@ std::optional<Value> parse_record(const std::string& text);
 Value sanitize_save_data(const Value& data, const std::string& fallback_language);
 Value sanitize_settings(const Value& data, const std::string& fallback_language);
 Value sanitize_save_file_record(const Value& record);
+
+// --- the typed records -------------------------------------------------------------------------
+// Each reading checks the dictionary first (as above), so a bad value reads as absent. Each writing
+// sets the record's keys in `stored`, the dictionary it came from: the keys the game does not know
+// and the order of the keys stay, and a key the game never set is not added for a default value.
+
+StoryRecord read_story_record(const Value& record);
+void write_story_record(const StoryRecord& record, Value& stored);
+SavedData read_saved_data(const Value& data);
+Value achievements_value(const Achievements& achievements);
+StoredSettings read_settings(const Value& settings);
+VideoSettings read_video_settings(const Value& video);
+void write_video_settings(const VideoSettings& video, Value& stored);
+// The key of save file n in the save data: "save_file_" and the number.
+std::string save_file_key(int save_file_number);
 
 // The stored form of one input binding, rebuilt from its known fields; nullopt for an unknown
 // kind or a field of the wrong type or range.

@@ -5,6 +5,7 @@
 
 #include "engine/core/scene_tree.hpp"
 #include "engine/input/input_map.hpp"
+#include "game/state/level_constants.hpp"
 
 namespace sb::game {
 
@@ -75,8 +76,8 @@ Result<Replay> Replay::parse(const std::string& text) {
             const char* first = line.data() + 6;
             const char* last = line.data() + line.size();
             auto [end, ec] = std::from_chars(first, last, level);
-            if (ec != std::errc() || end != last || level < 0 || level > 101)
-                return fail("the level must be an index from 0 to 101");
+            if (ec != std::errc() || end != last || level < TUTORIAL_LEVEL || level > FINAL_LEVEL)
+                return fail("the level must be an index from " + level_index_range_text());
             replay.level = level;
             continue;
         }

@@ -16,16 +16,9 @@ namespace sb::game {
 
 namespace {
 
-constexpr int MAX_WINDOW_SIDE = 16384;
-
 // Centres a length inside another; negative when it is longer (the picture is cut evenly).
 int centred(double outer, double inner) {
     return static_cast<int>(std::floor((outer - inner) / 2.0));
-}
-
-bool read_flag(const Value& video, const char* key, bool fallback) {
-    auto it = video.find(key);
-    return it != video.end() && it->is_boolean() ? it->get<bool>() : fallback;
 }
 
 }  // namespace
@@ -72,25 +65,6 @@ float touch_play_zoom(Vec2i window) {
         return float(double(window.x) / ORIGINAL_RESOLUTION.x);
     return float(double(window.y) / ORIGINAL_RESOLUTION.y *
                  SubViewportContainer::TOUCH_PLAY_ZOOM_FACTOR);
-}
-
-VideoSettings read_video_settings(const Value& video) {
-    VideoSettings s;
-    if (!video.is_object()) return s;
-    s.fullscreen = read_flag(video, "fullscreen", s.fullscreen);
-    s.pixel_perfect = read_flag(video, "pixel_perfect", s.pixel_perfect);
-    s.shader_curvature = read_flag(video, "shader_curvature", true);
-    s.shader_scanlines = read_flag(video, "shader_scanlines", true);
-    s.shader_distortion = read_flag(video, "shader_distortion", true);
-    s.shader_aberration = read_flag(video, "shader_aberration", true);
-    auto res = video.find("window_resolution");
-    if (res != video.end() && res->is_array() && res->size() == 2 &&
-        (*res)[0].is_number_integer() && (*res)[1].is_number_integer()) {
-        auto w = (*res)[0].get<int64_t>(), h = (*res)[1].get<int64_t>();
-        if (w >= 1 && h >= 1 && w <= MAX_WINDOW_SIDE && h <= MAX_WINDOW_SIDE)
-            s.window_resolution = Vec2i{int(w), int(h)};
-    }
-    return s;
 }
 
 // --- the scaler
@@ -253,22 +227,15 @@ void SubViewportContainer::save_resolution() {
     SaveLoad* store = save_load.get();
     if (!store || !tree() || window_unusable()) return;
     sb::Display& d = display();
-    Value settings = store->get_loaded_settings();
-    Value video =
-        settings.is_object() && settings.contains("video") && settings["video"].is_object()
-            ? settings["video"]
-            : SaveLoad::default_video();
+    VideoSettings video = store->settings().video.value_or(VideoSettings{});
     if (d.is_fullscreen()) {
-        video["fullscreen"] = true;
+        video.fullscreen = true;
     } else {
-        video["fullscreen"] = false;
+        video.fullscreen = false;
         // A maximised window's size is the screen's, not one the player chose.
-        if (!d.is_maximized()) {
-            Vec2i s = d.window_size();
-            video["window_resolution"] = Value::array({s.x, s.y});
-        }
+        if (!d.is_maximized()) video.window_resolution = d.window_size();
     }
-    store->save_settings("video", video);
+    store->save_video_settings(video);
 }
 
 // --- the saved video settings
@@ -277,21 +244,19 @@ void SubViewportContainer::save_resolution() {
 void SubViewportContainer::apply_saved_video_settings(bool after_defaults) {
     SaveLoad* store = save_load.get();
     if (!store || !tree()) return;
-    Value settings = store->get_loaded_settings();
-    bool has_video =
-        settings.is_object() && settings.contains("video") && settings["video"].is_object();
-    if (!has_video) {
+    const std::optional<VideoSettings>& stored = store->settings().video;
+    if (!stored) {
         if (after_defaults) return;  // the store could not keep them; run with what we have
         // Only "video" is missing: the bindings, audio levels, language and keyboard-test mark
         // stay as they are.
-        store->save_settings("video", SaveLoad::default_video());
+        store->save_video_settings(VideoSettings{});
         sb::Handle<SubViewportContainer> self(this);
         call_deferred([self] {
             if (SubViewportContainer* s = self.get()) s->apply_saved_video_settings(true);
         });
         return;
     }
-    VideoSettings video = read_video_settings(settings["video"]);
+    const VideoSettings video = *stored;
     sb::Display& d = display();
     if (!window_from_command_line) {
         if (video.fullscreen) {
@@ -315,9 +280,8 @@ void SubViewportContainer::apply_saved_video_settings(bool after_defaults) {
 void SubViewportContainer::check_window_mode() {
     SaveLoad* store = save_load.get();
     if (!store || !tree()) return;
-    Value settings = store->get_loaded_settings();
-    if (!settings.is_object() || !settings.contains("video")) return;
-    VideoSettings video = read_video_settings(settings["video"]);
+    if (!store->settings().video) return;
+    const VideoSettings video = *store->settings().video;
     sb::Display& d = display();
     if (video.fullscreen && !d.is_fullscreen()) {
         d.set_fullscreen(true);

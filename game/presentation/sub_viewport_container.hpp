@@ -19,7 +19,7 @@
 #include "engine/core/signal.hpp"
 #include "engine/render/renderer.hpp"
 #include "game/state/main_scene_calls.hpp"
-#include "game/state/save_data.hpp"
+#include "game/state/save_records.hpp"
 
 namespace sb {
 class Camera2D;
@@ -48,19 +48,6 @@ struct ViewFit {
 ViewFit fit_view(Vec2i window, bool pixel_perfect);
 // The zoom of a level played by touch on a phone: a little smaller, to leave room for the thumbs.
 float touch_play_zoom(Vec2i window);
-
-// The "video" settings as the scaler reads them; each missing or damaged key takes its default.
-struct VideoSettings {
-    bool fullscreen = true;
-    // Absent when the stored size is missing or not two integers from 1 to 16384.
-    std::optional<Vec2i> window_resolution;
-    bool pixel_perfect = false;
-    bool shader_curvature = true;
-    bool shader_scanlines = true;
-    bool shader_distortion = true;
-    bool shader_aberration = true;
-};
-VideoSettings read_video_settings(const Value& video);
 
 // The off-screen picture of the view. Its children are offset by its position, so the camera
 // under it looks at the middle of the native picture when at (0, 0).

@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "game/state/level_constants.hpp"
+
 namespace sb::game {
 
 namespace {
@@ -41,8 +43,9 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& args) {
             const std::string* v = value("--level");
             if (!v) break;
             long n = 0;
-            if (!to_long(*v, n) || n < 0 || n > 101) {
-                r.error = "--level needs a level index from 0 to 101, not \"" + *v + "\"";
+            if (!to_long(*v, n) || n < TUTORIAL_LEVEL || n > FINAL_LEVEL) {
+                r.error = "--level needs a level index from " + level_index_range_text() +
+                          ", not \"" + *v + "\"";
                 break;
             }
             o.level = static_cast<int>(n);
@@ -82,7 +85,9 @@ std::string command_line_help() {
            "  --headless         no window, no sound\n"
            "  --frames N         quit after N frames (exit code 0 when all went well)\n"
            "  --screenshot FILE  write the shown picture as PNG before quitting\n"
-           "  --level N          start at level index N (0 to 101) in levels mode\n"
+           "  --level N          start at level index N (" +
+           level_index_range_text() +
+           ") in levels mode\n"
            "  --replay FILE      play the inputs recorded in FILE\n"
            "  --record FILE      record the inputs to FILE\n"
            "  --data-dir DIR     the folder for the save and settings files\n"

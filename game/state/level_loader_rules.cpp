@@ -1,7 +1,6 @@
 #include "game/state/level_loader_rules.hpp"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 
 namespace sb::game {
@@ -105,106 +104,6 @@ std::string retries_text(int retries) {
     char text[16];
     std::snprintf(text, sizeof text, "%05d", std::max(retries, 0));
     return text;
-}
-
-std::optional<int64_t> record_int(const Record& record, std::string_view key) {
-    if (!record.is_object()) return std::nullopt;
-    auto it = record.find(key);
-    if (it == record.end()) return std::nullopt;
-    if (it->is_number_integer()) {
-        if (it->is_number_unsigned() && it->get<uint64_t>() > static_cast<uint64_t>(INT64_MAX))
-            return std::nullopt;
-        return it->get<int64_t>();
-    }
-    // A whole number written as a real still names a count or an index.
-    if (it->is_number_float()) {
-        double v = it->get<double>();
-        if (std::isfinite(v) && v == std::floor(v) && std::fabs(v) < 9e15)
-            return static_cast<int64_t>(v);
-    }
-    return std::nullopt;
-}
-
-std::optional<double> record_number(const Record& record, std::string_view key) {
-    if (!record.is_object()) return std::nullopt;
-    auto it = record.find(key);
-    if (it == record.end() || !it->is_number()) return std::nullopt;
-    double v = it->get<double>();
-    if (!std::isfinite(v)) return std::nullopt;
-    return v;
-}
-
-std::optional<bool> record_flag(const Record& record, std::string_view key) {
-    if (!record.is_object()) return std::nullopt;
-    auto it = record.find(key);
-    if (it == record.end() || !it->is_boolean()) return std::nullopt;
-    return it->get<bool>();
-}
-
-namespace {
-
-int int_in_range(const Record& record, std::string_view key, int64_t low, int64_t high) {
-    auto v = record_int(record, key);
-    return v && *v >= low && *v <= high ? static_cast<int>(*v) : 0;
-}
-
-double non_negative_seconds(const Record& record, std::string_view key) {
-    auto v = record_number(record, key);
-    return v && *v >= 0.0 ? *v : 0.0;
-}
-
-std::optional<std::vector<int>> read_order(const Record& record) {
-    auto it = record.find("random_levels_order");
-    if (it == record.end() || !it->is_array() || it->size() != static_cast<size_t>(LEVEL_COUNT))
-        return std::nullopt;
-    std::vector<int> order;
-    order.reserve(LEVEL_COUNT);
-    for (const auto& entry : *it) {
-        if (!entry.is_number_integer()) return std::nullopt;
-        int64_t level = entry.get<int64_t>();
-        if (level < 0 || level >= LEVEL_COUNT) return std::nullopt;
-        order.push_back(static_cast<int>(level));
-    }
-    if (!is_valid_order(order)) return std::nullopt;
-    return order;
-}
-
-std::optional<std::vector<bool>> read_flags(const Record& record, std::string_view key) {
-    auto it = record.find(key);
-    if (it == record.end() || !it->is_array() || it->size() != static_cast<size_t>(LEVEL_COUNT))
-        return std::nullopt;
-    std::vector<bool> flags;
-    flags.reserve(LEVEL_COUNT);
-    for (const auto& entry : *it) {
-        if (!entry.is_boolean()) return std::nullopt;
-        flags.push_back(entry.get<bool>());
-    }
-    return flags;
-}
-
-}  // namespace
-
-StoryRecord read_story_record(const Record& stats) {
-    StoryRecord r;
-    if (!stats.is_object()) return r;
-    r.level = int_in_range(stats, "level", 0, FINAL_LEVEL);
-    r.random_levels_index = int_in_range(stats, "random_levels_index", 0, LEVEL_COUNT - 1);
-    r.random_levels_order = read_order(stats);
-    r.levels_mirror = read_flags(stats, "levels_mirror");
-    r.levels_swap = read_flags(stats, "levels_swap");
-    r.retries = int_in_range(stats, "retries", 0, INT32_MAX);
-    r.time = non_negative_seconds(stats, "time");
-    r.speedrun_time = non_negative_seconds(stats, "speedrun_time");
-    r.extra_time = int_in_range(stats, "extra_time", 0, 100);
-    r.used_accessibility = record_flag(stats, "used_accessibility").value_or(false);
-    r.speedrun_timer = record_int(stats, "speedrun_timer") == 1;
-    r.speedrun_pausable = record_int(stats, "speedrun_pausable") == 1;
-    r.order = int_in_range(stats, "order", 0, 1);
-    r.mirror = int_in_range(stats, "mirror", 0, 2);
-    r.swap = int_in_range(stats, "swap", 0, 2);
-    r.cutscenes = int_in_range(stats, "cutscenes", 0, 1);
-    r.ended = record_flag(stats, "ended").value_or(false);
-    return r;
 }
 
 }  // namespace sb::game

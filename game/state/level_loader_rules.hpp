@@ -1,6 +1,6 @@
 // The level sequence as plain functions: the list of level names, the random run order and the
-// per-level mirror and swap draws, the steps between levels, the music level, the number texts and
-// the checked reading of a story record. The level loader node applies them; tests call them alone.
+// per-level mirror and swap draws, the steps between levels, the music level, and the number texts.
+// The level loader node applies them; tests call them alone.
 #pragma once
 
 #include <array>
@@ -11,16 +11,9 @@
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include "game/state/level_constants.hpp"
 
 namespace sb::game {
-
-using Record = nlohmann::ordered_json;
-
-constexpr int LEVEL_COUNT = 102;
-constexpr int TUTORIAL_LEVEL = 0;
-constexpr int LAST_REGULAR_LEVEL = 100;
-constexpr int FINAL_LEVEL = 101;
 
 // Modifier codes as stored in a record and passed by the menus.
 enum ModifierCode : int { MODIFIER_OFF = 0, MODIFIER_ON = 1, MODIFIER_RANDOM = 2 };
@@ -57,32 +50,5 @@ int music_level(bool random, int level_index, int position, const std::vector<in
 // Three digits with leading zeros (7 -> "007"); five digits for retries, "99999" above that.
 std::string three_digits(int number);
 std::string retries_text(int retries);
-
-// A story record's values, each checked by type and range; a bad value counts as absent.
-struct StoryRecord {
-    int level = 0;                      // 0..101
-    int random_levels_index = 0;        // 0..101
-    std::optional<std::vector<int>> random_levels_order;   // only a valid run order
-    std::optional<std::vector<bool>> levels_mirror;         // only 102 flags
-    std::optional<std::vector<bool>> levels_swap;
-    int retries = 0;
-    double time = 0.0;
-    double speedrun_time = 0.0;
-    int extra_time = 0;                 // percent, 0..100
-    bool used_accessibility = false;
-    bool speedrun_timer = false;        // "speedrun_timer" is 1
-    bool speedrun_pausable = false;     // "speedrun_pausable" is 1
-    int order = 0;                      // 0 normal, 1 random
-    int mirror = MODIFIER_OFF;
-    int swap = MODIFIER_OFF;
-    int cutscenes = 0;                  // 0 shown, 1 skipped
-    bool ended = false;
-};
-StoryRecord read_story_record(const Record& stats);
-
-// Typed reads of one key of a record; a missing key or a value of another type gives nothing.
-std::optional<int64_t> record_int(const Record& record, std::string_view key);
-std::optional<double> record_number(const Record& record, std::string_view key);
-std::optional<bool> record_flag(const Record& record, std::string_view key);
 
 }  // namespace sb::game

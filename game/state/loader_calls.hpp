@@ -5,9 +5,8 @@
 
 #include <string>
 
-#include <nlohmann/json_fwd.hpp>
-
 #include "engine/core/node.hpp"
+#include "game/state/save_records.hpp"
 
 namespace sb {
 class SceneTree;
@@ -20,7 +19,7 @@ class MenuLoaderCalls {
 public:
     virtual ~MenuLoaderCalls() = default;
     virtual void set_playing(bool state) = 0;
-    virtual void load_intro_cutscene(int save_file, const nlohmann::ordered_json& data,
+    virtual void load_intro_cutscene(int save_file, const StoryRecord& data,
                                      bool ending) = 0;
     virtual void unload_end_credits() = 0;
     virtual void load_keyboard_test() = 0;
@@ -46,7 +45,7 @@ public:
     virtual void load_levels_menu() = 0;
     virtual void load_settings_menu() = 0;
     // Story play from save file 1..9 and its record; `last_level` starts at the final level.
-    virtual void manage_load_save(int save_file, nlohmann::ordered_json record, bool last_level) = 0;
+    virtual void manage_load_save(int save_file, StoryRecord record, bool last_level) = 0;
     virtual void unload_pause_menu() = 0;
     virtual void pause_to_main() = 0;
     virtual void manage_restart_game() = 0;

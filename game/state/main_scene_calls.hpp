@@ -4,11 +4,10 @@
 // simply skipped. That lets the loader run before every controller exists.
 #pragma once
 
-#include <nlohmann/json_fwd.hpp>
-
 #include "engine/core/handle.hpp"
 #include "engine/core/node.hpp"
 #include "game/state/loader_calls.hpp"
+#include "game/state/save_records.hpp"
 
 namespace sb::game {
 
@@ -83,7 +82,7 @@ class StoryCutsceneCalls {
     // The references, handed over before it enters.
     virtual void hand_over(sb::Node* menu_loader, sb::Node* music_controller,
                            sb::Node* level_loader, sb::Node* input_tracker,
-                           int save_file, const nlohmann::ordered_json& data) = 0;
+                           int save_file, const StoryRecord& data) = 0;
     virtual void set_intro() = 0;
     virtual void set_ending() = 0;
     // Skips it.

@@ -32,39 +32,35 @@ void RunStats::clear_speedrun_clock() {
 
 namespace {
 
-void write_common(Record& record, const RunStats& stats, const RunPosition& at) {
-    record["level"] = at.level_index;
-    record["retries"] = stats.retry_count;
-    record["time"] = stats.time;
-    record["speedrun_time"] = stats.speedrun_time;
+void write_common(StoryRecord& record, const RunStats& stats, const RunPosition& at) {
+    record.level = at.level_index;
+    record.retries = stats.retry_count;
+    record.time = stats.time;
+    record.speedrun_time = stats.speedrun_time;
 }
 
-void write_order_and_draws(Record& record, const RunPosition& at) {
+void write_order_and_draws(StoryRecord& record, const RunPosition& at) {
     if (at.random) {
-        record["random_levels_index"] = at.position;
-        record["random_levels_order"] = at.order ? Record(*at.order) : Record::array();
+        record.random_levels_index = at.position;
+        record.random_levels_order = at.order ? *at.order : std::vector<int>{};
     }
-    if (at.mirror == MODIFIER_RANDOM && at.levels_mirror)
-        record["levels_mirror"] = Record(*at.levels_mirror);
-    if (at.swap == MODIFIER_RANDOM && at.levels_swap)
-        record["levels_swap"] = Record(*at.levels_swap);
+    if (at.mirror == MODIFIER_RANDOM && at.levels_mirror) record.levels_mirror = *at.levels_mirror;
+    if (at.swap == MODIFIER_RANDOM && at.levels_swap) record.levels_swap = *at.levels_swap;
 }
 
 }  // namespace
 
-void write_progress(Record& record, const RunStats& stats, const RunPosition& at) {
-    if (!record.is_object()) record = Record::object();
+void write_progress(StoryRecord& record, const RunStats& stats, const RunPosition& at) {
     write_common(record, stats, at);
-    record["extra_time"] = at.extra_time;
+    record.extra_time = at.extra_time;
     // Once a run has used extra time it stays marked, whatever the setting is now.
-    if (stats.used_accessibility) record["used_accessibility"] = true;
+    if (stats.used_accessibility) record.used_accessibility = true;
     write_order_and_draws(record, at);
 }
 
-void write_ending(Record& record, const RunStats& stats, const RunPosition& at) {
-    if (!record.is_object()) record = Record::object();
+void write_ending(StoryRecord& record, const RunStats& stats, const RunPosition& at) {
     write_common(record, stats, at);
-    record["ended"] = true;
+    record.ended = true;
     write_order_and_draws(record, at);
 }
 

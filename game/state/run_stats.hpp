@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/state/level_loader_rules.hpp"
+#include "game/state/save_records.hpp"
 
 namespace sb::game {
 
@@ -47,9 +48,9 @@ struct RunPosition {
     const std::vector<bool>* levels_mirror = nullptr;
     const std::vector<bool>* levels_swap = nullptr;
 };
-// The keys a progress save writes into a story record.
-void write_progress(Record& record, const RunStats& stats, const RunPosition& at);
-// The keys the end of the game writes: the progress without the accessibility keys, and "ended".
-void write_ending(Record& record, const RunStats& stats, const RunPosition& at);
+// What a progress save writes into a story record.
+void write_progress(StoryRecord& record, const RunStats& stats, const RunPosition& at);
+// What the end of the game writes: the progress without the accessibility fields, and `ended`.
+void write_ending(StoryRecord& record, const RunStats& stats, const RunPosition& at);
 
 }  // namespace sb::game

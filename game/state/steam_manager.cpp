@@ -51,11 +51,9 @@ void SteamManager::initialize_steam() {
     initialized_ = status != answer.end() && status->is_number_integer() && status->get<long long>() == 0;
 }
 
-void SteamManager::unlock_achievements(const Value& achievements_dictionary) {
-    if (!initialized_ || !achievements_dictionary.is_object()) return;
-    for (const auto& [key, unlocked] : achievements_dictionary.items()) {
-        // The dictionary holds key to true; anything else is not an unlocked achievement.
-        if (!unlocked.is_boolean() || !unlocked.get<bool>()) continue;
+void SteamManager::unlock_achievements(const Achievements& achievements) {
+    if (!initialized_) return;
+    for (const std::string& key : achievements.unlocked) {
         log::print("unlocked achievement: " + key);
         client_->set_achievement(key);
         client_->store_stats();

@@ -10,6 +10,7 @@
 
 #include "engine/core/node.hpp"
 #include "game/state/save_data.hpp"
+#include "game/state/save_records.hpp"
 
 namespace sb::game {
 
@@ -60,8 +61,8 @@ public:
     // Registers itself in Global and initialises the client; on Steam builds this runs when the
     // bridge becomes ready.
     void initialize_steam();
-    // Sets every achievement of the dictionary on the client, storing the statistics after each.
-    void unlock_achievements(const Value& achievements_dictionary);
+    // Sets every achievement held on the client, in order, storing the statistics after each.
+    void unlock_achievements(const Achievements& achievements);
     bool is_initialized() const { return initialized_; }
     SteamClient& client() { return *client_; }
 

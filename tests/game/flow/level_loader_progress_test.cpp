@@ -16,9 +16,12 @@ Record story(Record extra = Record::object()) {
 }
 
 TEST_F(ProgressTest, StoryEntryTakesTheRecordAndStartsBothClocks) {
-    loader->load_stats(3, story({{"level", 12}, {"retries", 40}, {"time", 100.0},
-                                 {"speedrun_time", 90.0}, {"extra_time", 30},
-                                 {"speedrun_timer", 1}}));
+    load_story(3, story({{"level", 12},
+                         {"retries", 40},
+                         {"time", 100.0},
+                         {"speedrun_time", 90.0},
+                         {"extra_time", 30},
+                         {"speedrun_timer", 1}}));
     Global& global = Global::get();
     EXPECT_TRUE(global.in_story_mode);
     EXPECT_TRUE(global.speedrun_mode);
@@ -49,7 +52,7 @@ TEST_F(ProgressTest, LevelsModeStartsNoClock) {
 TEST_F(ProgressTest, AStoryWinSavesTheRecordInEitherOrder) {
     for (int order : {0, 1}) {
         SCOPED_TRACE(order ? "random order" : "normal order");
-        loader->load_stats(2, story({{"order", order}, {"retries", 7}}));
+        load_story(2, story({{"order", order}, {"retries", 7}}));
         loader->load_level();
         frames(1);
         loader->next_level(false);
@@ -67,7 +70,7 @@ TEST_F(ProgressTest, AStoryWinSavesTheRecordInEitherOrder) {
 }
 
 TEST_F(ProgressTest, ExtraTimeMarksTheRunAndBlocksAchievements) {
-    loader->load_stats(1, story({{"level", 1}, {"extra_time", 20}}));
+    load_story(1, story({{"level", 1}, {"extra_time", 20}}));
     loader->load_level();
     frames(1);
     loader->next_level(false);
@@ -103,7 +106,7 @@ TEST_F(ProgressTest, WinningALevelGrantsItsAchievementButSkippingDoesNot) {
 
 TEST_F(ProgressTest, TheFinalStepOfTheStoryUnlocksTheFinalLevel) {
     // With cutscenes on, the ending cutscene follows instead of a counter screen.
-    loader->load_stats(4, story({{"level", 100}, {"cutscenes", 0}}));
+    load_story(4, story({{"level", 100}, {"cutscenes", 0}}));
     loader->load_level();
     frames(1);
     loader->next_level(false);
@@ -115,7 +118,7 @@ TEST_F(ProgressTest, TheFinalStepOfTheStoryUnlocksTheFinalLevel) {
     EXPECT_EQ(achievements(), (Record{{"dungeon_master", true}}));
 
     // With cutscenes off the final level loads at once.
-    loader->load_stats(5, story({{"level", 100}, {"cutscenes", 1}}));
+    load_story(5, story({{"level", 100}, {"cutscenes", 1}}));
     loader->load_level();
     frames(1);
     loader->next_level(false);
@@ -125,7 +128,7 @@ TEST_F(ProgressTest, TheFinalStepOfTheStoryUnlocksTheFinalLevel) {
 }
 
 TEST_F(ProgressTest, AFinishedSaveFileIsNotChangedAgain) {
-    loader->load_stats(6, story({{"level", 101}, {"retries", 12}}));
+    load_story(6, story({{"level", 101}, {"retries", 12}}));
     loader->load_level();
     frames(1);
     loader->save_ending();
@@ -149,11 +152,14 @@ TEST_F(ProgressTest, BeatGameAchievementsReachTheStoreClientOnSteamBuilds) {
     ASSERT_TRUE(bridge->is_initialized());
 
     Random random(9);
-    loader->load_stats(1, story({{"level", 101}, {"retries", 301}, {"time", 2000.0},
-                                 {"speedrun_time", 1700.0}, {"order", 1},
-                                 {"random_levels_index", 101},
-                                 {"random_levels_order", draw_random_order(0, random)},
-                                 {"mirror", 2}}));
+    load_story(1, story({{"level", 101},
+                         {"retries", 301},
+                         {"time", 2000.0},
+                         {"speedrun_time", 1700.0},
+                         {"order", 1},
+                         {"random_levels_index", 101},
+                         {"random_levels_order", draw_random_order(0, random)},
+                         {"mirror", 2}}));
     loader->manage_beat_game_achievements();
     EXPECT_EQ(achievements(),
               (Record{{"twinhand", true}, {"speedrun", true}, {"randomizer", true}}));

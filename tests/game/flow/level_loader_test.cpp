@@ -47,7 +47,7 @@ TEST_F(LevelLoaderTest, RandomOrderHoldsEveryLevelWithTheChosenOneFirstAndTheFin
     loader->load_single_level_options(101, WHEN_WINNING_RANDOM, 0, 0);
     EXPECT_FALSE(loader->is_random_order());
 
-    loader->load_stats(2, story_record({{"order", 1}}));
+    load_story(2, story_record({{"order", 1}}));
     EXPECT_TRUE(loader->is_random_order());
     EXPECT_EQ(loader->random_levels_order.front(), 0);
     EXPECT_EQ(loader->random_levels_order.back(), 101);
@@ -69,7 +69,7 @@ TEST_F(LevelLoaderTest, MirrorAndSwapFollowTheModifierAndTheStoredDraws) {
     for (const auto& c : cases) {
         Record r = story_record({{"level", c.level}, {"mirror", c.mirror}, {"swap", c.swap},
                                  {"levels_mirror", mirror_draws}, {"levels_swap", swap_draws}});
-        loader->load_stats(1, r);
+        load_story(1, r);
         loader->load_level();
         frames(1);
         auto* controller = loader->live_level_controller();
@@ -87,7 +87,7 @@ TEST_F(LevelLoaderTest, BrokenDrawsOrOrderInARecordAreDrawnAgain) {
     Record r = story_record({{"level", 12}, {"mirror", 2}, {"levels_mirror", {true, false}},
                              {"order", 1}, {"random_levels_index", 40},
                              {"random_levels_order", std::vector<int>(102, 3)}});
-    loader->load_stats(1, r);
+    load_story(1, r);
     EXPECT_EQ(loader->levels_mirror.size(), 102u);
     EXPECT_TRUE(is_valid_order(loader->random_levels_order));
     EXPECT_EQ(loader->random_levels_index, 0);
@@ -97,7 +97,7 @@ TEST_F(LevelLoaderTest, BrokenDrawsOrOrderInARecordAreDrawnAgain) {
     EXPECT_EQ(live_levels().size(), 1u);
 
     // Out-of-range and mistyped values count as absent.
-    loader->load_stats(1, story_record({{"level", 4000}, {"retries", "lots"}, {"mirror", 9}}));
+    load_story(1, story_record({{"level", 4000}, {"retries", "lots"}, {"mirror", 9}}));
     EXPECT_EQ(loader->level_index, 0);
     EXPECT_EQ(loader->run_stats().retry_count, 0);
     EXPECT_EQ(loader->mirror_mode(), 0);
@@ -311,7 +311,7 @@ TEST_F(LevelLoaderTest, AMissingMapPrintsOneLineAndLeavesASafeState) {
 }
 
 TEST_F(LevelLoaderTest, MusicFollowsTheRunPositionInRandomOrder) {
-    loader->load_stats(1, story_record({{"order", 1}}));
+    load_story(1, story_record({{"order", 1}}));
     loader->load_level();
     frames(1);
     music->calls.clear();

@@ -14,16 +14,20 @@
 #include "engine/core/node2d.hpp"
 #include "engine/core/scene_tree.hpp"
 #include "engine/input/input_map.hpp"
-#include "game/state/global.hpp"
 #include "game/flow/level_loader.hpp"
 #include "game/flow/main_scene.hpp"
-#include "game/state/main_scene_calls.hpp"
-#include "game/state/scenes.hpp"
 #include "game/level/general_level_controller.hpp"
 #include "game/persistence/save_load.hpp"
+#include "game/persistence/save_schema.hpp"
 #include "game/player/player_chara.hpp"
+#include "game/state/global.hpp"
+#include "game/state/main_scene_calls.hpp"
+#include "game/state/scenes.hpp"
 
 namespace sb::game::testing {
+
+// A record in its stored form, as the tests write and check it.
+using Record = nlohmann::ordered_json;
 
 class TempFolder {
 public:
@@ -48,7 +52,7 @@ public:
     std::vector<std::string> calls;
     bool playing = false;
     void set_playing(bool state) override { playing = state; }
-    void load_intro_cutscene(int save_file, const nlohmann::ordered_json&, bool ending) override {
+    void load_intro_cutscene(int save_file, const StoryRecord&, bool ending) override {
         calls.push_back("cutscene " + std::to_string(save_file) + (ending ? " ending" : " intro"));
     }
     void unload_end_credits() override { calls.push_back("unload_end_credits"); }
@@ -149,6 +153,10 @@ protected:
         loader->load_single_level_options(level, when_winning, mirror, swap);
         loader->load_level();
         frames(1);
+    }
+    // Story mode from a record in its stored form, read as the save store reads it.
+    void load_story(int save_file, const Record& stored) {
+        loader->load_stats(save_file, read_story_record(stored));
     }
     Record saved_record(int save_file) const {
         Value data = save_load->get_loaded_data();

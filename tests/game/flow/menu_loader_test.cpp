@@ -40,7 +40,7 @@ class FakeCutscene : public sb::Node2D, public StoryCutsceneCalls {
     int save_file = 0;
     bool active = false;
     void hand_over(sb::Node*, sb::Node*, sb::Node*, sb::Node*, int file,
-                   const nlohmann::ordered_json&) override {
+                   const StoryRecord&) override {
         save_file = file;
     }
     void set_intro() override { calls.push_back("intro"); }
@@ -68,7 +68,7 @@ class MenuLoaderTest : public MenuWorld {
         Record record = SaveLoad::fresh_save_file_record();
         record["level"] = level;
         record["cutscenes"] = 1;
-        menus->manage_load_save(file, record, false);
+        menus->manage_load_save(file, read_story_record(record), false);
         frames(2);
         ASSERT_TRUE(level_running());
     }
@@ -178,7 +178,7 @@ TEST_F(MenuLoaderTest,
        AFreshFileWithCutscenesPlaysTheIntroWithTheClocksRunningAndPausingItSavesNothing) {
     register_cutscene();
     open_main_menu();
-    menus->manage_load_save(6, SaveLoad::fresh_save_file_record(), false);
+    menus->manage_load_save(6, read_story_record(SaveLoad::fresh_save_file_record()), false);
     frames(2);
     ASSERT_NE(cutscene, nullptr);
     EXPECT_EQ(cutscene->calls, std::vector<std::string>{"intro"});
@@ -208,7 +208,7 @@ TEST_F(MenuLoaderTest,
     // The cutscene ends into the level, marking the intro as seen.
     Record record = SaveLoad::fresh_save_file_record();
     record["intro_cutscene"] = true;
-    menus->manage_load_save(6, record, false);
+    menus->manage_load_save(6, read_story_record(record), false);
     frames(2);
     EXPECT_TRUE(level_running());
     EXPECT_EQ(menus->cutscene_instance(), nullptr);
@@ -219,11 +219,11 @@ TEST_F(MenuLoaderTest, WithCutscenesOffPlayStartsAtOnce) {
     open_main_menu();
     Record record = SaveLoad::fresh_save_file_record();
     record["cutscenes"] = 1;
-    menus->manage_load_save(2, record, false);
+    menus->manage_load_save(2, read_story_record(record), false);
     frames(2);
     EXPECT_EQ(cutscene, nullptr);
     EXPECT_TRUE(level_running());
-    EXPECT_EQ(loader->get_data()["intro_cutscene"], true);
+    EXPECT_TRUE(loader->get_data().intro_cutscene);
 }
 
 TEST_F(MenuLoaderTest, SettingsOpenedFromThePauseReturnToThePauseOnTheSettingsEntry) {

@@ -22,7 +22,7 @@ TEST_F(PauseMenuTest, StoryChoicesWithAndWithoutSpeedrunMode) {
     Record record = SaveLoad::fresh_save_file_record();
     record["cutscenes"] = 1;
     record["level"] = 2;
-    menus->manage_load_save(1, record, false);
+    menus->manage_load_save(1, read_story_record(record), false);
     frames(2);
     tap("pause");
     PauseMenu* pause = screen<PauseMenu>();
@@ -37,7 +37,7 @@ TEST_F(PauseMenuTest, StoryChoicesWithAndWithoutSpeedrunMode) {
     frames(2);
 
     record["speedrun_timer"] = 1;
-    menus->manage_load_save(1, record, false);
+    menus->manage_load_save(1, read_story_record(record), false);
     frames(2);
     tap("pause");
     pause = screen<PauseMenu>();

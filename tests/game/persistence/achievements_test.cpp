@@ -58,10 +58,10 @@ TEST(Achievements, StoryConditions) {
 }
 
 TEST(Achievements, ExtraTimeBlocksEveryOne) {
-    Value a = Value::object();
+    Achievements a;
     EXPECT_FALSE(add_level_achievement(a, 1, 10));
     EXPECT_FALSE(add_beat_game_achievements(a, FinishedRun{}, 100));
-    EXPECT_EQ(a, Value::object());
+    EXPECT_EQ(a, Achievements{});
     EXPECT_TRUE(add_level_achievement(a, 1, 0));
     EXPECT_FALSE(add_level_achievement(a, 1, 0));  // already held
     EXPECT_FALSE(add_level_achievement(a, 2, 0));  // no achievement for this level

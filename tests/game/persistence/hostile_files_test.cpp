@@ -4,6 +4,7 @@
 
 #include <optional>
 
+#include "game/persistence/save_schema.hpp"
 #include "save_test_support.hpp"
 
 namespace sb::game::testing {
@@ -46,6 +47,13 @@ Value many(size_t n, const Value& item) {
     return list;
 }
 
+// The run order of full_record(37) with one entry changed.
+Value order_with(size_t at, const Value& entry) {
+    Value order = full_record(37)["random_levels_order"];
+    order[at] = entry;
+    return order;
+}
+
 Value nested(int depth) {
     Value v = 1;
     for (int i = 0; i < depth; ++i) v = Value::array({v});
@@ -71,22 +79,56 @@ const std::vector<HostileCase>& cases() {
         {"LevelAbove", false, "/save_file_2/level", 102, std::nullopt},
         {"LevelNegative", false, "/save_file_2/level", -1, std::nullopt},
         {"LevelText", false, "/save_file_2/level", "5", std::nullopt},
+        {"LevelHugeReal", false, "/save_file_2/level", 1e300, std::nullopt},
         {"RetriesNegative", false, "/save_file_2/retries", -3, std::nullopt},
         {"RetriesHuge", false, "/save_file_2/retries", 1e30, std::nullopt},
+        {"RetriesText", false, "/save_file_2/retries", "many", std::nullopt},
         {"TimeNegative", false, "/save_file_2/time", -1.0, std::nullopt},
         {"TimeText", false, "/save_file_2/time", "long", std::nullopt},
         {"TimeHuge", false, "/save_file_2/speedrun_time", 1e300, std::nullopt},
         {"EndedNumber", false, "/save_file_2/ended", 1, std::nullopt},
         {"ExtraTimeAbove", false, "/save_file_2/extra_time", 101, std::nullopt},
+        {"ExtraTimeFarAbove", false, "/save_file_2/extra_time", 250, std::nullopt},
         {"IndexAbove", false, "/save_file_2/random_levels_index", 102, std::nullopt},
-        {"OrderShort", false, "/save_file_2/random_levels_order", many(101, 0), std::nullopt,
+        {"IndexFarAbove", false, "/save_file_2/random_levels_index", 150, std::nullopt},
+        {"IndexText", false, "/save_file_2/random_levels_index", "3", std::nullopt},
+        {"OrderShort",
+         false,
+         "/save_file_2/random_levels_order",
+         many(101, 0),
+         std::nullopt,
          {"/save_file_2/random_levels_index"}},
-        {"OrderRepeats", false, "/save_file_2/random_levels_order", many(102, 7), std::nullopt,
+        {"OrderRepeats",
+         false,
+         "/save_file_2/random_levels_order",
+         many(102, 7),
+         std::nullopt,
+         {"/save_file_2/random_levels_index"}},
+        {"OrderOutOfRange",
+         false,
+         "/save_file_2/random_levels_order",
+         order_with(4, 500),
+         std::nullopt,
+         {"/save_file_2/random_levels_index"}},
+        {"OrderFinalNotLast",
+         false,
+         "/save_file_2/random_levels_order",
+         order_with(101, 37),
+         std::nullopt,
+         {"/save_file_2/random_levels_index"}},
+        {"OrderText",
+         false,
+         "/save_file_2/random_levels_order",
+         "not a list",
+         std::nullopt,
          {"/save_file_2/random_levels_index"}},
         {"MirrorDrawsShort", false, "/save_file_2/levels_mirror", many(5, true), std::nullopt},
+        {"MirrorDrawsNumbers", false, "/save_file_2/levels_mirror", many(102, 1), std::nullopt},
         {"SwapDrawsHuge", false, "/save_file_2/levels_swap", many(200000, true), std::nullopt},
         {"MirrorModifier", false, "/save_file_2/mirror", 3, std::nullopt},
+        {"SwapModifier", false, "/save_file_2/swap", -1, std::nullopt},
         {"OrderModifier", false, "/save_file_2/order", 2, std::nullopt},
+        {"OrderModifierFar", false, "/save_file_2/order", 7, std::nullopt},
         {"RecordText", false, "/save_file_2", "text", std::nullopt},
         {"SaveFileZero", false, "/save_file_0", full_record(3), std::nullopt},
         {"SaveFileTen", false, "/save_file_10", full_record(3), std::nullopt},
@@ -112,22 +154,41 @@ const std::vector<HostileCase>& cases() {
         {"VolumeAbove", true, "/audio/master", 101, Value(100)},
         {"VolumeText", true, "/audio/music", "loud", Value(100)},
         {"AudioText", true, "/audio", "loud", std::nullopt},
-        {"EventUnknownKind", true, "/controls/left_l/0", {{"type", "mouse_button"}, {"button_index", 1}},
+        {"EventUnknownKind",
+         true,
+         "/controls/left_l/0",
+         {{"type", "mouse_button"}, {"button_index", 1}},
          std::nullopt},
-        {"EventNoKind", true, "/controls/left_l/0", {{"keycode", 65}, {"physical_keycode", 65}},
+        {"EventNoKind",
+         true,
+         "/controls/left_l/0",
+         {{"keycode", 65}, {"physical_keycode", 65}},
          std::nullopt},
-        {"EventKeycodeText", true, "/controls/left_l/0",
-         {{"type", "key"}, {"keycode", "65"}, {"physical_keycode", 65}}, std::nullopt},
-        {"EventNoDirection", true, "/controls/left_l/0",
-         {{"type", "joypad_motion"}, {"device", 0}, {"axis", 0}, {"axis_value", 0.0}}, std::nullopt},
-        {"EventNoKey", true, "/controls/left_l/0",
-         {{"type", "key"}, {"keycode", 0}, {"physical_keycode", 0}}, std::nullopt},
-        {"EventNegativeButton", true, "/controls/left_l/0",
-         {{"type", "joypad_button"}, {"device", 0}, {"button_index", -4}}, std::nullopt},
+        {"EventKeycodeText",
+         true,
+         "/controls/left_l/0",
+         {{"type", "key"}, {"keycode", "65"}, {"physical_keycode", 65}},
+         std::nullopt},
+        {"EventNoDirection",
+         true,
+         "/controls/left_l/0",
+         {{"type", "joypad_motion"}, {"device", 0}, {"axis", 0}, {"axis_value", 0.0}},
+         std::nullopt},
+        {"EventNoKey",
+         true,
+         "/controls/left_l/0",
+         {{"type", "key"}, {"keycode", 0}, {"physical_keycode", 0}},
+         std::nullopt},
+        {"EventNegativeButton",
+         true,
+         "/controls/left_l/0",
+         {{"type", "joypad_button"}, {"device", 0}, {"button_index", -4}},
+         std::nullopt},
         {"EventList", true, "/controls/left_l/0", Value::array({1, 2}), std::nullopt},
         {"BindingsNotAList", true, "/controls/left_l", 5, std::nullopt},
         {"UnknownAction", true, "/controls/fly", Value::array({key_event(70)}), std::nullopt},
-        {"ControlsBoolText", true, "/controls_bools/keyboard_controls_overwitten", "true", std::nullopt},
+        {"ControlsBoolText", true, "/controls_bools/keyboard_controls_overwitten", "true",
+         std::nullopt},
         {"KeyboardTestNumber", true, "/keyboard_test", 1, std::nullopt},
     };
     return all;
@@ -164,6 +225,11 @@ TEST_P(HostileFiles, TheBadKeyFallsBackAndTheRestIsKept) {
         erase_at(expected, ptr);
     for (const char* extra : c.also_removed) erase_at(expected, Ptr(extra));
     EXPECT_EQ(loaded, expected);
+    // The typed records read the hostile file as the one without the bad key.
+    if (c.settings)
+        EXPECT_EQ(store->settings(), read_settings(expected));
+    else
+        EXPECT_EQ(store->saved_data(), read_saved_data(expected));
     // A value problem is not a damaged file: nothing is kept aside or replaced.
     EXPECT_FALSE(fs::exists(f.exe / "save.bad"));
     EXPECT_FALSE(fs::exists(f.user / "settings.bad"));

@@ -88,27 +88,6 @@ TEST(FitView, TouchPlayZoomLeavesRoomForTheThumbs) {
     EXPECT_FLOAT_EQ(touch_play_zoom({0, 0}), 1.0f);
 }
 
-TEST(VideoSettingsReader, DamagedKeysTakeTheirDefaults) {
-    Value video = {{"fullscreen", "yes"},
-                   {"window_resolution", {1000, 800}},
-                   {"pixel_perfect", true},
-                   {"shader_scanlines", false},
-                   {"shader_aberration", 1}};
-    VideoSettings s = read_video_settings(video);
-    EXPECT_TRUE(s.fullscreen);
-    EXPECT_EQ(s.window_resolution, (Vec2i{1000, 800}));
-    EXPECT_TRUE(s.pixel_perfect);
-    EXPECT_FALSE(s.shader_scanlines);
-    EXPECT_TRUE(s.shader_aberration && s.shader_curvature && s.shader_distortion);
-    for (Value bad :
-         {Value::array({0, 800}), Value::array({1000}), Value::array({1e9, 800}),
-          Value::array({1000.5, 800}), Value("1000x800"), Value::array({1 << 20, 1 << 20})}) {
-        video["window_resolution"] = bad;
-        EXPECT_FALSE(read_video_settings(video).window_resolution) << bad.dump();
-    }
-    EXPECT_TRUE(read_video_settings(Value("garbage")).fullscreen);
-}
-
 TEST_F(ScreenTest, StartAppliesTheSavedWindowPixelPerfectAndShaderChoices) {
     Value video = windowed_video(1000, 800, true);
     video["shader_scanlines"] = false;

@@ -54,31 +54,35 @@ TEST(ProgressRecord, WritesTheRunAndKeepsTheAccessibilityMark) {
     std::vector<bool> mirror(102, true);
     RunPosition at{12, 0, true, 12, &order, MODIFIER_RANDOM, MODIFIER_ON, &mirror, nullptr};
 
-    Record record = {{"used_accessibility", true}, {"mirror", 2}};
+    StoryRecord record;
+    record.used_accessibility = true;
+    record.mirror = 2;
     write_progress(record, stats, at);
-    EXPECT_EQ(record["level"], 12);
-    EXPECT_EQ(record["retries"], 3);
-    EXPECT_EQ(record["time"], 7.5);
-    EXPECT_EQ(record["speedrun_time"], 6.0);
-    EXPECT_EQ(record["extra_time"], 0);
-    EXPECT_EQ(record["used_accessibility"], true);  // never written back to false
-    EXPECT_EQ(record["random_levels_index"], 12);
-    EXPECT_EQ(record["random_levels_order"].size(), 102u);
-    EXPECT_EQ(record["levels_mirror"].size(), 102u);
-    EXPECT_FALSE(record.contains("levels_swap"));
-    EXPECT_FALSE(record.contains("ended"));
+    EXPECT_EQ(record.level, 12);
+    EXPECT_EQ(record.retries, 3);
+    EXPECT_EQ(record.time, 7.5);
+    EXPECT_EQ(record.speedrun_time, 6.0);
+    EXPECT_EQ(record.extra_time, 0);
+    EXPECT_TRUE(record.used_accessibility);  // never written back to false
+    EXPECT_EQ(record.random_levels_index, 12);
+    ASSERT_TRUE(record.random_levels_order);
+    EXPECT_EQ(record.random_levels_order->size(), 102u);
+    ASSERT_TRUE(record.levels_mirror);
+    EXPECT_EQ(record.levels_mirror->size(), 102u);
+    EXPECT_FALSE(record.levels_swap);
+    EXPECT_FALSE(record.ended);
 
-    Record normal_order;
+    StoryRecord normal_order;
     write_progress(normal_order, stats, RunPosition{5, 20});
-    EXPECT_FALSE(normal_order.contains("random_levels_index"));
-    EXPECT_FALSE(normal_order.contains("used_accessibility"));
-    EXPECT_EQ(normal_order["extra_time"], 20);
+    EXPECT_FALSE(normal_order.random_levels_index);
+    EXPECT_FALSE(normal_order.used_accessibility);
+    EXPECT_EQ(normal_order.extra_time, 20);
 
-    Record ending;
+    StoryRecord ending;
     write_ending(ending, stats, RunPosition{101, 20});
-    EXPECT_EQ(ending["ended"], true);
-    EXPECT_EQ(ending["level"], 101);
-    EXPECT_FALSE(ending.contains("extra_time"));
+    EXPECT_TRUE(ending.ended);
+    EXPECT_EQ(ending.level, 101);
+    EXPECT_FALSE(ending.extra_time);
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ TEST(SteamManager, AFailedOrAbsentClientLeavesItInert) {
     auto* failed = tree.root()->add<SteamManager>(std::move(fake));
     EXPECT_FALSE(failed->is_initialized());
     log::Capture cap;
-    failed->unlock_achievements({{"glass", true}});
+    failed->unlock_achievements(Achievements{{"glass"}});
     EXPECT_TRUE(client->achievements_set.empty());
     EXPECT_EQ(cap.text(), "");
 
@@ -54,7 +54,7 @@ TEST(SteamManager, WithoutSteamTheBridgeDoesNothingAtAll) {
     FakeSteamClient* client = fake.get();
     log::Capture cap;
     auto* bridge = tree.root()->add<SteamManager>(std::move(fake));
-    bridge->unlock_achievements({{"glass", true}});
+    bridge->unlock_achievements(Achievements{{"glass"}});
     EXPECT_TRUE(client->calls.empty());
     EXPECT_EQ(cap.text(), "");
     EXPECT_FALSE(Global::get().steam_manager);
@@ -67,7 +67,7 @@ TEST(SteamManager, UnlockingSetsEachAchievementInOrderAndStoresAfterEach) {
     FakeSteamClient* client = fake.get();
     auto* bridge = tree.root()->add<SteamManager>(std::move(fake), "7");
     log::Capture cap;
-    bridge->unlock_achievements({{"swapper", true}, {"box", true}, {"glass", false}});
+    bridge->unlock_achievements(Achievements{{"swapper", "box"}});
     EXPECT_EQ(client->calls, (std::vector<std::string>{"init:7", "set:swapper", "store", "set:box", "store"}));
     EXPECT_EQ(cap.text(), "unlocked achievement: swapper\nunlocked achievement: box\n");
 }
