@@ -123,6 +123,12 @@ def clank(r, f, seconds=0.09, bright=1.0):
     return mix(ring * bright, tick * 0.6)
 
 
+def looped(filt, x, *args):
+    """filt applied to x as if x had been playing before: the filter runs over two copies and the
+    second is kept, so the sound's end runs straight into its start when it loops."""
+    return filt(np.concatenate([x, x]), *args)[len(x):]
+
+
 def thud(f0, f1, seconds):
     return triangle(sweep(f0, f1, seconds)) * env(seconds, attack=0.001, curve=2.5)
 
@@ -165,7 +171,7 @@ def moving_platform(r, base=70.0, ticks=4):
     # loops: a low gear hum with evenly spaced cog ticks, so the loop point is not heard
     length = 0.8
     n = int(length * 44100)
-    hum = lowpass(square(np.full(n, base), 0.5), 500) * 0.6
+    hum = looped(lowpass, square(np.full(n, base), 0.5), 500) * 0.6
     cogs = np.zeros(n)
     for k in range(ticks):
         c = highpass(noise(0.02, r, 9000), 1200) * env(0.02, attack=0.0005, curve=3)
@@ -262,7 +268,7 @@ def piston_down(r):
 def box_slide(r):
     # loops: wood scraping over stone, a rough low grind that keeps a steady level
     length = 0.6
-    grind = lowpass(noise(length, r, 2500), 900)
+    grind = looped(lowpass, noise(length, r, 2500), 900)
     wobble = 0.75 + 0.25 * np.sin(2 * np.pi * 10 / length * np.arange(int(length * 44100)) / 44100)
     return grind * wobble
 
@@ -327,7 +333,7 @@ def mace_swing_forest(r):
 def spikeball_move(r):
     # loops: the ball rolling in its slot, an iron tick on every turn
     length = 0.5
-    out = lowpass(square(np.full(int(length * 44100), 60.0), 0.5), 400) * 0.35
+    out = looped(lowpass, square(np.full(int(length * 44100), 60.0), 0.5), 400) * 0.35
     for k in range(4):
         c = clank(r, 1300, 0.03) * 0.6
         i = int(k * length / 4 * 44100)
@@ -413,8 +419,14 @@ SOUNDS = {
 }
 
 
-def normalise(x, target_db):
-    x = fade_edges(np.asarray(x, dtype=np.float64))
+# Played on repeat by the game: their ends meet without a ramp, and every period in them is whole.
+LOOPS = {"moving_platform", "moving_platform_long", "box_slide", "spikeball_move", "spikeball_move_forest"}
+
+
+def normalise(x, target_db, loop=False):
+    x = np.asarray(x, dtype=np.float64)
+    if not loop:
+        x = fade_edges(x)
     gain = 10 ** ((target_db - loudness.rms_db(x)) / 20)
     peak_room = 10 ** (PEAK_LIMIT_DB / 20) / np.max(np.abs(x))
     return x * min(gain, peak_room)
@@ -423,7 +435,7 @@ def normalise(x, target_db):
 def main(out_root):
     for name, recipe in SOUNDS.items():
         target = TARGET_UI_RMS_DB if name.startswith("ui_") else TARGET_RMS_DB
-        wav.write(out_root / "sounds" / f"{name}.wav", normalise(recipe(rng_for(name)), target))
+        wav.write(out_root / "sounds" / f"{name}.wav", normalise(recipe(rng_for(name)), target, name in LOOPS))
 
 
 if __name__ == "__main__":
