@@ -293,16 +293,17 @@ def smasher_hit(r):
 
 
 def smasher_chain(r):
-    # the chain winding the block back up: a ratchet ticking at an even pace for the 2 s climb
-    length = 2.0
+    # loops while the chain winds the block back up (the lock stops it): a ratchet ticking at an
+    # even pace over a low drum of the winch
+    length = 0.4
     out = np.zeros(int(length * 44100))
-    for k in range(int(length / 0.1)):
+    for k in range(4):
         c = clank(r, 1800 + 200 * (k % 2), 0.04) * (0.8 if k % 2 else 1.0)
         i = int(k * 0.1 * 44100)
-        out[i:i + len(c)] += c[:len(out) - i]
-    drum = lowpass(square(np.full(len(out), 75.0), 0.5), 400) * 0.25
-    out = mix(out, drum) * env(len(out), attack=0.01, hold=1.7, curve=1)
+        out[i:i + len(c)] += c
+    drum = looped(lowpass, square(np.full(len(out), 75.0), 0.5), 400) * 0.25
     # a soft limit so the ticks do not stand out of the steady winding
+    out = mix(out, drum)
     return np.tanh(2.5 * out / np.max(np.abs(out)))
 
 
@@ -420,7 +421,8 @@ SOUNDS = {
 
 
 # Played on repeat by the game: their ends meet without a ramp, and every period in them is whole.
-LOOPS = {"moving_platform", "moving_platform_long", "box_slide", "spikeball_move", "spikeball_move_forest"}
+LOOPS = {"moving_platform", "moving_platform_long", "box_slide", "smasher_chain", "spikeball_move",
+         "spikeball_move_forest"}
 
 
 def normalise(x, target_db, loop=False):
