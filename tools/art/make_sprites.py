@@ -1,5 +1,6 @@
 #!/usr/bin/python3
-"""Builds every sprite sheet of tools/art/sprites/*.sprite into assets/sprites/<name>.png + .json."""
+"""Builds every sprite sheet of tools/art/sprites/**/*.sprite into assets/sprites/<folder>/<name>.png + .json
+(a source in sprites/mechanisms/ lands in assets/sprites/mechanisms/)."""
 import pathlib
 import sys
 
@@ -10,9 +11,10 @@ HERE = pathlib.Path(__file__).resolve().parent
 
 
 def main(out_root):
-    for src in sorted((HERE / "sprites").glob("*.sprite")):
+    root = HERE / "sprites"
+    for src in sorted(root.rglob("*.sprite")):
         s = sheet.parse(src.read_text(), where=str(src.relative_to(HERE.parents[1])))
-        sheet.write(s, out_root / "sprites" / f"{s.name}.png")
+        sheet.write(s, out_root / "sprites" / src.parent.relative_to(root) / f"{s.name}.png")
 
 
 if __name__ == "__main__":
