@@ -305,30 +305,33 @@ TEST_F(MenuLoaderTest, AClosingScreenReturnsToTheEntryThatOpenedIt) {
     };
     struct Return {
         const char* closing;
-        void (MenuLoader::*close)();
+        void (*close)(MenuLoader&);
         const char* parent;
         const char* entry;
     };
     const Return returns[] = {
-        {"modifiers menu", &MenuLoader::modifiers_to_save, "save_menu", "modifiers"},
-        {"levels menu", &MenuLoader::levels_to_main, "main_menu", "levels"},
-        {"settings hub", &MenuLoader::settings_to_main, "main_menu", "settings"},
-        {"keys finder", &MenuLoader::test_to_controls, "controls_menu", "test"},
-        {"language menu", &MenuLoader::language_to_settings, "settings_menu", "language"},
-        {"video menu", &MenuLoader::video_to_settings, "settings_menu", "video"},
-        {"audio menu", &MenuLoader::audio_to_settings, "settings_menu", "audio"},
-        {"controls menu", &MenuLoader::controls_to_settings, "settings_menu", "controls"},
-        {"accessibility menu", &MenuLoader::accessibility_to_settings, "settings_menu",
-         "accessibility"},
-        {"data menu", &MenuLoader::data_to_settings, "settings_menu", "data"},
+        {"modifiers menu", [](MenuLoader& m) { m.modifiers_to_save(); }, "save_menu", "modifiers"},
+        {"levels menu", [](MenuLoader& m) { m.levels_to_main(); }, "main_menu", "levels"},
+        {"settings hub", [](MenuLoader& m) { m.settings_to_main(); }, "main_menu", "settings"},
+        {"keys finder", [](MenuLoader& m) { m.test_to_controls(); }, "controls_menu", "test"},
+        {"language menu", [](MenuLoader& m) { m.language_to_settings(); }, "settings_menu",
+         "language"},
+        {"video menu", [](MenuLoader& m) { m.video_to_settings(); }, "settings_menu", "video"},
+        {"audio menu", [](MenuLoader& m) { m.audio_to_settings(); }, "settings_menu", "audio"},
+        {"controls menu", [](MenuLoader& m) { m.controls_to_settings(); }, "settings_menu",
+         "controls"},
+        {"accessibility menu", [](MenuLoader& m) { m.accessibility_to_settings(); },
+         "settings_menu", "accessibility"},
+        {"data menu", [](MenuLoader& m) { m.data_to_settings(); }, "settings_menu", "data"},
         // The hub has no speedrun entry of its own: the data entry's place.
-        {"speedrun menu", &MenuLoader::speedrun_to_settings, "settings_menu", "data"},
-        {"credits menu", &MenuLoader::credits_to_settings, "settings_menu", "credits"},
+        {"speedrun menu", [](MenuLoader& m) { m.speedrun_to_settings(); }, "settings_menu", "data"},
+        {"credits menu", [](MenuLoader& m) { m.credits_to_settings(); }, "settings_menu",
+         "credits"},
     };
     open_main_menu();
     for (const Return& r : returns) {
         SCOPED_TRACE(r.closing);
-        (menus->*r.close)();
+        r.close(*menus);
         frames(2);
         ASSERT_NE(menus->current_menu(), nullptr);
         EXPECT_EQ(menus->current_menu()->name(), r.parent);
