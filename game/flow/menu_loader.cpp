@@ -14,6 +14,7 @@
 #include "game/state/scenes.hpp"
 #include "game/state/steam_manager.hpp"
 #include "game/input/general_input_controller.hpp"
+#include "game/menus/menu_entries.hpp"
 #include "game/menus/menu_screen.hpp"
 #include "game/persistence/save_load.hpp"
 #include "game/player/player_chara.hpp"
@@ -283,11 +284,12 @@ MenuScreen* opened_by(MenuLoader& loader, const sb::Node* before, Open open) {
 }  // namespace
 
 void MenuLoader::modifiers_to_save() {
-    return_to(opened_by(*this, current_screen(), [this] { load_save_menu(); }), 2);
+    return_to(opened_by(*this, current_screen(), [this] { load_save_menu(); }),
+              save_menu_entries::MODIFIERS);
 }
 
 void MenuLoader::levels_to_main() {
-    return_to(open_main_menu(), 1);
+    return_to(open_main_menu(), main_menu_entries::LEVELS);
 }
 
 void MenuLoader::settings_to_main() {
@@ -296,50 +298,51 @@ void MenuLoader::settings_to_main() {
         if (pause) pause->select_settings_option();
         return;
     }
-    return_to(open_main_menu(), 2);
+    return_to(open_main_menu(), main_menu_entries::SETTINGS);
 }
 
 void MenuLoader::test_to_controls() {
-    return_to(opened_by(*this, current_screen(), [this] { load_controls_menu(); }), 9);
+    return_to(opened_by(*this, current_screen(), [this] { load_controls_menu(); }),
+              controls_menu_entries::TEST);
 }
 
 void MenuLoader::controls_to_settings() {
     MenuScreen* hub = open_settings_menu();
     if (!hub) return;
-    return_to(hub, 3);
+    return_to(hub, settings_hub_entries::CONTROLS);
     if (auto* loader = level_loader.get()) loader->manage_update_tutorial_keys();
 }
 
 void MenuLoader::language_to_settings() {
     MenuScreen* hub = open_settings_menu();
     if (!hub) return;
-    return_to(hub, 0);
+    return_to(hub, settings_hub_entries::LANGUAGE);
     if (auto* cutscene = cutscene_calls()) cutscene->reload_lines();
 }
 
 void MenuLoader::video_to_settings() {
-    return_to(open_settings_menu(), 1);
+    return_to(open_settings_menu(), settings_hub_entries::VIDEO);
 }
 void MenuLoader::audio_to_settings() {
-    return_to(open_settings_menu(), 2);
+    return_to(open_settings_menu(), settings_hub_entries::AUDIO);
 }
 
 void MenuLoader::accessibility_to_settings() {
     MenuScreen* hub = open_settings_menu();
     if (!hub) return;
-    return_to(hub, 4);
+    return_to(hub, settings_hub_entries::ACCESSIBILITY);
     if (auto* loader = level_loader.get()) loader->manage_reset_timer();
 }
 
 void MenuLoader::speedrun_to_settings() {
-    return_to(open_settings_menu(), 5);
+    return_to(open_settings_menu(), settings_hub_entries::SPEEDRUN);
 }
 void MenuLoader::data_to_settings() {
-    return_to(open_settings_menu(), 5);
+    return_to(open_settings_menu(), settings_hub_entries::DATA);
 }
-// From the pause the hub has no data entry, so the credits sit one higher.
 void MenuLoader::credits_to_settings() {
-    return_to(open_settings_menu(), from_pause_ ? 5 : 6);
+    using namespace settings_hub_entries;
+    return_to(open_settings_menu(), from_pause_ ? from_pause(CREDITS) : CREDITS);
 }
 
 // --- starting play -----------------------------------------------------------------------------

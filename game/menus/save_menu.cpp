@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
+#include <vector>
 
 #include "engine/core/scene_tree.hpp"
 #include "engine/render/color_rect.hpp"
@@ -19,14 +21,8 @@ namespace sb::game {
 
 namespace {
 
-constexpr float WIDTH = 448.0f;
-// The right half holds the choices (or the delete question), the left half the file's record.
-constexpr float CHOICES_X = 224.0f;
-constexpr float CHOICES_WIDTH = 224.0f;
-constexpr float INFO_X = 24.0f;
-constexpr float INFO_WIDTH = 192.0f;
-constexpr Vec2 PREVIEW_AT{48.0f, 58.0f};
 constexpr Vec2 PREVIEW_SIZE{144.0f, 82.0f};
+constexpr float ROW_SEPARATION = 8.0f;
 constexpr float DIMMED = 0.6f;
 
 // The modifiers the shown count counts.
@@ -37,87 +33,156 @@ int modifiers_used(const StoryRecord& entry) {
     return count;
 }
 
+// --- the layout ----------------------------------------------------------------------------------
+// The right half holds the choices (or the delete question), the left half the file's record: the
+// preview in a frame a pixel wider all round, then level, retries and time.
+
+enum class Kind {
+    RECT,     // a filled rectangle of `size` in `colour`
+    GROUP,    // a node that shows or hides its children together
+    LIST,     // the menu's option list and its arrow
+    ROW,      // the option row that steps through the files, `size.x` wide
+    LABEL,    // a label; a `size.x` box centres its text; `index` in `labels`, if any
+    INFO,     // a label at `index` in `save_info_labels`
+    VALUE,    // an INFO label right-aligned in a `size` box, in `colour`
+    PICTURE,  // the preview sprite, from its top-left corner
+};
+// How a label's text is made: a fixed text, a text key as it is or in upper case, or by code.
+enum class Text { BY_CODE, FIXED, KEY, UPPER };
+// The option list a row joins.
+enum class Joins { NO_LIST, MENU, ANSWERS };
+
+struct Piece {
+    Kind kind;
+    const char* name;
+    const char* parent;  // an earlier GROUP or ROW, or "" for the screen
+    Vec2 at;
+    Vec2 size;
+    int z;
+    const char* colour;
+    bool hidden;
+    int index;  // in `labels` (LABEL) or `save_info_labels` (INFO, VALUE); -1: neither
+    Text text;
+    const char* key;
+    Joins joins;
+};
+
+using enum Kind;
+using enum Text;
+using enum Joins;
+
+// clang-format off
+constexpr Piece LAYOUT[] = {
+//   kind     name                 parent               at          size          z    colour     hidden #   text     key             joins
+    {RECT,    "background",        "",                  {0, 0},     {448, 256},   -10, "#1b1a2b", false, -1, BY_CODE, nullptr,        NO_LIST},
+    {LIST,    "options",           "",                  {0, 0},     {0, 0},       0,   nullptr,   false, -1, BY_CODE, nullptr,        NO_LIST},
+    {ROW,     "<",                 "",                  {0, 22},    {448, 16},    0,   nullptr,   false, -1, BY_CODE, nullptr,        MENU},
+    {LABEL,   "previous",          "<",                 {0, 0},     {0, 0},       0,   nullptr,   false, -1, FIXED,   "<",            NO_LIST},
+    {LABEL,   "save_text",         "<",                 {0, 0},     {0, 0},       0,   nullptr,   false, 0,  UPPER,   "sm_save",      NO_LIST},
+    {INFO,    "save_number",       "<",                 {0, 0},     {0, 0},       0,   nullptr,   false, 0,  BY_CODE, nullptr,        NO_LIST},
+    {LABEL,   "next",              "<",                 {0, 0},     {0, 0},       0,   nullptr,   false, -1, FIXED,   ">",            NO_LIST},
+    {GROUP,   "save_file_options", "",                  {0, 0},     {0, 0},       0,   nullptr,   false, -1, BY_CODE, nullptr,        NO_LIST},
+    {LABEL,   "play",              "save_file_options", {224, 70},  {224, 16},    0,   nullptr,   false, 1,  UPPER,   "mm_play",      MENU},
+    {LABEL,   "modifiers",         "save_file_options", {224, 94},  {224, 16},    0,   nullptr,   false, 2,  UPPER,   "sm_modifiers", MENU},
+    {LABEL,   "delete",            "save_file_options", {224, 118}, {224, 16},    0,   nullptr,   false, 3,  UPPER,   "sm_delete",    MENU},
+    {LABEL,   "back",              "save_file_options", {224, 142}, {224, 16},    0,   nullptr,   false, 4,  UPPER,   "sm_back",      MENU},
+    {RECT,    "preview_frame",     "",                  {47, 57},   {146, 84},    -5,  "#575478", false, -1, BY_CODE, nullptr,        NO_LIST},
+    {RECT,    "preview_mask",      "",                  {48, 58},   PREVIEW_SIZE, -4,  "#0b0a12", false, -1, BY_CODE, nullptr,        NO_LIST},
+    {PICTURE, "preview_image",     "",                  {48, 58},   PREVIEW_SIZE, -3,  nullptr,   true,  -1, BY_CODE, nullptr,        NO_LIST},
+    {LABEL,   "caption_0",         "",                  {24, 152},  {0, 0},       0,   nullptr,   false, 5,  KEY,     "sm_level",     NO_LIST},
+    {VALUE,   "value_0",           "",                  {24, 152},  {192, 16},    0,   "#f4e1a1", false, 1,  BY_CODE, nullptr,        NO_LIST},
+    {LABEL,   "caption_1",         "",                  {24, 172},  {0, 0},       0,   nullptr,   false, 6,  KEY,     "sm_retries",   NO_LIST},
+    {VALUE,   "value_1",           "",                  {24, 172},  {192, 16},    0,   "#f4e1a1", false, 2,  BY_CODE, nullptr,        NO_LIST},
+    {LABEL,   "caption_2",         "",                  {24, 192},  {0, 0},       0,   nullptr,   false, 7,  KEY,     "sm_time",      NO_LIST},
+    {VALUE,   "value_2",           "",                  {24, 192},  {192, 16},    0,   "#f4e1a1", false, 3,  BY_CODE, nullptr,        NO_LIST},
+    // The delete question, over the choices while it is open; its text is made when it opens.
+    {GROUP,   "delete_question",   "",                  {0, 0},     {0, 0},       0,   nullptr,   true,  -1, BY_CODE, nullptr,        NO_LIST},
+    {LABEL,   "question",          "delete_question",   {224, 70},  {224, 16},    0,   nullptr,   false, 8,  BY_CODE, nullptr,        NO_LIST},
+    {LABEL,   "yes",               "delete_question",   {224, 102}, {224, 16},    0,   nullptr,   false, 9,  KEY,     "yes",          ANSWERS},
+    {LABEL,   "no",                "delete_question",   {224, 122}, {224, 16},    0,   nullptr,   false, 10, KEY,     "no",           ANSWERS},
+};
+// clang-format on
+
 }  // namespace
 
 // --- the save menu
 // ---------------------------------------------------------------------------------
 
 SaveMenu::SaveMenu() : MenuScreen("save_menu") {
-    auto* background = add<sb::ColorRect>("background", Vec2{WIDTH, 256.0f}, Color::hex("#1b1a2b"));
-    background->z_index = -10;
-
-    OptionList* list = make_option_list();
-
-    // Option 0: the row that steps through the files.
-    auto* row = add<OptionRow>("<");
-    row->position = {0.0f, 22.0f};
-    row->width = WIDTH;
-    row->separation = 8.0f;
-    add_label(row, "previous", {})->text = "<";
-    labels[0] = add_label(row, "save_text", {});
-    save_info_labels[0] = add_label(row, "save_number", {});
-    add_label(row, "next", {})->text = ">";
-    list->options.push_back(sb::Handle<sb::Node2D>(row));
-
-    auto* block = add<sb::Node2D>("save_file_options");
-    save_file_options = block;
-    const char* const names[] = {"play", "modifiers", "delete", "back"};
-    for (int i = 0; i < 4; ++i) {
-        MenuLabel* label = add_label(
-            block, names[i], {CHOICES_X, 70.0f + 24.0f * static_cast<float>(i)}, CHOICES_WIDTH);
-        labels[static_cast<size_t>(1 + i)] = label;
-        list->options.push_back(sb::Handle<sb::Node2D>(label));
+    std::vector<std::pair<std::string_view, sb::Node2D*>> groups;
+    auto parent_of = [&](const Piece& p) -> sb::Node* {
+        for (auto& [name, node] : groups)
+            if (name == p.parent) return node;
+        return this;
+    };
+    OptionList* list = nullptr;
+    std::vector<sb::Handle<sb::Node2D>> answers;
+    for (const Piece& p : LAYOUT) {
+        sb::Node* parent = parent_of(p);
+        sb::Node2D* node = nullptr;
+        switch (p.kind) {
+            case RECT:
+                node = parent->add<sb::ColorRect>(p.name, p.size, Color::hex(p.colour));
+                break;
+            case GROUP:
+                node = parent->add<sb::Node2D>(p.name);
+                break;
+            case LIST:
+                node = list = make_option_list(p.name);
+                break;
+            case ROW: {
+                auto* row = parent->add<OptionRow>(p.name);
+                row->width = p.size.x;
+                row->separation = ROW_SEPARATION;
+                node = row;
+                break;
+            }
+            case LABEL:
+            case INFO:
+            case VALUE: {
+                MenuLabel* label =
+                    add_label(parent, p.name, p.at, p.kind == LABEL ? p.size.x : 0.0f);
+                if (p.kind == VALUE) {
+                    label->size = p.size;
+                    label->horizontal_alignment = HorizontalAlignment::Right;
+                    label->font_color = Color::hex(p.colour);
+                }
+                if (p.text == FIXED) label->text = p.key;
+                if (p.index >= 0)
+                    (p.kind == LABEL ? labels.data() : save_info_labels.data())[p.index] = label;
+                node = label;
+                break;
+            }
+            case PICTURE: {
+                auto* picture = parent->add<sb::Sprite2D>(p.name);
+                picture->centered = false;
+                preview_image = picture;
+                node = picture;
+                break;
+            }
+        }
+        node->position = p.at;
+        node->z_index = p.z;
+        node->visible = !p.hidden;
+        if (p.kind == GROUP || p.kind == ROW) groups.emplace_back(p.name, node);
+        if (p.joins == MENU) list->options.push_back(sb::Handle<sb::Node2D>(node));
+        if (p.joins == ANSWERS) answers.push_back(sb::Handle<sb::Node2D>(node));
     }
+    save_file_options = dynamic_cast<sb::Node2D*>(get_node("save_file_options"));
 
-    // The record of the file: the preview in its frame, then level, retries and time.
-    auto* frame = add<sb::ColorRect>(
-        "preview_frame", Vec2{PREVIEW_SIZE.x + 2.0f, PREVIEW_SIZE.y + 2.0f}, Color::hex("#575478"));
-    frame->position = {PREVIEW_AT.x - 1.0f, PREVIEW_AT.y - 1.0f};
-    frame->z_index = -5;
-    auto* mask = add<sb::ColorRect>("preview_mask", PREVIEW_SIZE, Color::hex("#0b0a12"));
-    mask->position = PREVIEW_AT;
-    mask->z_index = -4;
-    auto* preview = add<sb::Sprite2D>("preview_image");
-    preview->centered = false;
-    preview->position = PREVIEW_AT;
-    preview->visible = false;
-    preview->z_index = -3;
-    preview_image = preview;
-    for (int i = 0; i < 3; ++i) {
-        float y = 152.0f + 20.0f * static_cast<float>(i);
-        labels[static_cast<size_t>(5 + i)] =
-            add_label(this, std::string("caption_") + std::to_string(i), {INFO_X, y});
-        MenuLabel* value = add_label(this, std::string("value_") + std::to_string(i), {INFO_X, y});
-        value->size = {INFO_WIDTH, 16.0f};
-        value->horizontal_alignment = HorizontalAlignment::Right;
-        value->font_color = Color::hex("#f4e1a1");
-        save_info_labels[static_cast<size_t>(1 + i)] = value;
-    }
-
-    // The delete question, over the choices while it is open.
-    auto* question = add<sb::Node2D>("delete_question");
-    question->visible = false;
     auto* controller = add<DeleteOptionsController>();
-    controller->question = question;
-    controller->save_file_options = block;
+    controller->question = dynamic_cast<sb::Node2D*>(get_node("delete_question"));
+    controller->save_file_options = save_file_options;
     controller->save_menu_options = list;
     controller->save_menu = this;
-    labels[8] = add_label(question, "question", {CHOICES_X, 70.0f}, CHOICES_WIDTH);
     controller->question_label = labels[8];
-    auto* answers = controller->add<OptionList>("options");
-    answers->active = false;
-    answers->controller = controller;
-    answers->selection_arrow = list->selection_arrow;
-    const char* const answer_names[] = {"yes", "no"};
-    for (int i = 0; i < 2; ++i) {
-        MenuLabel* label =
-            add_label(question, answer_names[i],
-                      {CHOICES_X, 102.0f + 20.0f * static_cast<float>(i)}, CHOICES_WIDTH);
-        labels[static_cast<size_t>(9 + i)] = label;
-        controller->answer_labels[static_cast<size_t>(i)] = label;
-        answers->options.push_back(sb::Handle<sb::Node2D>(label));
-    }
-    controller->options = answers;
+    auto* question_list = controller->add<OptionList>("options");
+    question_list->active = false;
+    question_list->controller = controller;
+    question_list->selection_arrow = list->selection_arrow;
+    question_list->options = answers;
+    controller->answer_labels = {labels[9], labels[10]};
+    controller->options = question_list;
     delete_options_controller = controller;
 }
 
@@ -129,16 +194,11 @@ void SaveMenu::enter_tree() {
 }
 
 void SaveMenu::build_texts() {
-    const char* const upper_keys[] = {"sm_save", "mm_play", "sm_modifiers", "sm_delete", "sm_back"};
-    for (int i = 0; i < 5; ++i)
-        if (MenuLabel* label = labels[static_cast<size_t>(i)].get())
-            label->text = tr_upper(upper_keys[i]);
-    const char* const captions[] = {"sm_level", "sm_retries", "sm_time"};
-    for (int i = 0; i < 3; ++i)
-        if (MenuLabel* label = labels[static_cast<size_t>(5 + i)].get())
-            label->text = tr(captions[i]);
-    if (MenuLabel* yes = labels[9].get()) yes->text = tr("yes");
-    if (MenuLabel* no = labels[10].get()) no->text = tr("no");
+    for (const Piece& p : LAYOUT) {
+        if (p.kind != LABEL || (p.text != KEY && p.text != UPPER)) continue;
+        if (MenuLabel* label = labels[static_cast<size_t>(p.index)].get())
+            label->text = p.text == UPPER ? tr_upper(p.key) : tr(p.key);
+    }
     for (auto& label : labels) apply_theme(label.get());
     for (auto& label : save_info_labels) apply_theme(label.get());
     for (sb::Node* node : {get_node("</previous"), get_node("</next")})

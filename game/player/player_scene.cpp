@@ -32,30 +32,10 @@ constexpr Vec2 DAMAGE_CENTER{0.0f, -2.5f};
 constexpr Vec2 SPIKE_GROUND_SIZE{6.0f, 2.0f};
 constexpr Vec2 SPIKE_GROUND_CENTER{0.0f, 8.0f};
 
-constexpr float HEAD_RAY_X[4] = {-6.0f, -3.0f, 3.0f, 6.0f};
-constexpr float HEAD_RAY_Y = -8.0f;       // a pixel inside the head
-constexpr float HEAD_RAY_LENGTH = 12.0f;  // beyond the largest look-ahead (440 / 40 = 11 px)
-constexpr float FOOT_RAY_Y = 6.0f;        // a pixel inside the feet
-constexpr float GROUND_RAY_X = 6.0f;
-constexpr float GROUND_RAY_LENGTH = 3.0f;
-constexpr float SPIKE_RAY_X = 5.0f;
-constexpr float SIDE_RAY_Y[2] = {-6.0f, 4.0f};
-constexpr float SIDE_RAY_LENGTH = 8.0f;
-
 const Color DUST = Color::hex("#a8a6c2");  // stone_light
 
-template <class T>
-T* add_shape_holder(Node* parent, std::unique_ptr<T> node, Vec2 size, Vec2 center) {
-    T* n = parent->add_child_typed(std::move(node));
-    auto* shape = n->template add<CollisionShape2D>("CollisionShape2D");
-    shape->set_rect(size);
-    shape->position = center;
-    return n;
-}
-
-PlayerCharaRaycast* add_ray(Node* parent, const char* name, Vec2 at, Vec2 target, uint32_t mask) {
+PlayerCharaRaycast* add_ray(Node* parent, const char* name, Vec2 target, uint32_t mask) {
     auto* ray = parent->add<PlayerCharaRaycast>(name);
-    ray->position = at;
     ray->target_position = target;
     ray->collision_mask = mask;
     // The rays are read on demand only.
@@ -63,9 +43,8 @@ PlayerCharaRaycast* add_ray(Node* parent, const char* name, Vec2 at, Vec2 target
     return ray;
 }
 
-CPUParticles2D* add_dust(Node* parent, const char* name, Vec2 at, Vec2 direction, bool one_shot) {
+CPUParticles2D* add_dust(Node* parent, const char* name, Vec2 direction, bool one_shot) {
     auto* p = parent->add<CPUParticles2D>(name);
-    p->position = at;
     p->amount = one_shot ? 5 : 6;
     p->lifetime = one_shot ? 0.3 : 0.35;
     p->one_shot = one_shot;
@@ -101,6 +80,216 @@ std::shared_ptr<SpriteFrames> named_frames(std::initializer_list<const char*> na
     return frames;
 }
 
+// --- the scene's parts ---------------------------------------------------------------------------
+
+enum class Kind {
+    BOX,     // the body's own collision box, `extent` big, centred at `at`
+    SPRITE,  // an animated sprite
+    ICON,    // a still sprite
+    MARKER,  // an empty node that marks a place
+    BURST,   // dust thrown all at once toward `extent`
+    STREAM,  // dust that flows toward `extent` while it emits
+    RAY,     // a ray from `at` to `at` + `extent`, hitting `mask`, read on demand
+    JUMP_SOUND,
+    SOUND,  // a positional effect sound
+    // Bodies and areas stay at the origin, on `layer` and seeing `mask`; their box is `extent`
+    // big, centred at `at`.
+    MEETING_AREA,    // where the two characters meet
+    DAMAGE_AREA,     // what kills the character
+    SPIKE_AREA,      // what judges spiked ground under the feet
+    DETECTION_BODY,  // what mechanisms look for
+};
+
+// The character's handle a part fills; the parts of one role fill its array in table order.
+// clang-format off
+enum class Role {
+    NONE, STAFF, BODY, JUMP_DUST, MEETING, DAMAGE, HEAD_RAY, GROUND_RAY, SIDE_RAY, SPIKE_RAY,
+    STAFF_RAY, JUMP_AUDIO, LAND_AUDIO, CEILING_AUDIO, MOVEMENT_DUST, CEILING_DUST, INPUT_ARROW,
+    TRAILER_L, TRAILER_R, COUNT,
+};
+// clang-format on
+
+struct Part {
+    Kind kind;
+    const char* name;
+    Vec2 at;
+    Vec2 extent;
+    uint32_t layer;
+    uint32_t mask;
+    bool hidden;
+    Role role;
+};
+
+using enum Kind;
+using enum Role;
+using namespace player_layers;
+constexpr Vec2 STAFF_RAY_REACH{0.0f, -PlayerChara::STAFF_SWING_DISTANCE};
+
+// In the order of the character's children, which is also the drawing order: the staff behind the
+// body, the jump dust between them. Head rays start a pixel inside the head and reach 12 px up,
+// beyond the largest corner look-ahead (440 / 40 = 11 px); foot rays start a pixel inside the feet.
+// clang-format off
+constexpr Part PARTS[] = {
+//   kind            name                     at                   extent             layer            mask              hidden role
+    {BOX,            "CollisionShape2D",      BODY_CENTER,         BODY_SIZE,         0,               0,                false, NONE},
+    {SPRITE,         "AnimationStaff",        {-1, -5},            {},                0,               0,                false, STAFF},
+    {BURST,          "JumpParticles1",        {-6, -2},            {-1, -0.3f},       0,               0,                false, JUMP_DUST},
+    {BURST,          "JumpParticles2",        {6, -2},             {1, -0.3f},        0,               0,                false, JUMP_DUST},
+    {SPRITE,         "Animation",             {},                  {},                0,               0,                false, BODY},
+    {MEETING_AREA,   "Area",                  BODY_CENTER,         WIN_AREA_SIZE,     WIN_AREA,        WIN_AREA,         false, MEETING},
+    {DAMAGE_AREA,    "DamageArea",            DAMAGE_CENTER,       DAMAGE_SIZE,       0,               SPIKES | HAZARDS, false, DAMAGE},
+    {SPIKE_AREA,     "SpikeGroundArea",       SPIKE_GROUND_CENTER, SPIKE_GROUND_SIZE, 0,               SPIKES,           false, NONE},
+    {DETECTION_BODY, "DetectionBody",         BODY_CENTER,         BODY_SIZE,         CHARA_DETECTION, 0,                false, NONE},
+    {RAY,            "RayCastHead",           {-6, -8},            {0, -12},          0,               WORLD,            false, HEAD_RAY},
+    {RAY,            "RayCastHead",           {-3, -8},            {0, -12},          0,               WORLD,            false, HEAD_RAY},
+    {RAY,            "RayCastHead",           {3, -8},             {0, -12},          0,               WORLD,            false, HEAD_RAY},
+    {RAY,            "RayCastHead",           {6, -8},             {0, -12},          0,               WORLD,            false, HEAD_RAY},
+    {RAY,            "RayCastGround1",        {-6, 6},             {0, 3},            0,               WORLD,            false, GROUND_RAY},
+    {RAY,            "RayCastGround2",        {6, 6},              {0, 3},            0,               WORLD,            false, GROUND_RAY},
+    {RAY,            "RayCastSide",           {0, -6},             {-8, 0},           0,               WORLD,            false, SIDE_RAY},
+    {RAY,            "RayCastSide",           {0, 4},              {-8, 0},           0,               WORLD,            false, SIDE_RAY},
+    {RAY,            "RayCastSide",           {0, -6},             {8, 0},            0,               WORLD,            false, SIDE_RAY},
+    {RAY,            "RayCastSide",           {0, 4},              {8, 0},            0,               WORLD,            false, SIDE_RAY},
+    {RAY,            "RayCastSpikes1",        {-5, 6},             {0, 3},            0,               SPIKES,           false, SPIKE_RAY},
+    {RAY,            "RayCastSpikes2",        {5, 6},              {0, 3},            0,               SPIKES,           false, SPIKE_RAY},
+    {RAY,            "RayCastStaff",          {-1, -5},            STAFF_RAY_REACH,   0,               WORLD,            false, STAFF_RAY},
+    {JUMP_SOUND,     "AudioStreamPlayerJump", {},                  {},                0,               0,                false, JUMP_AUDIO},
+    {SOUND,          "AudioLand",             {},                  {},                0,               0,                false, LAND_AUDIO},
+    {SOUND,          "AudioCeiling",          {},                  {},                0,               0,                false, CEILING_AUDIO},
+    {STREAM,         "MovementParticles",     {0, 6},              {0, -1},           0,               0,                false, MOVEMENT_DUST},
+    {BURST,          "CeilingParticles1",     {-4, -9},            {-0.5f, 1},        0,               0,                false, CEILING_DUST},
+    {BURST,          "CeilingParticles2",     {4, -9},             {0.5f, 1},         0,               0,                false, CEILING_DUST},
+    {ICON,           "MobileInputArrow",      {0, -14},            {},                0,               0,                true,  INPUT_ARROW},
+    {MARKER,         "TrailerL",              {},                  {},                0,               0,                true,  TRAILER_L},
+    {MARKER,         "TrailerR",              {},                  {},                0,               0,                true,  TRAILER_R},
+};
+// clang-format on
+
+// A body or area of the character with its box: the box is placed, its holder stays at the origin.
+template <class T>
+T* add_boxed(Node* parent, const Part& part) {
+    T* holder = parent->add<T>(part.name);
+    holder->collision_layer = part.layer;
+    holder->collision_mask = part.mask;
+    auto* shape = holder->template add<CollisionShape2D>("CollisionShape2D");
+    shape->set_rect(part.extent);
+    shape->position = part.at;
+    return holder;
+}
+
+// The node of a part, in its place.
+Node2D* add_part(PlayerChara* c, const Part& part) {
+    Node2D* node = nullptr;
+    switch (part.kind) {
+        case MEETING_AREA:
+            return add_boxed<Area2D>(c, part);
+        case DAMAGE_AREA:
+            return add_boxed<DamageArea>(c, part);
+        case SPIKE_AREA:
+            return add_boxed<SpikeGroundArea>(c, part);
+        case DETECTION_BODY:
+            return add_boxed<StaticBody2D>(c, part);
+        case BOX: {
+            auto* shape = c->add<CollisionShape2D>(part.name);
+            shape->set_rect(part.extent);
+            node = shape;
+            break;
+        }
+        case SPRITE:
+            node = c->add<AnimatedSprite2D>(part.name);
+            break;
+        case ICON:
+            node = c->add<Sprite2D>(part.name);
+            break;
+        case MARKER:
+            node = c->add<Node2D>(part.name);
+            break;
+        case BURST:
+            node = add_dust(c, part.name, part.extent, true);
+            break;
+        case STREAM:
+            node = add_dust(c, part.name, part.extent, false);
+            break;
+        case RAY:
+            node = add_ray(c, part.name, part.extent, part.mask);
+            break;
+        case JUMP_SOUND:
+            node = add_sound<AudioStreamPlayerJump>(c, part.name);
+            break;
+        case SOUND:
+            node = add_sound<AudioStreamPlayer2D>(c, part.name);
+            break;
+    }
+    node->position = part.at;
+    return node;
+}
+
+// Gives the character its handle to `node`, the `index`-th part of `role`.
+void hold(PlayerChara& c, Role role, size_t index, Node2D* node) {
+    auto ray = [node] { return static_cast<PlayerCharaRaycast*>(node); };
+    auto dust = [node] { return static_cast<CPUParticles2D*>(node); };
+    switch (role) {
+        case NONE:
+            break;
+        case STAFF:
+            c.animation_staff = static_cast<AnimatedSprite2D*>(node);
+            break;
+        case BODY:
+            c.animation = static_cast<AnimatedSprite2D*>(node);
+            break;
+        case JUMP_DUST:
+            c.jump_particles.at(index) = dust();
+            break;
+        case MEETING:
+            c.area = static_cast<Area2D*>(node);
+            break;
+        case DAMAGE:
+            c.damage_area = static_cast<DamageArea*>(node);
+            break;
+        case HEAD_RAY:
+            c.raycasts.at(index) = ray();
+            break;
+        case GROUND_RAY:
+            c.raycasts_ground.at(index) = ray();
+            break;
+        case SIDE_RAY:
+            c.raycasts_side.at(index) = ray();
+            break;
+        case SPIKE_RAY:
+            c.raycasts_spikes_ground.at(index) = ray();
+            break;
+        case STAFF_RAY:
+            c.raycast_staff = ray();
+            break;
+        case JUMP_AUDIO:
+            c.audio_player = static_cast<AudioStreamPlayerJump*>(node);
+            break;
+        case LAND_AUDIO:
+            c.audio_player_land = static_cast<AudioStreamPlayer2D*>(node);
+            break;
+        case CEILING_AUDIO:
+            c.audio_player_ceiling = static_cast<AudioStreamPlayer2D*>(node);
+            break;
+        case MOVEMENT_DUST:
+            c.movement_particles = dust();
+            break;
+        case CEILING_DUST:
+            c.ceiling_particles.at(index) = dust();
+            break;
+        case INPUT_ARROW:
+            c.mobile_input_arrow = node;
+            break;
+        case TRAILER_L:
+            c.trailer_l = node;
+            break;
+        case TRAILER_R:
+            c.trailer_r = node;
+            break;
+        case COUNT:
+            break;
+    }
+}
+
 }  // namespace
 
 std::unique_ptr<PlayerChara> build_player_scene() {
@@ -113,85 +302,23 @@ std::unique_ptr<PlayerChara> build_player_scene() {
     c->jump_buffer_timer.wait_time = PlayerSceneSettings::JUMP_BUFFER;
     c->jump_cooldown_timer.wait_time = PlayerSceneSettings::JUMP_COOLDOWN;
 
-    auto* shape = c->add<CollisionShape2D>("CollisionShape2D");
-    shape->set_rect(BODY_SIZE);
-    shape->position = BODY_CENTER;
+    std::array<size_t, static_cast<size_t>(COUNT)> made{};
+    for (const Part& part : PARTS) {
+        Node2D* node = add_part(c, part);
+        node->visible = !part.hidden;
+        hold(*c, part.role, made[static_cast<size_t>(part.role)]++, node);
+    }
 
-    // Drawing order: staff behind the body, the jump dust as second and third children.
-    auto* staff = c->add<AnimatedSprite2D>("AnimationStaff");
-    staff->position = {-1.0f, -5.0f};
-    c->animation_staff = staff;
-    c->jump_particles[0] = add_dust(c, "JumpParticles1", {-6.0f, -2.0f}, {-1.0f, -0.3f}, true);
-    c->jump_particles[1] = add_dust(c, "JumpParticles2", {6.0f, -2.0f}, {1.0f, -0.3f}, true);
-    auto* body = c->add<AnimatedSprite2D>("Animation");
-    c->animation = body;
-
-    auto* area = add_shape_holder(c, std::make_unique<Area2D>("Area"), WIN_AREA_SIZE, BODY_CENTER);
-    area->collision_layer = WIN_AREA;
-    area->collision_mask = WIN_AREA;
-    c->area = area;
-
-    auto* damage = add_shape_holder(c, std::make_unique<DamageArea>(), DAMAGE_SIZE, DAMAGE_CENTER);
-    damage->collision_layer = 0;
-    damage->collision_mask = SPIKES | HAZARDS;
+    DamageArea* damage = c->damage_area.get();
     damage->player = c;
-    damage->sprite = body;
-    damage->sprite_staff = staff;
+    damage->sprite = c->animation;
+    damage->sprite_staff = c->animation_staff;
     auto* death = add_sound<AudioStreamPlayer>(damage, "DeathSound");
     // A death pauses the tree; its sound must go on.
     death->set_process_mode(Node::ProcessMode::Always);
     damage->audio = death;
-    c->damage_area = damage;
-
-    auto* spikes = add_shape_holder(c, std::make_unique<SpikeGroundArea>(), SPIKE_GROUND_SIZE,
-                                    SPIKE_GROUND_CENTER);
-    spikes->collision_layer = 0;
-    spikes->collision_mask = SPIKES;
-    spikes->damage_area = damage;
-
-    auto* detection = add_shape_holder(c, std::make_unique<StaticBody2D>("DetectionBody"),
-                                       BODY_SIZE, BODY_CENTER);
-    detection->collision_layer = CHARA_DETECTION;
-    detection->collision_mask = 0;
-    c->add_collision_exception_with(detection);
-
-    for (size_t i = 0; i < 4; ++i)
-        c->raycasts[i] =
-            add_ray(c, "RayCastHead", {HEAD_RAY_X[i], HEAD_RAY_Y}, {0.0f, -HEAD_RAY_LENGTH}, WORLD);
-    c->raycasts_ground[0] =
-        add_ray(c, "RayCastGround1", {-GROUND_RAY_X, FOOT_RAY_Y}, {0.0f, GROUND_RAY_LENGTH}, WORLD);
-    c->raycasts_ground[1] =
-        add_ray(c, "RayCastGround2", {GROUND_RAY_X, FOOT_RAY_Y}, {0.0f, GROUND_RAY_LENGTH}, WORLD);
-    for (size_t i = 0; i < 4; ++i) {
-        float dir = i < 2 ? -1.0f : 1.0f;
-        c->raycasts_side[i] = add_ray(c, "RayCastSide", {0.0f, SIDE_RAY_Y[i % 2]},
-                                      {dir * SIDE_RAY_LENGTH, 0.0f}, WORLD);
-    }
-    c->raycasts_spikes_ground[0] =
-        add_ray(c, "RayCastSpikes1", {-SPIKE_RAY_X, FOOT_RAY_Y}, {0.0f, GROUND_RAY_LENGTH}, SPIKES);
-    c->raycasts_spikes_ground[1] =
-        add_ray(c, "RayCastSpikes2", {SPIKE_RAY_X, FOOT_RAY_Y}, {0.0f, GROUND_RAY_LENGTH}, SPIKES);
-    c->raycast_staff = add_ray(c, "RayCastStaff", {-1.0f, -5.0f},
-                               {0.0f, -PlayerChara::STAFF_SWING_DISTANCE}, WORLD);
-
-    c->audio_player = add_sound<AudioStreamPlayerJump>(c, "AudioStreamPlayerJump");
-    c->audio_player_land = add_sound<AudioStreamPlayer2D>(c, "AudioLand");
-    c->audio_player_ceiling = add_sound<AudioStreamPlayer2D>(c, "AudioCeiling");
-
-    c->movement_particles = add_dust(c, "MovementParticles", {0.0f, 6.0f}, {0.0f, -1.0f}, false);
-    c->ceiling_particles[0] = add_dust(c, "CeilingParticles1", {-4.0f, -9.0f}, {-0.5f, 1.0f}, true);
-    c->ceiling_particles[1] = add_dust(c, "CeilingParticles2", {4.0f, -9.0f}, {0.5f, 1.0f}, true);
-
-    auto* arrow = c->add<Sprite2D>("MobileInputArrow");
-    arrow->position = {0.0f, -14.0f};
-    arrow->visible = false;
-    c->mobile_input_arrow = arrow;
-    auto* trailer_l = c->add<Node2D>("TrailerL");
-    trailer_l->visible = false;
-    c->trailer_l = trailer_l;
-    auto* trailer_r = c->add<Node2D>("TrailerR");
-    trailer_r->visible = false;
-    c->trailer_r = trailer_r;
+    c->get_node_as<SpikeGroundArea>("SpikeGroundArea")->damage_area = damage;
+    c->add_collision_exception_with(c->get_node("DetectionBody"));
     return chara;
 }
 

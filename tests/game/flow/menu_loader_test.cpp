@@ -61,6 +61,29 @@ class FakeSettings : public MenuScreen {
     void accept_option(const std::string&, int) override {}
 };
 
+// A menu whose entries carry the real screen's names, so a return reads as the entry it selects.
+// The hub leaves out its data entry when it is opened from the pause, as the real one does.
+class NamedEntries : public MenuScreen {
+  public:
+    NamedEntries(std::string name, std::vector<std::string> entries)
+        : MenuScreen(std::move(name)), entries_(std::move(entries)) {
+        make_option_list();
+    }
+    void accept_option(const std::string&, int) override {}
+
+  protected:
+    void enter_tree() override {
+        OptionList* list = options.get();
+        if (!list || list->option_count() > 0) return;
+        for (const std::string& entry : entries_)
+            if (!(from_pause && entry == "data"))
+                list->options.push_back(sb::Handle<sb::Node2D>(add<sb::Node2D>(entry)));
+    }
+
+  private:
+    std::vector<std::string> entries_;
+};
+
 class MenuLoaderTest : public MenuWorld {
   protected:
     // Story mode on a file whose cutscenes are off, straight into its level.
@@ -261,6 +284,69 @@ TEST_F(MenuLoaderTest, SettingsOpenedFromThePauseReturnToThePauseOnTheSettingsEn
     frames(2);
     ASSERT_NE(screen<MainMenu>(), nullptr);
     EXPECT_EQ(selection(), 2);
+}
+
+// Each closing screen brings its parent back on the entry that led to it.
+TEST_F(MenuLoaderTest, AClosingScreenReturnsToTheEntryThatOpenedIt) {
+    register_scene("scenes/main_menu/settings_menu", [] {
+        return std::make_unique<NamedEntries>(
+            "settings_menu", std::vector<std::string>{"language", "video", "audio", "controls",
+                                                      "accessibility", "data", "credits", "back"});
+    });
+    register_scene("scenes/main_menu/settings_menu/controls_menu", [] {
+        std::vector<std::string> entries{"<"};
+        for (int i = 1; i <= 8; ++i) entries.push_back("row" + std::to_string(i));
+        for (const char* e : {"test", "default", "back"}) entries.push_back(e);
+        return std::make_unique<NamedEntries>("controls_menu", entries);
+    });
+    auto entry = [this] {
+        MenuScreen* m = menus->current_menu();
+        return m && m->options ? m->options->option_name(selection()) : std::string("none");
+    };
+    struct Return {
+        const char* closing;
+        void (*close)(MenuLoader&);
+        const char* parent;
+        const char* entry;
+    };
+    const Return returns[] = {
+        {"modifiers menu", [](MenuLoader& m) { m.modifiers_to_save(); }, "save_menu", "modifiers"},
+        {"levels menu", [](MenuLoader& m) { m.levels_to_main(); }, "main_menu", "levels"},
+        {"settings hub", [](MenuLoader& m) { m.settings_to_main(); }, "main_menu", "settings"},
+        {"keys finder", [](MenuLoader& m) { m.test_to_controls(); }, "controls_menu", "test"},
+        {"language menu", [](MenuLoader& m) { m.language_to_settings(); }, "settings_menu",
+         "language"},
+        {"video menu", [](MenuLoader& m) { m.video_to_settings(); }, "settings_menu", "video"},
+        {"audio menu", [](MenuLoader& m) { m.audio_to_settings(); }, "settings_menu", "audio"},
+        {"controls menu", [](MenuLoader& m) { m.controls_to_settings(); }, "settings_menu",
+         "controls"},
+        {"accessibility menu", [](MenuLoader& m) { m.accessibility_to_settings(); },
+         "settings_menu", "accessibility"},
+        {"data menu", [](MenuLoader& m) { m.data_to_settings(); }, "settings_menu", "data"},
+        // The hub has no speedrun entry of its own: the data entry's place.
+        {"speedrun menu", [](MenuLoader& m) { m.speedrun_to_settings(); }, "settings_menu", "data"},
+        {"credits menu", [](MenuLoader& m) { m.credits_to_settings(); }, "settings_menu",
+         "credits"},
+    };
+    open_main_menu();
+    for (const Return& r : returns) {
+        SCOPED_TRACE(r.closing);
+        r.close(*menus);
+        frames(2);
+        ASSERT_NE(menus->current_menu(), nullptr);
+        EXPECT_EQ(menus->current_menu()->name(), r.parent);
+        EXPECT_EQ(entry(), r.entry);
+    }
+
+    // From the pause the hub has no data entry, and the credits still come back to theirs.
+    start_story(3);
+    tap("pause");
+    frames(2);
+    menus->load_settings_menu();
+    frames(1);
+    menus->credits_to_settings();
+    frames(2);
+    EXPECT_EQ(entry(), "credits");
 }
 
 TEST_F(MenuLoaderTest, RestartingTheLevelFromThePauseReloadsItAndCloses) {

@@ -2,6 +2,7 @@
 // in speedrun mode, the preview variant; stepping wraps and a started file becomes the default.
 #include "engine/render/sprite2d.hpp"
 #include "tests/game/menus/menu_test_support.hpp"
+#include "tests/game/scene_outline.hpp"
 
 namespace sb::game::testing {
 namespace {
@@ -130,6 +131,63 @@ TEST_F(SaveMenuTest, ConfirmingTheFileRowMovesToPlayAndStartingStoresTheDefault)
     menus->load_save_menu();
     frames(2);
     EXPECT_EQ(screen<SaveMenu>()->current_save_file(), 2);
+}
+
+// The screen's nodes, where they sit, and which of them the lists and the screen's handles hold.
+TEST(SaveMenuLayout, NodesPlacesListsAndHandles) {
+    auto built = build_save_menu();
+    auto* menu = dynamic_cast<SaveMenu*>(built.get());
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(outline(*menu), R"(save_menu
+  background z -10 size 448,256
+  options
+  selection_arrow z 2
+  < at 0,22
+    previous
+    save_text
+    save_number
+    next
+  save_file_options
+    play at 224,70 box 224,16
+    modifiers at 224,94 box 224,16
+    delete at 224,118 box 224,16
+    back at 224,142 box 224,16
+  preview_frame at 47,57 z -5 size 146,84
+  preview_mask at 48,58 z -4 size 144,82
+  preview_image at 48,58 z -3 hidden
+  caption_0 at 24,152
+  value_0 at 24,152 box 192,16
+  caption_1 at 24,172
+  value_1 at 24,172 box 192,16
+  caption_2 at 24,192
+  value_2 at 24,192 box 192,16
+  delete_question hidden
+    question at 224,70 box 224,16
+    yes at 224,102 box 224,16
+    no at 224,122 box 224,16
+  delete_options_controller
+    options
+)");
+    auto names = [](const auto& handles) {
+        std::string out;
+        for (const auto& h : handles) out += (h ? h->name() : std::string("-")) + " ";
+        return out;
+    };
+    EXPECT_EQ(names(menu->options->options), "< play modifiers delete back ");
+    EXPECT_EQ(
+        names(menu->labels),
+        "save_text play modifiers delete back caption_0 caption_1 caption_2 question yes no ");
+    EXPECT_EQ(names(menu->save_info_labels), "save_number value_0 value_1 value_2 ");
+    DeleteOptionsController* question = menu->delete_options_controller.get();
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(names(question->options->options), "yes no ");
+    EXPECT_EQ(names(question->answer_labels), "yes no ");
+    EXPECT_EQ(question->question_label.get(), menu->labels[8].get());
+    EXPECT_EQ(question->question->name(), "delete_question");
+    EXPECT_EQ(menu->save_file_options->name(), "save_file_options");
+    EXPECT_EQ(question->options->selection_arrow.get(), menu->options->selection_arrow.get());
+    EXPECT_EQ(menu->get_node_as<MenuLabel>("</previous")->text, "<");
+    EXPECT_EQ(menu->get_node_as<MenuLabel>("</next")->text, ">");
 }
 
 }  // namespace
