@@ -33,8 +33,8 @@ struct ToolRun {
 
 ToolRun run_tool(const std::string& tool, const std::string& args, const fs::path& scratch) {
     const fs::path out = scratch / "tool_output.txt";
-    const std::string cmd = "/usr/bin/python3 '" + (kSource / "tools" / tool).string() + "' " + args + " > '" +
-                            out.string() + "' 2>&1";
+    const std::string cmd = "/usr/bin/python3 '" + (kSource / "tools" / tool).string() + "' " +
+                            args + " > '" + out.string() + "' 2>&1";
     const int status = std::system(cmd.c_str());
     std::ifstream in(out);
     std::stringstream ss;
@@ -43,7 +43,8 @@ ToolRun run_tool(const std::string& tool, const std::string& args, const fs::pat
 }
 
 fs::path make_scratch(const std::string& name) {
-    fs::path p = fs::temp_directory_path() / ("sb_assets_" + name + "_" + std::to_string(::getpid()));
+    fs::path p =
+        fs::temp_directory_path() / ("sb_assets_" + name + "_" + std::to_string(::getpid()));
     fs::remove_all(p);
     fs::create_directories(p);
     return p;
@@ -101,6 +102,14 @@ void replace_in_file(const fs::path& path, const std::string& from, const std::s
     std::ofstream(path, std::ios::trunc) << text;
 }
 
+// The music is large: a scratch copy links each file, and a case replaces a link with a real file.
+void link_folder(const fs::path& from, const fs::path& to) {
+    fs::create_directories(to);
+    for (const auto& e : fs::directory_iterator(from)) {
+        fs::create_symlink(e.path(), to / e.path().filename());
+    }
+}
+
 }  // namespace
 
 TEST(AssetCheck, CommittedAssetsPass) {
@@ -130,24 +139,44 @@ TEST(AssetCheck, ReportsEachKindOfBrokenFile) {
     const BrokenAsset cases[] = {
         {"clipping sound", [](const fs::path& a) { write_wav(a / "sounds/jump.wav", square(1.0)); },
          "sounds/jump.wav: clips"},
-        {"silent sound", [](const fs::path& a) { write_wav(a / "sounds/land.wav", std::vector<int16_t>(4410, 0)); },
+        {"silent sound",
+         [](const fs::path& a) { write_wav(a / "sounds/land.wav", std::vector<int16_t>(4410, 0)); },
          "sounds/land.wav: is silent"},
         {"sound far quieter than the rest",
-         [](const fs::path& a) { write_wav(a / "sounds/ui_key.wav", square(0.02)); }, "sounds/ui_key.wav: is"},
-        {"missing picture", [](const fs::path& a) { fs::remove(a / "ui/numbers.png"); }, "ui/numbers.png: missing"},
-        {"picture of the wrong size", [](const fs::path& a) { write_png(a / "ui/timer_icon.png", 12, 12, 230, 228, 240); },
+         [](const fs::path& a) { write_wav(a / "sounds/ui_key.wav", square(0.02)); },
+         "sounds/ui_key.wav: is"},
+        {"missing picture", [](const fs::path& a) { fs::remove(a / "ui/numbers.png"); },
+         "ui/numbers.png: missing"},
+        {"picture of the wrong size",
+         [](const fs::path& a) { write_png(a / "ui/timer_icon.png", 12, 12, 230, 228, 240); },
          "ui/timer_icon.png: is 12x12, expected 11x12"},
         {"colour outside the palette",
          [](const fs::path& a) { write_png(a / "tiles/backdrop.png", 32, 32, 1, 2, 3); },
          "tiles/backdrop.png: 1 colours outside the palette"},
         {"animation pointing past the sheet",
-         [](const fs::path& a) { replace_in_file(a / "sprites/staff.json", "\"frame_count\": 11", "\"frame_count\": 5"); },
+         [](const fs::path& a) {
+             replace_in_file(a / "sprites/staff.json", "\"frame_count\": 11", "\"frame_count\": 5");
+         },
          "animation 'descend' names frames outside the sheet"},
         {"animation missing",
-         [](const fs::path& a) { replace_in_file(a / "sprites/chara.json", "\"walking_l\"", "\"walk_l\""); },
+         [](const fs::path& a) {
+             replace_in_file(a / "sprites/chara.json", "\"walking_l\"", "\"walk_l\"");
+         },
          "sprites/chara.json: animation 'walking_l' is missing"},
         {"stray file", [](const fs::path& a) { std::ofstream(a / "sounds/extra.wav") << "x"; },
          "sounds/extra.wav: is not in assets/manifest.json"},
+        {"music of the wrong length",
+         [](const fs::path& a) {
+             fs::remove(a / "music/loop_0.ogg");
+             fs::copy_file(kSource / "assets/music/loop_0_bridge.ogg", a / "music/loop_0.ogg");
+         },
+         "music/loop_0.ogg: lasts 4.000 bars"},
+        {"music that is not Ogg",
+         [](const fs::path& a) {
+             fs::remove(a / "music/loop_5.ogg");
+             std::ofstream(a / "music/loop_5.ogg") << "RIFF";
+         },
+         "music/loop_5.ogg: not a readable Ogg Vorbis file"},
     };
     for (const BrokenAsset& c : cases) {
         SCOPED_TRACE(c.name);
@@ -157,11 +186,38 @@ TEST(AssetCheck, ReportsEachKindOfBrokenFile) {
         for (const char* sub : {"sprites", "tiles", "ui", "counter_screen", "sounds"}) {
             fs::copy(kSource / "assets" / sub, assets / sub, fs::copy_options::recursive);
         }
+        link_folder(kSource / "assets/music", assets / "music");
         fs::copy_file(kSource / "assets/manifest.json", assets / "manifest.json");
         c.apply(assets);
-        const ToolRun r = run_tool("check_assets", "--quiet --assets '" + assets.string() + "'", scratch);
+        const ToolRun r =
+            run_tool("check_assets", "--quiet --assets '" + assets.string() + "'", scratch);
         EXPECT_EQ(r.status, 1) << r.output;
         EXPECT_NE(r.output.find(c.expected), std::string::npos) << r.output;
         fs::remove_all(scratch);
     }
+}
+
+TEST(MusicCheck, CommittedMusicPasses) {
+    if (other_flavour()) GTEST_SKIP();
+    const fs::path scratch = make_scratch("music");
+    const ToolRun r = run_tool("make_music", "--check", scratch);
+    EXPECT_EQ(r.status, 0) << r.output;
+    fs::remove_all(scratch);
+}
+
+// A piece that came out louder than the others must not pass as the same loudness.
+TEST(MusicCheck, ReportsAPieceLouderThanTheRest) {
+    if (other_flavour()) GTEST_SKIP();
+    const fs::path scratch = make_scratch("music_loud");
+    const fs::path music = scratch / "music";
+    link_folder(kSource / "assets/music", music);
+    fs::remove(music / "loop_2_bridge.ogg");
+    const std::string cmd = "sox '" + (kSource / "assets/music/loop_2_bridge.ogg").string() +
+                            "' '" + (music / "loop_2_bridge.ogg").string() +
+                            "' gain 3 > /dev/null 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    const ToolRun r = run_tool("make_music", "--check --out '" + music.string() + "'", scratch);
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_NE(r.output.find("loop_2_bridge.ogg: -1"), std::string::npos) << r.output;
+    fs::remove_all(scratch);
 }
