@@ -183,7 +183,7 @@ TEST(AssetCheck, ReportsEachKindOfBrokenFile) {
         const fs::path scratch = make_scratch("broken");
         const fs::path assets = scratch / "assets";
         fs::create_directories(assets);
-        for (const char* sub : {"sprites", "tiles", "ui", "counter_screen", "sounds"}) {
+        for (const char* sub : {"sprites", "tiles", "ui", "counter_screen", "icons", "sounds"}) {
             fs::copy(kSource / "assets" / sub, assets / sub, fs::copy_options::recursive);
         }
         link_folder(kSource / "assets/music", assets / "music");

@@ -19,6 +19,7 @@ from sound.synth import (at, echo, env, fade_edges, highpass, lowpass, mix, nois
 HERE = pathlib.Path(__file__).resolve().parent
 TARGET_RMS_DB = -16.0      # game sounds
 TARGET_UI_RMS_DB = -18.0   # interface sounds: quieter, still within the checked 6 dB
+QUIET = {"cutscene_type"}  # the typing blip repeats under the text: as soft as the interface
 PEAK_LIMIT_DB = -1.0
 
 
@@ -432,6 +433,42 @@ def spikeball_cling_forest(r):
                lowpass(noise(0.02, r, 8000), 2000) * env(0.02, attack=0.0005, curve=2) * 0.4)
 
 
+# ---- the story cutscenes -------------------------------------------------------------------
+def cutscene_slash(r):
+    # the queen's stroke: a falling swish of air and a bright ring of steel after it
+    swish = lowpass(highpass(noise(0.2, r, 30000), 900), sweep(9000, 1200, 0.2)) * env(0.2, attack=0.02, curve=2)
+    shing = mix(square(sweep(2600, 2100, 0.4), 0.25) * 0.5, square(np.full(int(0.4 * 44100), 3517.0), 0.125) * 0.3)
+    shing = highpass(shing, 1500) * env(0.4, attack=0.002, curve=3.5)
+    out = echo(mix(swish, at(0.06, shing * 0.7)), 0.07, 0.3, 2)
+    # a soft limit on the noise's spikes, so the stroke reaches the others' loudness under the peak
+    return np.tanh(2.5 * out / np.max(np.abs(out)))
+
+
+def cutscene_rise(r):
+    # a spell or a light rising: a climbing triangle under a quick upward shimmer
+    glide = triangle(sweep(196, 784, 0.8)) * env(0.8, attack=0.25, curve=1.5)
+    notes = ["D5", "F#5", "A5", "D6", "F#6", "A6", "D7"]
+    shimmer = mix(*[at(0.09 * i, tone(note(n), 0.12, "square", 0.125, attack=0.002, curve=2) * (0.35 + 0.08 * i))
+                    for i, n in enumerate(notes)])
+    air = lowpass(noise(0.8, r, 16000), sweep(400, 5000, 0.8)) * env(0.8, attack=0.4, curve=2)
+    return echo(mix(glide * 0.8, shimmer * 0.5, air * 0.35), 0.11, 0.3, 2)
+
+
+def cutscene_lower(r):
+    # the castle's halves sinking apart: a long falling rumble with a slow descending figure
+    length = 1.2
+    groan = triangle(sweep(196, 49, length)) * env(length, attack=0.05, curve=1.3)
+    rumble = lowpass(noise(length, r, 6000), 260) * env(length, attack=0.15, curve=1.2)
+    figure = mix(*[at(0.25 * i, tone(note(n), 0.24, "square", 0.25, attack=0.003, curve=2) * (0.5 - 0.08 * i))
+                   for i, n in enumerate(["A4", "F4", "D4", "A3"])])
+    return mix(groan, rumble * 2.0, lowpass(figure, 2500) * 0.5)
+
+
+def cutscene_type(r):
+    # one typed letter: a tiny soft tick. The cutscene plays it at about half pitch (an octave
+    # lower and twice as long), so it is written an octave above where it is heard.
+    return mix(tone(note("A6"), 0.03, "triangle", attack=0.001, curve=2.5),
+               tone(note("A7"), 0.012, "square", 0.125, attack=0.0005, curve=3) * 0.12)
 
 
 # ---- the interface -------------------------------------------------------------------------
@@ -477,6 +514,8 @@ SOUNDS = {
     "directional_block": directional_block, "swapper": swapper,
     "lariat_fly": lariat_fly, "lariat_fireball_shoot": lariat_fireball_shoot,
     "lariat_fireball_hit": lariat_fireball_hit, "royal_end": royal_end,
+    "cutscene_slash": cutscene_slash, "cutscene_rise": cutscene_rise, "cutscene_lower": cutscene_lower,
+    "cutscene_type": cutscene_type,
     "ui_accept": ui_accept, "ui_back": ui_back, "ui_selection": ui_selection, "ui_lateral": ui_lateral,
     "ui_invalid": ui_invalid, "ui_remap": ui_remap, "ui_key": ui_key, "ui_reset": ui_reset,
     "switch": switch, "button_press": button_press, "button_release": button_release, "bars": bars,
@@ -512,7 +551,7 @@ def normalise(x, target_db, loop=False):
 
 def main(out_root):
     for name, recipe in SOUNDS.items():
-        target = TARGET_UI_RMS_DB if name.startswith("ui_") else TARGET_RMS_DB
+        target = TARGET_UI_RMS_DB if name.startswith("ui_") or name in QUIET else TARGET_RMS_DB
         wav.write(out_root / "sounds" / f"{name}.wav", normalise(recipe(rng_for(name)), target, name in LOOPS))
 
 
