@@ -6,6 +6,8 @@
 #include "app/app_loop.hpp"
 #include "app/test_scene.hpp"
 #include "engine/core/log.hpp"
+#include "engine/platform/system.hpp"
+#include "engine/resource/resource_cache.hpp"
 #include "game/state/command_line.hpp"
 #include "game/state/global.hpp"
 #include "game/flow/main_scene.hpp"
@@ -29,7 +31,19 @@ int main(int argc, char** argv) {
         std::fputs(command_line_help().c_str(), stdout);
         return 0;
     }
-    Global::get();
+    if (options.version) {
+        std::fputs(version_text().c_str(), stdout);
+        return 0;
+    }
+    // The game's files first: without them there is nothing to show, and saying so beats a
+    // window with no texts, sounds or pictures.
+    auto data = ResourceCache::locate_data_dir(ResourceCache::process_data_search(platform::executable_dir()));
+    if (!data) {
+        std::fprintf(stderr, "staffbound: %s\n", data.error().c_str());
+        return 1;
+    }
+    Global::get().set_data_dir(data.value().dir);
+    Global::get().data_installed = data.value().installed;
     if (options.test_card) return app::run(options, app::build_test_scene);
     // A headless replay is the proof that a level can be won: no window, only the result line.
     if (!options.replay.empty() && options.headless) return run_replay(options);

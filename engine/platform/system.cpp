@@ -17,11 +17,32 @@ std::filesystem::path executable_dir() {
 }
 
 std::filesystem::path user_data_dir(const std::string& organisation, const std::string& app) {
+#if defined(__unix__) && !defined(__ANDROID__) && !defined(__APPLE__)
+    // The XDG rules: $XDG_DATA_HOME only when it is an absolute path (an empty or relative one is
+    // ignored), else ~/.local/share. SDL would take an empty value as the file system's root.
+    std::filesystem::path base;
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && std::filesystem::path(xdg).is_absolute()) {
+        base = xdg;
+    } else if (const char* home = std::getenv("HOME"); home && std::filesystem::path(home).is_absolute()) {
+        base = std::filesystem::path(home) / ".local" / "share";
+    } else {
+        return {};
+    }
+    std::filesystem::path dir = base;
+    if (!organisation.empty()) dir /= organisation;
+    dir /= app;
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (ec) return {};
+    return dir / "";
+#else
     char* pref = SDL_GetPrefPath(organisation.c_str(), app.c_str());
     if (!pref) return {};
     std::filesystem::path p(pref);
     SDL_free(pref);
     return p;
+#endif
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 namespace sb {
 
@@ -12,18 +13,64 @@ namespace fs = std::filesystem;
 
 ResourceCache::ResourceCache(fs::path data_dir) : data_dir_(std::move(data_dir)) {}
 
-fs::path ResourceCache::find_data_dir(const fs::path& executable_dir) {
-    auto holds_data = [](const fs::path& p) {
-        std::error_code ec;
-        return fs::is_directory(p / "assets", ec) && fs::is_directory(p / "scenes", ec);
-    };
-    if (const char* env = std::getenv("STAFFBOUND_DATA"); env && *env && holds_data(env))
-        return fs::absolute(env);
-    if (!executable_dir.empty()) {
-        if (holds_data(executable_dir)) return executable_dir;
-        if (holds_data(executable_dir.parent_path())) return executable_dir.parent_path();
-        if (holds_data(executable_dir / "share/staffbound")) return executable_dir / "share/staffbound";
+namespace {
+
+bool holds_data(const fs::path& p) {
+    std::error_code ec;
+    return !p.empty() && fs::is_directory(p / "assets", ec) && fs::is_directory(p / "scenes", ec);
+}
+
+// `inner` lies in `outer` or is `outer`.
+bool lies_in(const fs::path& inner, const fs::path& outer) {
+    if (inner.empty() || outer.empty()) return false;
+    const fs::path rel = fs::weakly_canonical(inner).lexically_relative(fs::weakly_canonical(outer));
+    return !rel.empty() && *rel.begin() != "..";
+}
+
+}  // namespace
+
+ResourceCache::DataSearch ResourceCache::process_data_search(const fs::path& executable_dir) {
+    DataSearch s;
+    s.executable_dir = executable_dir;
+    if (const char* env = std::getenv("STAFFBOUND_DATA")) s.env = env;
+#ifdef STAFFBOUND_SOURCE_DIR
+    s.source_dir = STAFFBOUND_SOURCE_DIR;
+#endif
+#ifdef STAFFBOUND_BINARY_DIR
+    s.build_dir = STAFFBOUND_BINARY_DIR;
+#endif
+    return s;
+}
+
+Result<ResourceCache::DataLocation> ResourceCache::locate_data_dir(const DataSearch& search) {
+    using R = Result<DataLocation>;
+    if (!search.env.empty()) {
+        if (holds_data(search.env)) return R::ok({fs::absolute(search.env), false});
+        return R::fail("STAFFBOUND_DATA=" + search.env + " does not hold the game's assets/ and scenes/");
     }
+    const fs::path& exe = search.executable_dir;
+    std::vector<fs::path> looked;
+    auto try_dir = [&looked](const fs::path& dir) {
+        looked.push_back(dir);
+        return holds_data(dir);
+    };
+    if ((exe.empty() || lies_in(exe, search.build_dir)) && try_dir(search.source_dir))
+        return R::ok({search.source_dir, false});
+    if (!exe.empty()) {
+        const fs::path installed = (exe / ".." / "share" / "staffbound").lexically_normal();
+        if (try_dir(installed)) return R::ok({installed, true});
+        if (try_dir(exe)) return R::ok({exe, false});
+        if (try_dir(exe.parent_path())) return R::ok({exe.parent_path(), false});
+    }
+    std::string places;
+    for (const fs::path& p : looked) places += (places.empty() ? "" : ", ") + p.string();
+    if (places.empty()) places = "nowhere (no executable folder, no source tree)";
+    return R::fail("the game's data (assets/ and scenes/) was not found; looked in " + places);
+}
+
+fs::path ResourceCache::find_data_dir(const fs::path& executable_dir) {
+    auto found = locate_data_dir(process_data_search(executable_dir));
+    if (found) return found.value().dir;
 #ifdef STAFFBOUND_SOURCE_DIR
     return fs::path(STAFFBOUND_SOURCE_DIR);
 #else

@@ -17,8 +17,25 @@ class ResourceCache {
 public:
     explicit ResourceCache(std::filesystem::path data_dir);
 
-    // The folder that holds assets/ and scenes/: $STAFFBOUND_DATA, else beside the executable (or
-    // one folder up), else the source tree the game was built from.
+    // Where the game's files (assets/ and scenes/) were found, and whether they lie beside the
+    // executable (a build run where it was built, an unpacked archive) or were installed.
+    struct DataLocation {
+        std::filesystem::path dir;
+        bool installed = false;
+    };
+    // The places to look, for tests; the defaults are the process's own.
+    struct DataSearch {
+        std::filesystem::path executable_dir;
+        std::string env;                    // $STAFFBOUND_DATA
+        std::filesystem::path source_dir;   // the source tree the build came from
+        std::filesystem::path build_dir;    // the build tree
+    };
+    static DataSearch process_data_search(const std::filesystem::path& executable_dir);
+    // In order: $STAFFBOUND_DATA (when set it must hold the files); the source tree, for an
+    // executable inside its build tree; <exe>/../share/staffbound (installed); the executable's
+    // folder or the one above it. Fails with one line naming every place it looked.
+    static Result<DataLocation> locate_data_dir(const DataSearch& search);
+    // `locate_data_dir` for this process, falling back to the source tree (tests, tools).
     static std::filesystem::path find_data_dir(const std::filesystem::path& executable_dir);
 
     const std::filesystem::path& data_dir() const { return data_dir_; }

@@ -47,7 +47,9 @@ SaveLoadConfig SaveLoadConfig::from_platform(const std::string& data_dir_overrid
                                                      : stdfs::path(data_dir_override);
     config.system_locale =
         system_locale ? std::move(system_locale) : [] { return platform::locale_language(); };
-    config.portable_allowed = data_dir_override.empty();
+    // A portable save beside the executable is for a game whose data lies beside it too (a build
+    // tree, an unpacked archive); an installed game keeps its saves in the per-user folder only.
+    config.portable_allowed = data_dir_override.empty() && !Global::get().data_installed;
     return config;
 }
 

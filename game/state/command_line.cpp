@@ -32,6 +32,8 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& args) {
             o.test_card = true;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
+        } else if (a == "--version") {
+            o.version = true;
         } else if (a == "--frames") {
             const std::string* v = value("--frames");
             if (!v) break;
@@ -80,6 +82,8 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& args) {
     return r;
 }
 
+std::string version_text() { return std::string("staffbound ") + STAFFBOUND_VERSION + "\n"; }
+
 std::string command_line_help() {
     return "usage: staffbound [options]\n"
            "  --headless         no window, no sound\n"
@@ -93,6 +97,7 @@ std::string command_line_help() {
            "  --data-dir DIR     the folder for the save and settings files\n"
            "  --window WxH       windowed at that size\n"
            "  --test-card        draw the display test picture (checks the renderer)\n"
+           "  --version          the program's name and version\n"
            "  --help             this text\n";
 }
 

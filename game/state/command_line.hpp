@@ -19,6 +19,7 @@ struct CommandLine {
     int window_height = 0;
     bool test_card = false;         // draw the display test picture instead of the game
     bool help = false;
+    bool version = false;
 };
 
 struct ParsedCommandLine {
@@ -28,5 +29,7 @@ struct ParsedCommandLine {
 
 ParsedCommandLine parse_command_line(const std::vector<std::string>& args);
 std::string command_line_help();
+// "staffbound <version>" and a line break, as `--version` prints it.
+std::string version_text();
 
 }  // namespace sb::game

@@ -80,6 +80,9 @@ public:
     // the app (`set_data_dir`); tests point it at the source tree by default.
     ResourceCache& resources();
     void set_data_dir(const std::filesystem::path& dir);
+    // The data folder came from an installation (<exe>/../share/staffbound): saves then go only
+    // to the per-user folder, never beside the executable.
+    bool data_installed = false;
 
     // Back to the run's defaults; the language, flags, references and characters stay.
     void reset();

@@ -1,5 +1,5 @@
 <?xml version="1.0" encoding="UTF-8"?>
-<tileset version="1.10" tiledversion="1.10.1" name="tileset_forest" tilewidth="16" tileheight="16" tilecount="48" columns="8">
+<tileset version="1.8" tiledversion="1.8.2" name="tileset_forest" tilewidth="16" tileheight="16" tilecount="48" columns="8">
  <image source="../../assets/tiles/tileset_forest.png" width="128" height="96"/>
  <tile id="0">
   <properties>

@@ -43,7 +43,8 @@ PILLAR_TOP, PILLAR_MID, PILLAR_FOOT = 40, 41, 42
 
 LAYOUT_CHARS = set("#=.LR") | set(SPIKES)
 DECOR_CHARS = set(".p") | set(DECOR)
-LOOKS = {"castle": "tileset.tsx", "forest": "tileset_forest.tsx"}
+LOOKS = {"castle": "tileset.tsx", "forest": "tileset_forest.tsx", "cellars": "tileset_cellars.tsx",
+         "battlements": "tileset_battlements.tsx"}
 
 
 class SketchError(Exception):
@@ -218,7 +219,7 @@ def to_tmx(sk):
     out = []
     w, h = sk.columns, sk.rows
     out.append('<?xml version="1.0" encoding="UTF-8"?>')
-    out.append(f'<map version="1.10" tiledversion="1.10.1" orientation="orthogonal" renderorder="right-down" '
+    out.append(f'<map version="1.8" tiledversion="1.8.2" orientation="orthogonal" renderorder="right-down" '
                f'width="{w}" height="{h}" tilewidth="{TILE}" tileheight="{TILE}" infinite="0" '
                f'nextlayerid="4" nextobjectid="3">')
     out.append(" <properties>")
@@ -235,7 +236,7 @@ def to_tmx(sk):
     out.append(' <objectgroup id="3" name="spawns">')
     for oid, (side, word) in enumerate((("L", "left"), ("R", "right")), 1):
         c, r = spawns[side][0]
-        out.append(f'  <object id="{oid}" name="{word}" class="player_spawn_point" '
+        out.append(f'  <object id="{oid}" name="{word}" type="player_spawn_point" '
                    f'x="{c * TILE + TILE // 2}" y="{r * TILE + TILE // 2}">')
         out.append("   <properties>")
         out.append(f'    <property name="side" value="{word}"/>')

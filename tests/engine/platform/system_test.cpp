@@ -53,6 +53,22 @@ TEST(Platform, FoldersAndLocale) {
     EXPECT_EQ(dir.string().rfind(base.string(), 0), 0u) << dir;
     std::filesystem::remove_all(base);
 
+    // An empty or relative XDG_DATA_HOME is ignored, as the XDG rules say: the folder goes under
+    // $HOME/.local/share, never at the root of the file system or below the working folder.
+    EnvGuard home("HOME");
+    const auto fake_home = std::filesystem::temp_directory_path() / "sb_platform_test_home";
+    std::filesystem::remove_all(fake_home);
+    setenv("HOME", fake_home.c_str(), 1);
+    for (const char* value : {"", "relative/data"}) {
+        SCOPED_TRACE(std::string("XDG_DATA_HOME=\"") + value + "\"");
+        setenv("XDG_DATA_HOME", value, 1);
+        auto ignored = platform::user_data_dir("", "staffbound-tests");
+        EXPECT_EQ(ignored, fake_home / ".local" / "share" / "staffbound-tests" / "");
+        EXPECT_TRUE(std::filesystem::is_directory(ignored));
+    }
+    EXPECT_FALSE(std::filesystem::exists("relative/data"));
+    std::filesystem::remove_all(fake_home);
+
     EnvGuard lang("LANG"), all("LC_ALL"), messages("LC_MESSAGES"), language("LANGUAGE");
     unsetenv("LANGUAGE");
     unsetenv("LC_MESSAGES");

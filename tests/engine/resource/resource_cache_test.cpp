@@ -66,5 +66,62 @@ TEST_F(ResourceCacheTest, FindsTheDataFolderBesideOrAboveTheExecutable) {
     EXPECT_EQ(ResourceCache::find_data_dir(dir_ / "bin"), dir_);
 }
 
+// Where the data folder is looked for, in order, and what is said when it is nowhere. The layout
+// is a source tree with its build tree inside, an installed prefix and an unpacked archive.
+TEST_F(ResourceCacheTest, LocatesTheDataFolderInOrderAndNamesWhereItLooked) {
+    auto make_data = [](const fs::path& p) {
+        fs::create_directories(p / "assets");
+        fs::create_directories(p / "scenes");
+    };
+    const fs::path source = dir_;  // holds assets/ and scenes/
+    const fs::path build = dir_ / "build";
+    const fs::path prefix = dir_ / "prefix";
+    const fs::path archive = dir_ / "archive";
+    const fs::path empty = dir_ / "empty";
+    fs::create_directories(build / "tools");
+    make_data(prefix / "share" / "staffbound");
+    fs::create_directories(prefix / "bin");
+    make_data(archive);
+    fs::create_directories(archive / "bin");
+    fs::create_directories(empty / "bin");
+    struct Case {
+        const char* name;
+        fs::path exe;
+        std::string env;
+        fs::path expected;  // empty: not found
+        bool installed;
+    };
+    const Case cases[] = {
+        {"the environment wins", prefix / "bin", archive.string(), archive, false},
+        {"a build run where it was built uses its source tree", build, "", source, false},
+        {"a tool deeper in the build tree too", build / "tools", "", source, false},
+        {"an installed game finds ../share/staffbound", prefix / "bin", "", prefix / "share" / "staffbound", true},
+        {"an unpacked archive: beside the executable", archive, "", archive, false},
+        {"an unpacked archive: one folder up", archive / "bin", "", archive, false},
+        {"no executable folder: the source tree", "", "", source, false},
+        {"nothing anywhere", empty / "bin", "", "", false},
+        {"an environment without the files is an error", build, empty.string(), "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResourceCache::DataSearch search{c.exe, c.env, source, build};
+        if (std::string(c.name) == "nothing anywhere") search.source_dir = empty;
+        auto found = ResourceCache::locate_data_dir(search);
+        if (c.expected.empty()) {
+            ASSERT_FALSE(found);
+            if (c.env.empty()) {
+                EXPECT_NE(found.error().find("looked in"), std::string::npos) << found.error();
+                EXPECT_NE(found.error().find((empty / "bin").string()), std::string::npos) << found.error();
+            } else {
+                EXPECT_NE(found.error().find("STAFFBOUND_DATA"), std::string::npos) << found.error();
+            }
+            continue;
+        }
+        ASSERT_TRUE(found) << found.error();
+        EXPECT_EQ(fs::weakly_canonical(found.value().dir), fs::weakly_canonical(c.expected));
+        EXPECT_EQ(found.value().installed, c.installed);
+    }
+}
+
 }  // namespace
 }  // namespace sb

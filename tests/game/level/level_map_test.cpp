@@ -54,6 +54,26 @@ TEST(LevelMap, ReadsTheFixture) {
     EXPECT_EQ(m.objects[1].type, "player_spawn_point");       // from the newer "class" attribute
 }
 
+// Debian 12's Tiled (1.8) writes an object's kind as `type`, and drops `class` when it saves; 1.9 and
+// later write `class`. A map saved by either reads the same, and a 1.8 save of a 1.9 map keeps it.
+TEST(LevelMap, ReadsTheObjectKindTheWayTiled18AndLaterWriteIt) {
+    const std::string newer = slurp(fixture_map("small"));
+    ASSERT_NE(newer.find("class=\"player_spawn_point\""), std::string::npos);
+    std::string older = newer;
+    for (size_t at; (at = older.find("class=\"player_spawn_point\"")) != std::string::npos;)
+        older.replace(at, 5, "type");
+    auto a = parse_level_map(newer, fixture_map("small"), fixture_data_dir());
+    auto b = parse_level_map(older, fixture_map("small"), fixture_data_dir());
+    ASSERT_TRUE(a) << a.error();
+    ASSERT_TRUE(b) << b.error();
+    ASSERT_EQ(a.value()->objects.size(), b.value()->objects.size());
+    for (size_t i = 0; i < a.value()->objects.size(); ++i) {
+        EXPECT_EQ(a.value()->objects[i].type, b.value()->objects[i].type);
+        EXPECT_EQ(a.value()->objects[i].position, b.value()->objects[i].position);
+    }
+    EXPECT_EQ(b.value()->objects[0].type, "player_spawn_point");
+}
+
 // Each bad map is the fixture with one piece replaced; the error must name the file, the line of
 // the replaced piece (when there is one) and the problem.
 struct BadMap {
