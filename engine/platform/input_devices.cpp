@@ -45,6 +45,18 @@ bool InputDevices::init(const std::vector<std::filesystem::path>& mapping_files)
         }
         mappings_loaded_ += added;
     }
+    // SDL reads SDL_GAMECONTROLLERCONFIG when it starts, before the files above: given again
+    // here, the player's own variable wins over both files.
+    if (const char* env = SDL_getenv("SDL_GAMECONTROLLERCONFIG"); env && *env) {
+        std::string all(env);
+        for (size_t start = 0; start < all.size();) {
+            size_t end = all.find('\n', start);
+            if (end == std::string::npos) end = all.size();
+            const std::string line = all.substr(start, end - start);
+            if (!line.empty() && SDL_GameControllerAddMapping(line.c_str()) >= 0) ++mappings_loaded_;
+            start = end + 1;
+        }
+    }
     // Open what is plugged in now, so that the map knows the controllers from the first frame;
     // SDL's queued added events for them are then recognised and skipped.
     for (int i = 0; i < SDL_NumJoysticks(); ++i) open_controller(i);

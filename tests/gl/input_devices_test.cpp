@@ -245,3 +245,26 @@ TEST(InputDevicesMappings, ReadsAPlayersMappingFileAndNamesABrokenOne) {
     devices.shutdown();
     fs::remove_all(dir);
 }
+
+// SDL_GAMECONTROLLERCONFIG wins over the mapping files: the same pad given there is named as the
+// variable says, whatever a file said before it.
+TEST(InputDevicesMappings, TheEnvironmentVariableWinsOverTheFiles) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("sb_mappings_env_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const char* guid = "03000000cccc0000dddd000000000000";
+    std::ofstream(dir / "gamecontrollerdb.txt")
+        << guid << ",From The File,a:b0,b:b1,leftx:a0,lefty:a1,platform:Linux,\n";
+    const std::string env = std::string(guid) + ",From The Variable,a:b1,b:b0,leftx:a0,lefty:a1,platform:Linux,";
+    setenv("SDL_GAMECONTROLLERCONFIG", env.c_str(), 1);
+    sb::InputMap map;
+    sb::InputDevices devices(map);
+    ASSERT_TRUE(devices.init({dir / "gamecontrollerdb.txt"}));
+    char* mapping = SDL_GameControllerMappingForGUID(SDL_JoystickGetGUIDFromString(guid));
+    ASSERT_NE(mapping, nullptr);
+    EXPECT_NE(std::string(mapping).find("From The Variable"), std::string::npos) << mapping;
+    SDL_free(mapping);
+    devices.shutdown();
+    unsetenv("SDL_GAMECONTROLLERCONFIG");
+    fs::remove_all(dir);
+}
