@@ -1,5 +1,7 @@
 #include "game/menus/menu_screen.hpp"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/scene_tree.hpp"
 #include "engine/render/glyph_atlas.hpp"
 #include "game/state/global.hpp"
@@ -13,6 +15,13 @@ void MenuLabel::draw(Canvas& canvas, const Transform2D& xf, const Color& color, 
     Transform2D shifted =
         xf * Transform2D::make({0.0f, static_cast<float>(theme_offset)}, 0.0f, {1.0f, 1.0f});
     Label::draw(canvas, shifted, color, z);
+}
+
+MenuScreen::RecordHolder::RecordHolder() : value_(std::make_unique<Record>(Record::object())) {}
+MenuScreen::RecordHolder::~RecordHolder() = default;
+MenuScreen::RecordHolder& MenuScreen::RecordHolder::operator=(Record value) {
+    *value_ = std::move(value);
+    return *this;
 }
 
 std::string tr_upper(const std::string& key) {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "engine/core/handle.hpp"
 #include "engine/core/node2d.hpp"
@@ -47,6 +47,22 @@ class MenuScreen : public sb::Node2D, public OptionListController {
   public:
     using Record = nlohmann::ordered_json;
 
+    // The save record a screen reads, held by pointer so that this header, which every screen
+    // includes, needs only the JSON library's declarations.
+    class RecordHolder {
+      public:
+        RecordHolder();
+        ~RecordHolder();
+        RecordHolder& operator=(Record value);
+        Record& operator*() { return *value_; }
+        const Record& operator*() const { return *value_; }
+        Record* operator->() { return value_.get(); }
+        const Record* operator->() const { return value_.get(); }
+
+      private:
+        std::unique_ptr<Record> value_;
+    };
+
     explicit MenuScreen(std::string name) : Node2D(std::move(name)) {}
 
     // --- handed over by the menu loader ---------------------------------------------------------
@@ -60,7 +76,7 @@ class MenuScreen : public sb::Node2D, public OptionListController {
     sb::Handle<sb::Node> music_controller;
     sb::Handle<sb::Node> crt_shader;
     const std::array<std::string, 102>* level_list = nullptr;
-    Record data = Record::object();
+    RecordHolder data;
     bool from_pause = false;
     int save_file = 0;
     bool came_from_controls_menu = false;

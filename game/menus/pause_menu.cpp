@@ -125,7 +125,7 @@ void PauseMenu::initialize_pause(const Record& data_in, int mode, bool from_leve
         }
         if (MenuLabel* label = retries_label.get())
             label->text = MenuLoader::get_retries_number_string(
-                static_cast<int>(record_int(data, "retries").value_or(0)));
+                static_cast<int>(record_int(*data, "retries").value_or(0)));
         if (global.speedrun_mode) {
             remove_named("nextlevel");
             remove_named("previouslevel");
@@ -134,7 +134,7 @@ void PauseMenu::initialize_pause(const Record& data_in, int mode, bool from_leve
             remove_named("nextlevel");
             remove_named("previouslevel");
         }
-        const bool ended = record_flag(data, "ended").value_or(false);
+        const bool ended = record_flag(*data, "ended").value_or(false);
         if (from_level && !(cutscene && cutscene_is_intro) && !ended) {
             if (sb::Node2D* icon = save_icon.get()) icon->modulate.a = 1.0f;
             fade_save_icon_ = true;

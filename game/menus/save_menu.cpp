@@ -143,20 +143,20 @@ void SaveMenu::build_texts() {
 }
 
 void SaveMenu::initialize() {
-    int file = static_cast<int>(record_int(data, "default_save_file").value_or(1));
+    int file = static_cast<int>(record_int(*data, "default_save_file").value_or(1));
     if (file < 1 || file > SAVE_FILES) file = 1;
     preview_save_file(file);
 }
 
 SaveMenu::Record SaveMenu::entry_of(int save_file) const {
     const std::string key = SaveLoad::save_file_key(save_file);
-    if (data.contains(key) && data[key].is_object()) return data[key];
+    if (data->contains(key) && (*data)[key].is_object()) return (*data)[key];
     return Record::object();
 }
 
 void SaveMenu::preview_save_file(int save_file) {
     current_save_file_ = std::clamp(save_file, 1, SAVE_FILES);
-    if (!data.contains(SaveLoad::save_file_key(current_save_file_))) {
+    if (!data->contains(SaveLoad::save_file_key(current_save_file_))) {
         // A file never stored is created fresh, as a reset would.
         if (SaveLoad* store = save_load.get()) {
             store->delete_save_file(current_save_file_);

@@ -4,7 +4,7 @@
 // simply skipped. That lets the loader run before every controller exists.
 #pragma once
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "engine/core/handle.hpp"
 #include "engine/core/node.hpp"
