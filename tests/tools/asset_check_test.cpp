@@ -1,5 +1,6 @@
 // The art and sound files are made by Python tools; these tests hold the committed files to the
-// manifest and to their sources, and make sure the check itself notices broken files.
+// manifest and to their sources, and make sure the check itself notices broken files. The assets do
+// not depend on the build flavour, so these run in the desktop test binary alone.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -19,12 +20,6 @@ namespace fs = std::filesystem;
 namespace {
 
 const fs::path kSource = STAFFBOUND_SOURCE_DIR;
-
-// The assets do not depend on the build flavour: check them in the desktop run only.
-bool other_flavour() {
-    const char* f = std::getenv("SB_FLAVOUR");
-    return f != nullptr && std::string(f) != "desktop";
-}
 
 struct ToolRun {
     int status;
@@ -104,7 +99,6 @@ void replace_in_file(const fs::path& path, const std::string& from, const std::s
 }  // namespace
 
 TEST(AssetCheck, CommittedAssetsPass) {
-    if (other_flavour()) GTEST_SKIP();
     const fs::path scratch = make_scratch("pass");
     const ToolRun r = run_tool("check_assets", "", scratch);
     EXPECT_EQ(r.status, 0) << r.output;
@@ -112,7 +106,6 @@ TEST(AssetCheck, CommittedAssetsPass) {
 }
 
 TEST(AssetCheck, CommittedAssetsMatchTheirSources) {
-    if (other_flavour()) GTEST_SKIP();
     const fs::path scratch = make_scratch("regen");
     const ToolRun r = run_tool("make_assets", "--check", scratch);
     EXPECT_EQ(r.status, 0) << r.output;
@@ -126,7 +119,6 @@ struct BrokenAsset {
 };
 
 TEST(AssetCheck, ReportsEachKindOfBrokenFile) {
-    if (other_flavour()) GTEST_SKIP();
     const BrokenAsset cases[] = {
         {"clipping sound", [](const fs::path& a) { write_wav(a / "sounds/jump.wav", square(1.0)); },
          "sounds/jump.wav: clips"},
