@@ -22,13 +22,13 @@
 namespace sb::game {
 
 namespace {
-constexpr int EFFECTS_BUS = 2;
+constexpr int MAIN_SCENE_EFFECTS_BUS = 2;
 }
 
 sb::AudioStreamPlayer* MainScene::add_sound(const std::string& name, const std::string& sound) {
     auto* player = add<sb::AudioStreamPlayer>(name);
     player->set_stream(sb::load_audio_sample(Global::get().resources(), sound));
-    player->set_bus(EFFECTS_BUS);
+    player->set_bus(MAIN_SCENE_EFFECTS_BUS);
     return player;
 }
 

@@ -17,7 +17,7 @@ namespace sb::game {
 
 namespace {
 
-constexpr float WIDTH = 448.0f;
+constexpr float SAVE_MENU_WIDTH = 448.0f;
 // The right half holds the choices (or the delete question), the left half the file's record.
 constexpr float CHOICES_X = 224.0f;
 constexpr float CHOICES_WIDTH = 224.0f;
@@ -39,7 +39,8 @@ int int_or_zero(const nlohmann::ordered_json& entry, const char* key) {
 // ---------------------------------------------------------------------------------
 
 SaveMenu::SaveMenu() : MenuScreen("save_menu") {
-    auto* background = add<sb::ColorRect>("background", Vec2{WIDTH, 256.0f}, Color::hex("#1b1a2b"));
+    auto* background =
+        add<sb::ColorRect>("background", Vec2{SAVE_MENU_WIDTH, 256.0f}, Color::hex("#1b1a2b"));
     background->z_index = -10;
 
     OptionList* list = make_option_list();
@@ -47,7 +48,7 @@ SaveMenu::SaveMenu() : MenuScreen("save_menu") {
     // Option 0: the row that steps through the files.
     auto* row = add<OptionRow>("<");
     row->position = {0.0f, 22.0f};
-    row->width = WIDTH;
+    row->width = SAVE_MENU_WIDTH;
     row->separation = 8.0f;
     add_label(row, "previous", {})->text = "<";
     labels[0] = add_label(row, "save_text", {});

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "game/state/level_loader_rules.hpp"
 #include "game/state/save_data.hpp"
 
 namespace sb::game {
@@ -24,7 +25,6 @@ inline constexpr size_t MAX_BINDINGS_PER_ACTION = 32;
 
 inline constexpr int LEVEL_INDEX_MIN = 0;
 inline constexpr int LEVEL_INDEX_MAX = 101;
-inline constexpr int LEVEL_COUNT = 102;
 inline constexpr int SAVE_FILE_COUNT = 9;
 
 // The file's text for a dictionary. Never throws: bad UTF-8 in texts is replaced.

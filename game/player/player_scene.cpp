@@ -18,7 +18,7 @@ namespace sb::game {
 
 namespace {
 
-constexpr int EFFECTS_BUS = 2;
+constexpr int PLAYER_EFFECTS_BUS = 2;
 // The collision box: 12 px wide, from the head's top 9 px above the origin to the feet 7 px below.
 constexpr Vec2 BODY_SIZE{12.0f, 16.0f};
 constexpr Vec2 BODY_CENTER{0.0f, -1.0f};
@@ -36,8 +36,8 @@ constexpr float HEAD_RAY_X[4] = {-6.0f, -3.0f, 3.0f, 6.0f};
 constexpr float HEAD_RAY_Y = -8.0f;       // a pixel inside the head
 constexpr float HEAD_RAY_LENGTH = 12.0f;  // beyond the largest look-ahead (440 / 40 = 11 px)
 constexpr float FOOT_RAY_Y = 6.0f;        // a pixel inside the feet
-constexpr float GROUND_RAY_X = 6.0f;
-constexpr float GROUND_RAY_LENGTH = 3.0f;
+constexpr float SCENE_GROUND_RAY_X = 6.0f;
+constexpr float SCENE_GROUND_RAY_LENGTH = 3.0f;
 constexpr float SPIKE_RAY_X = 5.0f;
 constexpr float SIDE_RAY_Y[2] = {-6.0f, 4.0f};
 constexpr float SIDE_RAY_LENGTH = 8.0f;
@@ -87,7 +87,7 @@ CPUParticles2D* add_dust(Node* parent, const char* name, Vec2 at, Vec2 direction
 template <class P>
 P* add_sound(Node* parent, const char* name) {
     auto* s = parent->add<P>(name);
-    s->set_bus(EFFECTS_BUS);
+    s->set_bus(PLAYER_EFFECTS_BUS);
     return s;
 }
 
@@ -158,19 +158,19 @@ std::unique_ptr<PlayerChara> build_player_scene() {
     for (size_t i = 0; i < 4; ++i)
         c->raycasts[i] =
             add_ray(c, "RayCastHead", {HEAD_RAY_X[i], HEAD_RAY_Y}, {0.0f, -HEAD_RAY_LENGTH}, WORLD);
-    c->raycasts_ground[0] =
-        add_ray(c, "RayCastGround1", {-GROUND_RAY_X, FOOT_RAY_Y}, {0.0f, GROUND_RAY_LENGTH}, WORLD);
-    c->raycasts_ground[1] =
-        add_ray(c, "RayCastGround2", {GROUND_RAY_X, FOOT_RAY_Y}, {0.0f, GROUND_RAY_LENGTH}, WORLD);
+    c->raycasts_ground[0] = add_ray(c, "RayCastGround1", {-SCENE_GROUND_RAY_X, FOOT_RAY_Y},
+                                    {0.0f, SCENE_GROUND_RAY_LENGTH}, WORLD);
+    c->raycasts_ground[1] = add_ray(c, "RayCastGround2", {SCENE_GROUND_RAY_X, FOOT_RAY_Y},
+                                    {0.0f, SCENE_GROUND_RAY_LENGTH}, WORLD);
     for (size_t i = 0; i < 4; ++i) {
         float dir = i < 2 ? -1.0f : 1.0f;
         c->raycasts_side[i] = add_ray(c, "RayCastSide", {0.0f, SIDE_RAY_Y[i % 2]},
                                       {dir * SIDE_RAY_LENGTH, 0.0f}, WORLD);
     }
-    c->raycasts_spikes_ground[0] =
-        add_ray(c, "RayCastSpikes1", {-SPIKE_RAY_X, FOOT_RAY_Y}, {0.0f, GROUND_RAY_LENGTH}, SPIKES);
-    c->raycasts_spikes_ground[1] =
-        add_ray(c, "RayCastSpikes2", {SPIKE_RAY_X, FOOT_RAY_Y}, {0.0f, GROUND_RAY_LENGTH}, SPIKES);
+    c->raycasts_spikes_ground[0] = add_ray(c, "RayCastSpikes1", {-SPIKE_RAY_X, FOOT_RAY_Y},
+                                           {0.0f, SCENE_GROUND_RAY_LENGTH}, SPIKES);
+    c->raycasts_spikes_ground[1] = add_ray(c, "RayCastSpikes2", {SPIKE_RAY_X, FOOT_RAY_Y},
+                                           {0.0f, SCENE_GROUND_RAY_LENGTH}, SPIKES);
     c->raycast_staff = add_ray(c, "RayCastStaff", {-1.0f, -5.0f},
                                {0.0f, -PlayerChara::STAFF_SWING_DISTANCE}, WORLD);
 

@@ -17,7 +17,7 @@ namespace sb::game {
 
 namespace {
 
-constexpr int MAX_WINDOW_SIDE = 16384;
+constexpr int VIEWPORT_MAX_WINDOW_SIDE = 16384;
 
 // Centres a length inside another; negative when it is longer (the picture is cut evenly).
 int centred(double outer, double inner) {
@@ -88,7 +88,7 @@ VideoSettings read_video_settings(const Value& video) {
     if (res != video.end() && res->is_array() && res->size() == 2 &&
         (*res)[0].is_number_integer() && (*res)[1].is_number_integer()) {
         auto w = (*res)[0].get<int64_t>(), h = (*res)[1].get<int64_t>();
-        if (w >= 1 && h >= 1 && w <= MAX_WINDOW_SIDE && h <= MAX_WINDOW_SIDE)
+        if (w >= 1 && h >= 1 && w <= VIEWPORT_MAX_WINDOW_SIDE && h <= VIEWPORT_MAX_WINDOW_SIDE)
             s.window_resolution = Vec2i{int(w), int(h)};
     }
     return s;

@@ -62,8 +62,6 @@ SDL_Event finger_event(Uint32 type, SDL_FingerID finger, float x, float y) {
     return e;
 }
 
-}  // namespace
-
 TEST_F(DevicesFixture, ButtonsAndAxesReachTheMapInTheStandardOrder) {
     VirtualPad& pad = plug("Test Pad");
     int s = slot(pad);
@@ -245,3 +243,5 @@ TEST(InputDevicesMappings, ReadsAPlayersMappingFileAndNamesABrokenOne) {
     devices.shutdown();
     fs::remove_all(dir);
 }
+
+}  // namespace

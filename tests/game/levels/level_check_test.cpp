@@ -17,16 +17,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path SOURCE = STAFFBOUND_SOURCE_DIR;
+const fs::path AUTHORED_SOURCE = STAFFBOUND_SOURCE_DIR;
 constexpr int AUTHORED_LEVELS = 16;  // the tutorial and levels 1 to 15
 
 TEST(AuthoredLevels, EachLoadsAndEntersPlayWithoutAConsoleLine) {
     Global& global = Global::get();
-    global.set_data_dir(SOURCE);
+    global.set_data_dir(AUTHORED_SOURCE);
     for (int i = 0; i < AUTHORED_LEVELS; ++i) {
         const std::string path = level_scene_path(i);
         SCOPED_TRACE(path);
-        ASSERT_TRUE(fs::exists(SOURCE / level_map_path(path)));
+        ASSERT_TRUE(fs::exists(AUTHORED_SOURCE / level_map_path(path)));
         sb::log::Capture capture;
         {
             SceneTree tree;

@@ -17,7 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path SOURCE = STAFFBOUND_SOURCE_DIR;
+const fs::path TOOLS_SOURCE = STAFFBOUND_SOURCE_DIR;
 
 struct ToolRun {
     int status;
@@ -27,7 +27,7 @@ struct ToolRun {
 ToolRun run_tool(const std::string& tool, const std::string& args) {
     const fs::path out =
         fs::temp_directory_path() / ("sb_levels_tool_" + std::to_string(::getpid()) + ".txt");
-    const std::string cmd = "/usr/bin/python3 '" + (SOURCE / "tools" / tool).string() + "' " +
+    const std::string cmd = "/usr/bin/python3 '" + (TOOLS_SOURCE / "tools" / tool).string() + "' " +
                             args + " > '" + out.string() + "' 2>&1";
     const int status = std::system(cmd.c_str());
     std::ifstream in(out);
@@ -73,7 +73,7 @@ struct MapSketch {
           << R"( <properties><property name="time" type="float" value="10"/></properties>)"
           << "\n"
           << R"( <tileset firstgid="1" source=")"
-          << (SOURCE / "scenes" / "levels" / "tileset.tsx").string() << "\"/>\n"
+          << (TOOLS_SOURCE / "scenes" / "levels" / "tileset.tsx").string() << "\"/>\n"
           << R"( <layer id="1" name="walls" width="32" height="22"><data encoding="csv">)"
           << "\n";
         for (size_t r = 0; r < rows.size(); ++r) {
