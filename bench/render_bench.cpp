@@ -37,10 +37,10 @@ void main() {
 }
 )";
 
-struct Scene {
+struct SpriteScene {
     SceneTree tree;
     ViewCamera camera;
-    Scene() {
+    SpriteScene() {
         auto& reg = tree.service<TextureRegistry>();
         Image sheet(64, 64);
         for (int i = 0; i < 16; ++i)
@@ -62,13 +62,13 @@ struct Scene {
     }
 };
 
-Scene& scene() {
-    static Scene s;
+SpriteScene& scene() {
+    static SpriteScene s;
     return s;
 }
 
 void BM_BuildBatch(benchmark::State& state) {
-    Scene& s = scene();
+    SpriteScene& s = scene();
     SpriteBatch batch;
     Transform2D w2v = s.camera.world_to_view({1920, 1080});
     for (auto _ : state) {
@@ -102,7 +102,7 @@ void BM_Frame1080(benchmark::State& state) {
     PostEffect fx("bench", EFFECT, {{"aberration", 0.002f}, {"scanlines_opacity", 0.25f}, {"resolution", Vec2{448, 256}}});
     r.set_window_size({1920, 1080});
     r.set_view_rect({0, 0, 1920, 1080});
-    Scene& s = scene();
+    SpriteScene& s = scene();
     // Argument 1: the game's zoom (every sprite 67 px wide, the screen covered ~45 times over);
     // argument 0: zoom 1 (16 px sprites), which shows the cost that is not filling pixels.
     ViewCamera camera = s.camera;

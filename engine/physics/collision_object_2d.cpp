@@ -9,7 +9,7 @@
 namespace sb {
 
 namespace {
-uint32_t bit(int layer) {
+uint32_t object_layer_bit(int layer) {
     return layer >= 1 && layer <= 32 ? 1u << (layer - 1) : 0u;
 }
 }  // namespace
@@ -19,16 +19,18 @@ CollisionObject2D::~CollisionObject2D() {
 }
 
 void CollisionObject2D::set_collision_layer_value(int layer, bool on) {
-    collision_layer = on ? collision_layer | bit(layer) : collision_layer & ~bit(layer);
+    collision_layer =
+        on ? collision_layer | object_layer_bit(layer) : collision_layer & ~object_layer_bit(layer);
 }
 bool CollisionObject2D::get_collision_layer_value(int layer) const {
-    return (collision_layer & bit(layer)) != 0;
+    return (collision_layer & object_layer_bit(layer)) != 0;
 }
 void CollisionObject2D::set_collision_mask_value(int layer, bool on) {
-    collision_mask = on ? collision_mask | bit(layer) : collision_mask & ~bit(layer);
+    collision_mask =
+        on ? collision_mask | object_layer_bit(layer) : collision_mask & ~object_layer_bit(layer);
 }
 bool CollisionObject2D::get_collision_mask_value(int layer) const {
-    return (collision_mask & bit(layer)) != 0;
+    return (collision_mask & object_layer_bit(layer)) != 0;
 }
 
 void CollisionObject2D::set_disabled(bool disabled) {

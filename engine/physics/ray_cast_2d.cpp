@@ -9,17 +9,18 @@
 namespace sb {
 
 namespace {
-uint32_t bit(int layer) {
+uint32_t ray_mask_bit(int layer) {
     return layer >= 1 && layer <= 32 ? 1u << (layer - 1) : 0u;
 }
 }  // namespace
 
 void RayCast2D::set_collision_mask_value(int layer, bool on) {
-    collision_mask = on ? collision_mask | bit(layer) : collision_mask & ~bit(layer);
+    collision_mask =
+        on ? collision_mask | ray_mask_bit(layer) : collision_mask & ~ray_mask_bit(layer);
 }
 
 bool RayCast2D::get_collision_mask_value(int layer) const {
-    return (collision_mask & bit(layer)) != 0;
+    return (collision_mask & ray_mask_bit(layer)) != 0;
 }
 
 void RayCast2D::add_exception(Node* object) {

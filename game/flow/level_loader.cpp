@@ -37,7 +37,9 @@ void play_sound(const sb::Handle<sb::AudioStreamPlayer>& player) {
     if (auto* p = player.get()) p->play();
 }
 
-bool is_going(const sb::Node* node) { return !node || node->is_queued_for_deletion(); }
+bool level_node_is_going(const sb::Node* node) {
+    return !node || node->is_queued_for_deletion();
+}
 
 }  // namespace
 
@@ -265,17 +267,19 @@ void LevelLoader::unload_level() {
 
 GeneralLevelController* LevelLoader::live_level_controller() const {
     sb::Node* level = current_level_instance.get();
-    if (is_going(level)) return nullptr;
+    if (level_node_is_going(level)) return nullptr;
     return dynamic_cast<GeneralLevelController*>(level->child(0));
 }
 
 // --- the counter screen ---------------------------------------------------------------------------
 
-bool LevelLoader::has_counter_screen() const { return !is_going(level_counter_instance.get()); }
+bool LevelLoader::has_counter_screen() const {
+    return !level_node_is_going(level_counter_instance.get());
+}
 
 bool LevelLoader::cancel_counter_screen() {
     LevelCounterScreen* screen = level_counter_instance.get();
-    if (is_going(screen)) return false;
+    if (level_node_is_going(screen)) return false;
     screen->get_signal().disconnect(counter_connection_);
     counter_connection_ = 0;
     screen->queue_free();
@@ -511,7 +515,7 @@ void LevelLoader::check_keyboard_test() {
 }
 
 void LevelLoader::manage_update_tutorial_keys() {
-    if (level_index != TUTORIAL_LEVEL || is_going(current_level_instance.get())) return;
+    if (level_index != TUTORIAL_LEVEL || level_node_is_going(current_level_instance.get())) return;
     if (auto* tutorial = as_calls<TutorialLevelCalls>(current_level_instance)) tutorial->set_keys();
 }
 
@@ -571,7 +575,7 @@ void LevelLoader::process(double delta) {
 std::vector<PlayerChara*> LevelLoader::live_characters() const {
     std::vector<PlayerChara*> found;
     sb::Node* level = current_level_instance.get();
-    if (!tree() || is_going(level)) return found;
+    if (!tree() || level_node_is_going(level)) return found;
     for (sb::Node* node : tree()->get_nodes_in_group("player_chara")) {
         auto* chara = dynamic_cast<PlayerChara*>(node);
         // A character of another level (one being freed) makes the press meaningless.

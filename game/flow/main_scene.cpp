@@ -26,7 +26,7 @@ namespace sb::game {
 
 namespace {
 
-constexpr int EFFECTS_BUS = 2;
+constexpr int MAIN_SCENE_EFFECTS_BUS = 2;
 
 // Adds the screen scaler and the CRT effect to the main scene and ties them to its other
 // controllers (the save store, the level loader, the input tracker's full-screen toggle).
@@ -85,7 +85,7 @@ void add_screen_controllers(MainScene& main) {
 sb::AudioStreamPlayer* MainScene::add_sound(const std::string& name, const std::string& sound) {
     auto* player = add<sb::AudioStreamPlayer>(name);
     player->set_stream(sb::load_audio_sample(Global::get().resources(), sound));
-    player->set_bus(EFFECTS_BUS);
+    player->set_bus(MAIN_SCENE_EFFECTS_BUS);
     return player;
 }
 

@@ -25,7 +25,7 @@ namespace sb::game {
 
 namespace {
 
-bool is_going(const sb::Node* node) {
+bool menu_node_is_going(const sb::Node* node) {
     return !node || node->is_queued_for_deletion();
 }
 
@@ -53,7 +53,7 @@ MenuLoader::MenuLoader() : Node("menu_loader") {
 
 MenuScreen* MenuLoader::current_menu() const {
     sb::Node* node = current_menu_instance_.get();
-    return is_going(node) ? nullptr : dynamic_cast<MenuScreen*>(node);
+    return menu_node_is_going(node) ? nullptr : dynamic_cast<MenuScreen*>(node);
 }
 
 void MenuLoader::free_current_menu() {
@@ -424,7 +424,7 @@ void MenuLoader::load_pause_menu(int mode) {
     from_pause_ = true;
     if (tree()) tree()->set_paused(true);
     LevelLoader* loader = level_loader.get();
-    const bool intro_live = !is_going(cutscene_instance_.get()) && cutscene_is_intro_;
+    const bool intro_live = !menu_node_is_going(cutscene_instance_.get()) && cutscene_is_intro_;
     if (loader && !intro_live) loader->save();
     playing_ = false;
     if (loader) loader->set_playing(false);
@@ -437,7 +437,7 @@ void MenuLoader::load_pause_menu(int mode) {
         screen->ui_sounds = ui_sounds;
         screen->level_loader = level_loader;
         screen->subviewport_container = subviewport_container;
-        if (!is_going(cutscene_instance_.get())) {
+        if (!menu_node_is_going(cutscene_instance_.get())) {
             screen->cutscene = true;
             screen->cutscene_is_intro = cutscene_is_intro_;
             screen->cutscene_instance = cutscene_instance_;
@@ -531,7 +531,7 @@ void MenuLoader::manage_restart_game() {
 
 StoryCutsceneCalls* MenuLoader::cutscene_calls() const {
     sb::Node* node = cutscene_instance_.get();
-    return is_going(node) ? nullptr : dynamic_cast<StoryCutsceneCalls*>(node);
+    return menu_node_is_going(node) ? nullptr : dynamic_cast<StoryCutsceneCalls*>(node);
 }
 
 void MenuLoader::free_cutscene() {
@@ -650,7 +650,7 @@ MenuMusicCalls* MenuLoader::music() const {
 }
 
 void MenuLoader::set_visible(sb::Node* node, bool visible) {
-    if (is_going(node)) return;
+    if (menu_node_is_going(node)) return;
     if (auto* node2d = dynamic_cast<sb::Node2D*>(node)) node2d->visible = visible;
 }
 

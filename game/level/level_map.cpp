@@ -626,7 +626,7 @@ std::vector<TileKind> LevelMap::collision_kinds() const {
 
 Result<std::shared_ptr<const MapTileset>> read_tileset(const fs::path& tsx, const fs::path& data_dir) {
     using R = Result<std::shared_ptr<const MapTileset>>;
-    auto text = read_file(tsx);
+    auto text = sb::read_file(tsx);
     if (!text) return R::fail(text.error());
     Source src{fs::absolute(tsx).lexically_normal().string(), Lines(text.value())};
     pugi::xml_document doc;
@@ -652,7 +652,7 @@ Result<std::shared_ptr<const LevelMap>> parse_level_map(std::string_view text, c
 
 Result<std::shared_ptr<const LevelMap>> read_level_map(const fs::path& tmx, const fs::path& data_dir,
                                                        const TilesetLoader& tilesets) {
-    auto text = read_file(tmx);
+    auto text = sb::read_file(tmx);
     if (!text) return Result<std::shared_ptr<const LevelMap>>::fail(text.error());
     return parse_level_map(text.value(), tmx, data_dir, tilesets);
 }

@@ -36,7 +36,7 @@ ObjectType spawn_point_type() {
     return t;
 }
 
-std::map<std::string, ObjectType>& registry() {
+std::map<std::string, ObjectType>& object_type_registry() {
     static std::map<std::string, ObjectType> types = [] {
         std::map<std::string, ObjectType> m;
         m.emplace(SPAWN_POINT_TYPE, spawn_point_type());
@@ -68,11 +68,11 @@ MapField colour(const char* name, sb::Color GeneralLevelController::*field) {
 }  // namespace
 
 void register_object_type(const std::string& type, ObjectType spec) {
-    registry()[type] = std::move(spec);
+    object_type_registry()[type] = std::move(spec);
 }
 
 const ObjectType* find_object_type(const std::string& type) {
-    auto& r = registry();
+    auto& r = object_type_registry();
     auto it = r.find(type);
     return it == r.end() ? nullptr : &it->second;
 }

@@ -17,7 +17,7 @@ namespace sb::game {
 
 namespace {
 
-constexpr int EFFECTS_BUS = 2;
+constexpr int TIMER_EFFECTS_BUS = 2;
 constexpr float FULL_WIDTH = 128.0f;
 constexpr float BAR_HEIGHT = 4.0f;
 constexpr float BAR_Y = 3.0f;        // inside the sunken frame
@@ -222,10 +222,10 @@ std::unique_ptr<LevelTimer> build_level_timer_scene() {
     t->clock = Timer::Clock::Physics;
     lt->timer = t;
     auto* start = lt->add<AudioStreamPlayer>("AudioStart");
-    start->set_bus(EFFECTS_BUS);
+    start->set_bus(TIMER_EFFECTS_BUS);
     lt->audio_start = start;
     auto* out = lt->add<AudioStreamPlayer>("AudioTimeOut");
-    out->set_bus(EFFECTS_BUS);
+    out->set_bus(TIMER_EFFECTS_BUS);
     // Heard through the freeze that follows.
     out->set_process_mode(Node::ProcessMode::Always);
     lt->audio_player = out;

@@ -13,10 +13,10 @@ namespace sb::game {
 
 namespace {
 
-constexpr float WIDTH = 448.0f;
+constexpr float MAIN_MENU_WIDTH = 448.0f;
 constexpr const char* TITLE = "STAFFBOUND";
 const char* const LABEL_KEYS[4] = {"mm_play", "mm_levels", "mm_settings", "mm_exit"};
-const char* const OPTION_NAMES[4] = {"play", "levels", "settings", "exit"};
+const char* const MAIN_OPTION_NAMES[4] = {"play", "levels", "settings", "exit"};
 
 // Where the heirs stand beside the title, and where they meet when they fuse.
 constexpr Vec2 WIZARD_LEFT_AT{104.0f, 62.0f};
@@ -26,16 +26,17 @@ constexpr Vec2 FUSION_AT{224.0f, 100.0f};
 }  // namespace
 
 MainMenu::MainMenu() : MenuScreen("main_menu") {
-    auto* background = add<sb::ColorRect>("background", Vec2{WIDTH, 256.0f}, Color::hex("#1b1a2b"));
+    auto* background =
+        add<sb::ColorRect>("background", Vec2{MAIN_MENU_WIDTH, 256.0f}, Color::hex("#1b1a2b"));
     background->z_index = -10;
-    auto* band = add<sb::ColorRect>("band", Vec2{WIDTH, 96.0f}, Color::hex("#2a2742"));
+    auto* band = add<sb::ColorRect>("band", Vec2{MAIN_MENU_WIDTH, 96.0f}, Color::hex("#2a2742"));
     band->position = {0.0f, 124.0f};
     band->z_index = -9;
 
     auto* title = add_label(this, "logo", {0.0f, 0.0f});
     title->text = TITLE;
     title->scale = {2.0f, 2.0f};
-    title->position = {(WIDTH - 2.0f * text_width(TITLE)) / 2.0f, 46.0f};
+    title->position = {(MAIN_MENU_WIDTH - 2.0f * text_width(TITLE)) / 2.0f, 46.0f};
     title->font_color = Color::hex("#e0b86b");
     logo = title;
 
@@ -44,8 +45,8 @@ MainMenu::MainMenu() : MenuScreen("main_menu") {
     layout = block;
     OptionList* list = make_option_list();
     for (size_t i = 0; i < labels.size(); ++i) {
-        MenuLabel* label =
-            add_label(block, OPTION_NAMES[i], {0.0f, 20.0f * static_cast<float>(i)}, WIDTH);
+        MenuLabel* label = add_label(block, MAIN_OPTION_NAMES[i],
+                                     {0.0f, 20.0f * static_cast<float>(i)}, MAIN_MENU_WIDTH);
         labels[i] = label;
         list->options.push_back(sb::Handle<sb::Node2D>(label));
     }

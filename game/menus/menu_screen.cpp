@@ -1,5 +1,7 @@
 #include "game/menus/menu_screen.hpp"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/scene_tree.hpp"
 #include "engine/render/glyph_atlas.hpp"
 #include "game/state/global.hpp"

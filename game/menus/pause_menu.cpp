@@ -16,11 +16,12 @@ namespace sb::game {
 
 namespace {
 
-constexpr float WIDTH = 448.0f;
+constexpr float PAUSE_MENU_WIDTH = 448.0f;
 constexpr float OPTIONS_TOP = 104.0f;
 constexpr float OPTIONS_STEP = 20.0f;
-const char* const OPTION_NAMES[7] = {"continue",      "restartgame", "restartlevel", "nextlevel",
-                                     "previouslevel", "settings",    "mainmenu"};
+const char* const PAUSE_OPTION_NAMES[7] = {"continue",  "restartgame",   "restartlevel",
+                                           "nextlevel", "previouslevel", "settings",
+                                           "mainmenu"};
 const char* const OPTION_KEYS[7] = {"pm_continue", "pm_restart_game", "pm_restart_level", "pm_next",
                                     "pm_previous", "mm_settings",     "pm_main"};
 const char* const CAPTION_KEYS[3] = {"sm_level", "sm_retries", "sm_time"};
@@ -40,9 +41,10 @@ class SaveIcon : public sb::Node2D {
 }  // namespace
 
 PauseMenu::PauseMenu() : MenuScreen("pause_menu") {
-    auto* shade = add<sb::ColorRect>("shade", Vec2{WIDTH, 256.0f}, Color::hex("#0b0a12d0"));
+    auto* shade =
+        add<sb::ColorRect>("shade", Vec2{PAUSE_MENU_WIDTH, 256.0f}, Color::hex("#0b0a12d0"));
     shade->z_index = -10;
-    labels[7] = add_label(this, "title", {0.0f, 22.0f}, WIDTH);
+    labels[7] = add_label(this, "title", {0.0f, 22.0f}, PAUSE_MENU_WIDTH);
     labels[7]->font_color = Color::hex("#e0b86b");
 
     // Level, retries and time in three columns.
@@ -62,8 +64,8 @@ PauseMenu::PauseMenu() : MenuScreen("pause_menu") {
     OptionList* list = make_option_list();
     for (int i = 0; i < 7; ++i) {
         MenuLabel* label =
-            add_label(this, OPTION_NAMES[i],
-                      {0.0f, OPTIONS_TOP + OPTIONS_STEP * static_cast<float>(i)}, WIDTH);
+            add_label(this, PAUSE_OPTION_NAMES[i],
+                      {0.0f, OPTIONS_TOP + OPTIONS_STEP * static_cast<float>(i)}, PAUSE_MENU_WIDTH);
         labels[static_cast<size_t>(i)] = label;
         list->options.push_back(sb::Handle<sb::Node2D>(label));
     }

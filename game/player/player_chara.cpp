@@ -19,8 +19,8 @@ float sign_of(float v) {
 }
 
 // Ground rays at rest: at x = -6 and +6 under the feet, 3 px long.
-constexpr float GROUND_RAY_X = 6.0f;
-constexpr float GROUND_RAY_LENGTH = 3.0f;
+constexpr float CHARA_GROUND_RAY_X = 6.0f;
+constexpr float CHARA_GROUND_RAY_LENGTH = 3.0f;
 // The diagonal probes the un-sticking step re-aims them to once no foot finds ground.
 constexpr float PROBE_RAY_X = 5.0f;
 constexpr float PROBE_RAY_LENGTH = 6.0f;
@@ -383,12 +383,12 @@ bool PlayerChara::unstick() {
             }
         }
     }
-    g0->position.x = -GROUND_RAY_X;
-    g1->position.x = GROUND_RAY_X;
+    g0->position.x = -CHARA_GROUND_RAY_X;
+    g1->position.x = CHARA_GROUND_RAY_X;
     g0->rotation = 0.0f;
     g1->rotation = 0.0f;
-    g0->target_position = {0.0f, GROUND_RAY_LENGTH};
-    g1->target_position = {0.0f, GROUND_RAY_LENGTH};
+    g0->target_position = {0.0f, CHARA_GROUND_RAY_LENGTH};
+    g1->target_position = {0.0f, CHARA_GROUND_RAY_LENGTH};
     if (found_ground) move_by({0.0f, -1.0f});
     return !stuck;
 }

@@ -18,7 +18,7 @@ namespace sb::game {
 
 namespace {
 
-constexpr int EFFECTS_BUS = 2;
+constexpr int PLAYER_EFFECTS_BUS = 2;
 // The collision box: 12 px wide, from the head's top 9 px above the origin to the feet 7 px below.
 constexpr Vec2 BODY_SIZE{12.0f, 16.0f};
 constexpr Vec2 BODY_CENTER{0.0f, -1.0f};
@@ -66,7 +66,7 @@ CPUParticles2D* add_dust(Node* parent, const char* name, Vec2 direction, bool on
 template <class P>
 P* add_sound(Node* parent, const char* name) {
     auto* s = parent->add<P>(name);
-    s->set_bus(EFFECTS_BUS);
+    s->set_bus(PLAYER_EFFECTS_BUS);
     return s;
 }
 

@@ -19,7 +19,7 @@ Builders& builtin_scenes() {
     return b;
 }
 
-Builders& registry() {
+Builders& scene_builder_registry() {
     static Builders r;
     return r;
 }
@@ -32,21 +32,21 @@ LevelSceneBuilder& level_scene_builder() {
 }  // namespace
 
 void register_scene(const std::string& path, SceneBuilder builder) {
-    registry()[path] = std::move(builder);
+    scene_builder_registry()[path] = std::move(builder);
 }
 
 void register_builtin_scene(const std::string& path, SceneBuilder builder) {
     builtin_scenes()[path] = builder;
-    registry()[path] = std::move(builder);
+    scene_builder_registry()[path] = std::move(builder);
 }
 
 void set_level_scene_builder(LevelSceneBuilder builder) { level_scene_builder() = std::move(builder); }
 
-void unregister_scene(const std::string& path) { registry().erase(path); }
+void unregister_scene(const std::string& path) { scene_builder_registry().erase(path); }
 
-void reset_scene_registry() { registry() = builtin_scenes(); }
+void reset_scene_registry() { scene_builder_registry() = builtin_scenes(); }
 
-bool has_scene_builder(const std::string& path) { return registry().count(path) != 0; }
+bool has_scene_builder(const std::string& path) { return scene_builder_registry().count(path) != 0; }
 
 std::string level_map_path(const std::string& scene_path) {
     if (scene_path.size() <= LEVELS_PREFIX.size() || scene_path.compare(0, LEVELS_PREFIX.size(), LEVELS_PREFIX) != 0)
@@ -67,7 +67,7 @@ bool has_scene(const std::string& path) {
 }
 
 std::unique_ptr<sb::Node> instantiate_scene(const std::string& path) {
-    auto& r = registry();
+    auto& r = scene_builder_registry();
     if (auto it = r.find(path); it != r.end()) {
         std::unique_ptr<sb::Node> node = it->second();
         if (!node) sb::log::error("scene " + path + ": its builder made nothing");

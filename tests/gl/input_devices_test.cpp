@@ -62,8 +62,6 @@ SDL_Event finger_event(Uint32 type, SDL_FingerID finger, float x, float y) {
     return e;
 }
 
-}  // namespace
-
 TEST_F(DevicesFixture, ButtonsAndAxesReachTheMapInTheStandardOrder) {
     VirtualPad& pad = plug("Test Pad");
     int s = slot(pad);
@@ -268,3 +266,5 @@ TEST(InputDevicesMappings, TheEnvironmentVariableWinsOverTheFiles) {
     unsetenv("SDL_GAMECONTROLLERCONFIG");
     fs::remove_all(dir);
 }
+
+}  // namespace

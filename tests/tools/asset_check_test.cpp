@@ -1,5 +1,6 @@
 // The art and sound files are made by Python tools; these tests hold the committed files to the
-// manifest and to their sources, and make sure the check itself notices broken files.
+// manifest and to their sources, and make sure the check itself notices broken files. The assets do
+// not depend on the build flavour, so these run in the desktop test binary alone.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -19,12 +20,6 @@ namespace fs = std::filesystem;
 namespace {
 
 const fs::path kSource = STAFFBOUND_SOURCE_DIR;
-
-// The assets do not depend on the build flavour: check them in the desktop run only.
-bool other_flavour() {
-    const char* f = std::getenv("SB_FLAVOUR");
-    return f != nullptr && std::string(f) != "desktop";
-}
 
 struct ToolRun {
     int status;
@@ -113,7 +108,6 @@ void link_folder(const fs::path& from, const fs::path& to) {
 }  // namespace
 
 TEST(AssetCheck, CommittedAssetsPass) {
-    if (other_flavour()) GTEST_SKIP();
     const fs::path scratch = make_scratch("pass");
     const ToolRun r = run_tool("check_assets", "", scratch);
     EXPECT_EQ(r.status, 0) << r.output;
@@ -121,7 +115,6 @@ TEST(AssetCheck, CommittedAssetsPass) {
 }
 
 TEST(AssetCheck, CommittedAssetsMatchTheirSources) {
-    if (other_flavour()) GTEST_SKIP();
     const fs::path scratch = make_scratch("regen");
     const ToolRun r = run_tool("make_assets", "--check", scratch);
     EXPECT_EQ(r.status, 0) << r.output;
@@ -135,7 +128,6 @@ struct BrokenAsset {
 };
 
 TEST(AssetCheck, ReportsEachKindOfBrokenFile) {
-    if (other_flavour()) GTEST_SKIP();
     const BrokenAsset cases[] = {
         {"clipping sound", [](const fs::path& a) { write_wav(a / "sounds/jump.wav", square(1.0)); },
          "sounds/jump.wav: clips"},
@@ -198,7 +190,6 @@ TEST(AssetCheck, ReportsEachKindOfBrokenFile) {
 }
 
 TEST(MusicCheck, CommittedMusicPasses) {
-    if (other_flavour()) GTEST_SKIP();
     const fs::path scratch = make_scratch("music");
     const ToolRun r = run_tool("make_music", "--check", scratch);
     EXPECT_EQ(r.status, 0) << r.output;
@@ -207,7 +198,6 @@ TEST(MusicCheck, CommittedMusicPasses) {
 
 // A piece that came out louder than the others must not pass as the same loudness.
 TEST(MusicCheck, ReportsAPieceLouderThanTheRest) {
-    if (other_flavour()) GTEST_SKIP();
     const fs::path scratch = make_scratch("music_loud");
     const fs::path music = scratch / "music";
     link_folder(kSource / "assets/music", music);

@@ -14,12 +14,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path kSource = STAFFBOUND_SOURCE_DIR;
-
-bool other_flavour() {
-    const char* f = std::getenv("SB_FLAVOUR");
-    return f != nullptr && std::string(f) != "desktop";
-}
+const fs::path kFloorCheckSource = STAFFBOUND_SOURCE_DIR;
 
 struct FloorRun {
     int status;
@@ -28,7 +23,7 @@ struct FloorRun {
 
 FloorRun check_floors(const fs::path& root) {
     const fs::path out = fs::temp_directory_path() / ("sb_floors_" + std::to_string(::getpid()) + ".txt");
-    const std::string cmd = "/usr/bin/python3 '" + (kSource / "tools" / "check_floors").string() +
+    const std::string cmd = "/usr/bin/python3 '" + (kFloorCheckSource / "tools" / "check_floors").string() +
                             "' --root '" + root.string() + "' > '" + out.string() + "' 2>&1";
     const int status = std::system(cmd.c_str());
     std::ifstream in(out);
@@ -46,13 +41,11 @@ void write(const fs::path& path, const std::string& text) {
 }  // namespace
 
 TEST(FloorCheck, TheShippedTreeKeepsItsFloors) {
-    if (other_flavour()) GTEST_SKIP() << "the tree is the same in every flavour";
-    const FloorRun r = check_floors(kSource);
+    const FloorRun r = check_floors(kFloorCheckSource);
     EXPECT_EQ(r.status, 0) << r.output;
 }
 
 TEST(FloorCheck, NamesEachWrongInclude) {
-    if (other_flavour()) GTEST_SKIP() << "the tree is the same in every flavour";
     struct Case {
         const char* file;
         const char* include;

@@ -42,8 +42,6 @@ struct TreeFixture : ::testing::Test {
     }
 };
 
-}  // namespace
-
 TEST_F(TreeFixture, APressBeforeTheFrameIsSeenByThatFramesStepAndByItsUpdateOnce) {
     map.parse_input_event(key_down(SC_A));
     tree.iteration(sb::SceneTree::PHYSICS_DELTA * 2);  // two steps this frame
@@ -262,3 +260,5 @@ TEST_F(MapFixture, BindingListsKeepOrderAndRefuseDuplicates) {
     map.parse_input_event(key_down(SC_D));
     EXPECT_TRUE(map.is_action_pressed("right"));
 }
+
+}  // namespace

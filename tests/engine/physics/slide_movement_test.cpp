@@ -8,13 +8,13 @@ namespace {
 using Slide = PhysicsScene;
 
 // A 28 by 6 room: walls at both ends, a floor at row 5 (y = 80).
-const std::vector<std::string> ROOM = {
+const std::vector<std::string> SLIDE_ROOM = {
     "#..........................#", "#..........................#", "#..........................#",
     "#..........................#", "#..........................#", "############################",
 };
 
 TEST_F(Slide, LandsRunsAndStaysOnFlatGround) {
-    add_tiles(ROOM);
+    add_tiles(SLIDE_ROOM);
     auto* w = add_walker({100.0f, 40.0f});
     steps_until([&] { return w->is_on_floor(); });
     ASSERT_TRUE(w->is_on_floor());
@@ -37,7 +37,7 @@ TEST_F(Slide, LandsRunsAndStaysOnFlatGround) {
 }
 
 TEST_F(Slide, LandingFromTheFallCapLeavesNoGapAndNoPenetration) {
-    add_tiles(ROOM);
+    add_tiles(SLIDE_ROOM);
     auto* w = add_walker({100.0f, -200.0f});
     w->velocity.y = 400.0f;
     float before = 0.0f;

@@ -8,7 +8,7 @@
 namespace sb {
 namespace {
 
-const std::string FIXTURES = std::string(SB_FIXTURES_DIR) + "/render";
+const std::string SPRITE_FIXTURES = std::string(SB_FIXTURES_DIR) + "/render";
 
 std::shared_ptr<SpriteFrames> three_frames(bool loop, double fps = 10.0) {
     auto f = std::make_shared<SpriteFrames>();
@@ -24,7 +24,7 @@ std::shared_ptr<SpriteFrames> three_frames(bool loop, double fps = 10.0) {
 TEST(SpriteFrames, ReadsADescriptionBesideItsSheet) {
     TextureRegistry reg;
     log::Capture capture;
-    auto frames = SpriteFrames::load(FIXTURES + "/walker.json", reg);
+    auto frames = SpriteFrames::load(SPRITE_FIXTURES + "/walker.json", reg);
     EXPECT_EQ(capture.text(), "");
     EXPECT_FALSE(frames->is_placeholder());
     ASSERT_TRUE(frames->has_animation("jump"));
@@ -58,7 +58,7 @@ TEST(SpriteFrames, RejectsBrokenDescriptionsWithTheReason) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);
         TextureRegistry reg;
-        auto r = SpriteFrames::parse(c.json, FIXTURES + "/x.json", reg);
+        auto r = SpriteFrames::parse(c.json, SPRITE_FIXTURES + "/x.json", reg);
         ASSERT_FALSE(r);
         EXPECT_NE(r.error().find(c.reason), std::string::npos) << r.error();
         EXPECT_NE(r.error().find("x.json"), std::string::npos) << r.error();
@@ -69,7 +69,7 @@ TEST(SpriteFrames, AMissingDescriptionOrSheetStillDrawsSomething) {
     TextureRegistry reg;
     {
         log::Capture capture;
-        auto frames = SpriteFrames::load(FIXTURES + "/nothing.json", reg);
+        auto frames = SpriteFrames::load(SPRITE_FIXTURES + "/nothing.json", reg);
         EXPECT_EQ(capture.count("\n"), 1u);
         EXPECT_TRUE(capture.contains("nothing.json"));
         ASSERT_NE(frames->animation("idle_l"), nullptr);
@@ -77,8 +77,9 @@ TEST(SpriteFrames, AMissingDescriptionOrSheetStillDrawsSomething) {
     }
     {
         log::Capture capture;
-        auto r = SpriteFrames::parse(R"({"image":"gone.png","frame_size":[4,4],"animations":{"a":{"frames":[7]}}})",
-                                     FIXTURES + "/x.json", reg);
+        auto r = SpriteFrames::parse(
+            R"({"image":"gone.png","frame_size":[4,4],"animations":{"a":{"frames":[7]}}})",
+            SPRITE_FIXTURES + "/x.json", reg);
         ASSERT_TRUE(r) << r.error();
         EXPECT_TRUE(capture.contains("gone.png"));
         EXPECT_TRUE(reg.is_placeholder((*r)->animation("a")->frames[0].texture.id));

@@ -8,11 +8,11 @@
 namespace sb {
 namespace {
 
-const std::string FIXTURES = std::string(SB_FIXTURES_DIR) + "/render";
+const std::string TEXTURE_FIXTURES = std::string(SB_FIXTURES_DIR) + "/render";
 
 TEST(TextureRegistry, LoadsAPngOncePerPath) {
     TextureRegistry reg;
-    reg.set_base_dir(FIXTURES);
+    reg.set_base_dir(TEXTURE_FIXTURES);
     Texture t = reg.load("tiny.png");
     ASSERT_TRUE(t.valid());
     EXPECT_EQ(t.size, (Vec2i{4, 2}));
@@ -32,14 +32,16 @@ TEST(TextureRegistry, BadPicturesPrintOneLineAndGiveThePlaceholder) {
                    Case{".", "is a folder"}}) {
         SCOPED_TRACE(c.file);
         TextureRegistry reg;
-        reg.set_base_dir(FIXTURES);
+        reg.set_base_dir(TEXTURE_FIXTURES);
         log::Capture capture;
         Texture t = reg.load(c.file);
         Texture again = reg.load(c.file);
         EXPECT_TRUE(reg.is_placeholder(t.id));
         EXPECT_EQ(again, t);
         EXPECT_EQ(capture.count("\n"), 1u) << capture.text();
-        EXPECT_TRUE(capture.contains(std::filesystem::absolute(FIXTURES + "/" + c.file).string())) << capture.text();
+        EXPECT_TRUE(
+            capture.contains(std::filesystem::absolute(TEXTURE_FIXTURES + "/" + c.file).string()))
+            << capture.text();
         EXPECT_TRUE(capture.contains(c.reason)) << capture.text();
     }
 }

@@ -321,7 +321,7 @@ TEST_F(LevelControllerTest, QuantumManagersHandOverInMapOrder) {
         return std::make_unique<FakeQuantumManager>(std::vector<bool>(static_cast<size_t>(o.properties.get_int("cubes")), true));
     };
     register_object_type("test_quantum_manager", qm);
-    auto text = read_file(testing::fixture_map("small"));
+    auto text = sb::read_file(testing::fixture_map("small"));
     ASSERT_TRUE(text);
     std::string t = text.value();
     auto manager = [](int id, int cubes) {

@@ -18,7 +18,7 @@ using testing::fixture_data_dir;
 using testing::fixture_map;
 
 std::string slurp(const std::filesystem::path& p) {
-    auto r = read_file(p);
+    auto r = sb::read_file(p);
     EXPECT_TRUE(r) << r.error();
     return r ? r.value() : std::string();
 }

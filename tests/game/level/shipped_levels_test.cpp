@@ -14,12 +14,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path SOURCE = STAFFBOUND_SOURCE_DIR;
-const fs::path LEVELS = SOURCE / "scenes" / "levels";
+const fs::path SHIPPED_SOURCE = STAFFBOUND_SOURCE_DIR;
+const fs::path LEVELS = SHIPPED_SOURCE / "scenes" / "levels";
 
 TEST(ShippedLevels, TilesetsSayWhatEachTileDoes) {
     for (const char* name : {"tileset.tsx", "tileset_forest.tsx"}) {
-        auto ts = read_tileset(LEVELS / name, SOURCE);
+        auto ts = read_tileset(LEVELS / name, SHIPPED_SOURCE);
         ASSERT_TRUE(ts) << ts.error();
         const MapTileset& t = *ts.value();
         EXPECT_EQ(t.tile_count, 48) << name;
@@ -32,15 +32,15 @@ TEST(ShippedLevels, TilesetsSayWhatEachTileDoes) {
         EXPECT_EQ(t.kinds[31], TileKind::Spikes);
         EXPECT_EQ(t.kinds[32], TileKind::Empty);
         EXPECT_EQ(t.image.rfind("assets/tiles/", 0), 0u) << t.image;
-        EXPECT_TRUE(fs::exists(SOURCE / t.image)) << t.image;
+        EXPECT_TRUE(fs::exists(SHIPPED_SOURCE / t.image)) << t.image;
     }
 }
 
 TEST(ShippedLevels, TilesetsAgreeWithTheArtsTileTable) {
-    std::ifstream in(SOURCE / "assets" / "tiles" / "tileset.json");
+    std::ifstream in(SHIPPED_SOURCE / "assets" / "tiles" / "tileset.json");
     if (!in) GTEST_SKIP() << "no tile table";
     auto table = nlohmann::json::parse(in);
-    auto ts = read_tileset(LEVELS / "tileset.tsx", SOURCE);
+    auto ts = read_tileset(LEVELS / "tileset.tsx", SHIPPED_SOURCE);
     ASSERT_TRUE(ts) << ts.error();
     ASSERT_EQ(table.at("tile_count").get<int>(), ts.value()->tile_count);
     for (const auto& tile : table.at("tiles")) {
@@ -58,7 +58,7 @@ TEST(ShippedLevels, EveryMapReads) {
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(LEVELS, ec)) {
         if (entry.path().extension() != ".tmx") continue;
-        auto map = read_level_map(entry.path(), SOURCE);
+        auto map = read_level_map(entry.path(), SHIPPED_SOURCE);
         EXPECT_TRUE(map) << map.error();
     }
 }

@@ -88,8 +88,7 @@ std::string mutate(std::string text, std::mt19937& rng) {
 
 TEST(SaveFuzz, MutatedFilesNeverBreakTheStore) {
     // The store runs the same code under every flavour's test binary once FlagsScope has set the
-    // flags, so one run of this long test is enough.
-    if (build_flags().mobile || build_flags().steam) GTEST_SKIP();
+    // flags, so this long test runs in the desktop binary alone.
     FlagsScope flags;
     const std::string save_text = full_save_text();
     const std::string settings_text = full_settings_text();

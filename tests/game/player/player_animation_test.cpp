@@ -4,7 +4,7 @@
 namespace sb::game::testing {
 namespace {
 
-const std::vector<std::string> ROOM = {
+const std::vector<std::string> ANIMATION_ROOM = {
     "#                              #", "#                              #",
     "#                              #", "#                              #",
     "#                              #", "#                              #",
@@ -27,7 +27,7 @@ class Walking : public PlayerWorld, public ::testing::WithParamInterface<WalkCas
 // One walking sheet serves both ways; the right character's runs the other way round.
 TEST_P(Walking, PlaysTheSidesWalkForwardOrBackward) {
     const WalkCase& p = GetParam();
-    add_tiles(ROOM);
+    add_tiles(ANIMATION_ROOM);
     PlayerChara* c = add_chara({240.0f, standing_y(10)}, p.side);
     settle();
     EXPECT_EQ(c->get_animation_playing(), 0);
@@ -52,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<WalkCase>& info) { return std::string(info.param.what); });
 
 TEST_F(PlayerWorld, AJumpAscendsThenDescendsAndLandsIdle) {
-    add_tiles(ROOM);
+    add_tiles(ANIMATION_ROOM);
     PlayerChara* c = add_chara({240.0f, standing_y(10)});
     settle();
     press("up_l");

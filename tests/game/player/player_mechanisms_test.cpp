@@ -8,7 +8,7 @@
 namespace sb::game::testing {
 namespace {
 
-const std::vector<std::string> ROOM = {
+const std::vector<std::string> MECHANISMS_ROOM = {
     "#                              #", "#                              #",
     "#                              #", "#                              #",
     "#                              #", "#                              #",
@@ -52,7 +52,7 @@ class MechanismTest : public PlayerWorld {
 };
 
 TEST_F(MechanismTest, PushingABoxStartsWithAFasterStepAndRestartsAfterAGap) {
-    add_tiles(ROOM);
+    add_tiles(MECHANISMS_ROOM);
     auto* box = with_box_shape(tree.root()->add<FakeBox>(), {16.0f, 16.0f});
     box->position = {240.0f, 160.0f - 8.0f};
     PlayerChara* c = standing(220.0f);
@@ -82,7 +82,7 @@ struct VanishCase {
 class VanishingFloor : public MechanismTest, public ::testing::WithParamInterface<VanishCase> {};
 
 TEST_P(VanishingFloor, CrumblesUnderTheFeetAndGivesNoCoyoteTime) {
-    add_tiles(ROOM);
+    add_tiles(MECHANISMS_ROOM);
     auto* platform = tree.root()->add<FakePlatform>();
     platform->position = {200.0f, 100.0f};
     auto* floor = with_box_shape(platform->add<StaticBody2D>("body"), {48.0f, 8.0f});
@@ -123,7 +123,7 @@ struct RideCase {
 class Riding : public MechanismTest, public ::testing::WithParamInterface<RideCase> {};
 
 TEST_P(Riding, LeavingAVerticalSupport) {
-    add_tiles(ROOM);
+    add_tiles(MECHANISMS_ROOM);
     PlayerChara* c = standing();
     c->queue_ground_is_moving_platform_on_grounded();
     c->on_leave_vertical_moving_platform();  // not counted yet: nothing happens
@@ -151,7 +151,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<RideCase>& info) { return std::string(info.param.what); });
 
 TEST_F(MechanismTest, ForcedGravityHoldsTheCapExceptRightAfterAJump) {
-    add_tiles(ROOM);
+    add_tiles(MECHANISMS_ROOM);
     PlayerChara* c = standing();
     press("up_l");
     frames();
@@ -167,7 +167,7 @@ TEST_F(MechanismTest, ForcedGravityHoldsTheCapExceptRightAfterAJump) {
 }
 
 TEST_F(MechanismTest, AHazardBodyKillsOnceAndTintsOnlyTheVictim) {
-    add_tiles(ROOM);
+    add_tiles(MECHANISMS_ROOM);
     PlayerChara* left = standing(100.0f);
     PlayerChara* right = add_chara({300.0f, standing_y(10)}, 1);
     settle();
@@ -186,7 +186,7 @@ TEST_F(MechanismTest, AHazardBodyKillsOnceAndTintsOnlyTheVictim) {
 }
 
 TEST_F(MechanismTest, AnImmortalOrWonCharacterDoesNotDie) {
-    add_tiles(ROOM);
+    add_tiles(MECHANISMS_ROOM);
     PlayerChara* c = standing();
     c->set_immortal(true);
     c->force_die();
@@ -198,7 +198,7 @@ TEST_F(MechanismTest, AnImmortalOrWonCharacterDoesNotDie) {
 }
 
 TEST_F(MechanismTest, DisabledOnceItStandsForTheEnding) {
-    add_tiles(ROOM);
+    add_tiles(MECHANISMS_ROOM);
     PlayerChara* c = add_chara({200.0f, 60.0f});
     frames(2);
     c->set_disable_movement_on_grounded(true);
@@ -212,7 +212,7 @@ TEST_F(MechanismTest, DisabledOnceItStandsForTheEnding) {
 }
 
 TEST_F(MechanismTest, ADisabledCharacterDoesNothingAtAll) {
-    add_tiles(ROOM);
+    add_tiles(MECHANISMS_ROOM);
     PlayerChara* c = add_chara({200.0f, 60.0f});
     c->chara_disabled = true;
     press("right_l");

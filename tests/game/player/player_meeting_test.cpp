@@ -8,7 +8,7 @@
 namespace sb::game::testing {
 namespace {
 
-const std::vector<std::string> ROOM = {
+const std::vector<std::string> MEETING_ROOM = {
     "#                              #", "#                              #",
     "#                              #", "#                              #",
     "#                              #", "#                              #",
@@ -60,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(Table, Pull,
                          });
 
 TEST_F(Meeting, AnOverlapBegunWhileTheAreaIsDisabledNeverWinsUntilTheyPart) {
-    add_tiles(ROOM);
+    add_tiles(MEETING_ROOM);
     PlayerChara* l = add_chara({100.0f, standing_y(10)}, -1);
     PlayerChara* r = add_chara({300.0f, standing_y(10)}, 1);
     frames(3);
@@ -84,7 +84,7 @@ TEST_F(Meeting, AnOverlapBegunWhileTheAreaIsDisabledNeverWinsUntilTheyPart) {
 }
 
 TEST_F(Meeting, StaffsSwingWithinFortyUnlessAWallStandsBetweenFromTwentyFiveOn) {
-    add_tiles(ROOM);
+    add_tiles(MEETING_ROOM);
     // A thin wall between them, named like the level's tiles so that it keeps them from winning.
     auto* wall = tree.root()->add<StaticBody2D>("TileMap");
     wall->add<CollisionShape2D>()->set_rect({4.0f, 40.0f});
@@ -107,7 +107,7 @@ TEST_F(Meeting, StaffsSwingWithinFortyUnlessAWallStandsBetweenFromTwentyFiveOn) 
 }
 
 TEST_F(Meeting, AStaffFollowsWhileCloseAndSwingsBackWhenApart) {
-    auto rows = ROOM;
+    auto rows = MEETING_ROOM;
     for (int col = 10; col < 14; ++col)
         rows[8][static_cast<size_t>(col)] = '-';  // a one-way ledge two tiles up
     add_tiles(rows);
@@ -133,7 +133,7 @@ TEST_F(Meeting, AStaffFollowsWhileCloseAndSwingsBackWhenApart) {
 }
 
 TEST_F(Meeting, AStaticStaffNeverSwingsButStillTakesTheFinalPose) {
-    add_tiles(ROOM);
+    add_tiles(MEETING_ROOM);
     PlayerChara* l = add_chara({200.0f, standing_y(10)}, -1);
     PlayerChara* r = add_chara({260.0f, standing_y(10)}, 1);
     l->set_static_staff();
@@ -150,7 +150,7 @@ TEST_F(Meeting, AStaticStaffNeverSwingsButStillTakesTheFinalPose) {
 }
 
 TEST_F(Meeting, TheFirstLandingIsSilentAndTheNextIsNot) {
-    add_tiles(ROOM);
+    add_tiles(MEETING_ROOM);
     PlayerChara* c = add_chara({200.0f, standing_y(10) - 20.0f});
     settle();
     ASSERT_TRUE(c->is_on_floor());

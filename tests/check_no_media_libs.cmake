@@ -1,0 +1,10 @@
+# Fails when BINARY loads a window, GL or sound library: the engine's core layer must not need one.
+execute_process(COMMAND ldd ${BINARY} OUTPUT_VARIABLE libs RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "ldd ${BINARY} failed")
+endif()
+string(REGEX MATCHALL "lib(SDL2|GL|EGL|GLX|epoxy|openal|sndfile)[^ \t\n]*" media "${libs}")
+if(media)
+  message(FATAL_ERROR "${BINARY} loads ${media}:\n${libs}")
+endif()
+message(STATUS "no window, GL or sound library in:\n${libs}")
