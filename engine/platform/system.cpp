@@ -24,7 +24,8 @@ std::filesystem::path user_data_dir(const std::string& organisation, const std::
     const char* xdg = std::getenv("XDG_DATA_HOME");
     if (xdg && std::filesystem::path(xdg).is_absolute()) {
         base = xdg;
-    } else if (const char* home = std::getenv("HOME"); home && std::filesystem::path(home).is_absolute()) {
+    } else if (const char* home = std::getenv("HOME");
+               home && std::filesystem::path(home).is_absolute()) {
         base = std::filesystem::path(home) / ".local" / "share";
     } else {
         return {};

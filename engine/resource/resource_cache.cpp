@@ -23,7 +23,8 @@ bool holds_data(const fs::path& p) {
 // `inner` lies in `outer` or is `outer`.
 bool lies_in(const fs::path& inner, const fs::path& outer) {
     if (inner.empty() || outer.empty()) return false;
-    const fs::path rel = fs::weakly_canonical(inner).lexically_relative(fs::weakly_canonical(outer));
+    const fs::path rel =
+        fs::weakly_canonical(inner).lexically_relative(fs::weakly_canonical(outer));
     return !rel.empty() && *rel.begin() != "..";
 }
 
@@ -46,7 +47,8 @@ Result<ResourceCache::DataLocation> ResourceCache::locate_data_dir(const DataSea
     using R = Result<DataLocation>;
     if (!search.env.empty()) {
         if (holds_data(search.env)) return R::ok({fs::absolute(search.env), false});
-        return R::fail("STAFFBOUND_DATA=" + search.env + " does not hold the game's assets/ and scenes/");
+        return R::fail("STAFFBOUND_DATA=" + search.env +
+                       " does not hold the game's assets/ and scenes/");
     }
     const fs::path& exe = search.executable_dir;
     std::vector<fs::path> looked;
@@ -104,7 +106,8 @@ Result<std::string> read_file(const fs::path& path) {
     if (fs::is_directory(abs, ec))
         return Result<std::string>::fail(abs.string() + ": is a folder, not a file");
     std::ifstream in(abs, std::ios::binary);
-    if (!in) return Result<std::string>::fail(abs.string() + ": cannot open: " + std::strerror(errno));
+    if (!in)
+        return Result<std::string>::fail(abs.string() + ": cannot open: " + std::strerror(errno));
     std::ostringstream ss;
     ss << in.rdbuf();
     if (in.bad()) return Result<std::string>::fail(abs.string() + ": read error");

@@ -14,7 +14,7 @@
 namespace sb {
 
 class ResourceCache {
-public:
+  public:
     explicit ResourceCache(std::filesystem::path data_dir);
 
     // Where the game's files (assets/ and scenes/) were found, and whether they lie beside the
@@ -26,9 +26,9 @@ public:
     // The places to look, for tests; the defaults are the process's own.
     struct DataSearch {
         std::filesystem::path executable_dir;
-        std::string env;                    // $STAFFBOUND_DATA
-        std::filesystem::path source_dir;   // the source tree the build came from
-        std::filesystem::path build_dir;    // the build tree
+        std::string env;                   // $STAFFBOUND_DATA
+        std::filesystem::path source_dir;  // the source tree the build came from
+        std::filesystem::path build_dir;   // the build tree
     };
     static DataSearch process_data_search(const std::filesystem::path& executable_dir);
     // In order: $STAFFBOUND_DATA (when set it must hold the files); the source tree, for an
@@ -53,14 +53,18 @@ public:
         const std::function<Result<std::shared_ptr<T>>(const std::filesystem::path&)>& loader) {
         Key key{std::type_index(typeid(T)), relative};
         auto it = cache_.find(key);
-        if (it != cache_.end()) return Result<std::shared_ptr<T>>::ok(std::static_pointer_cast<T>(it->second));
+        if (it != cache_.end())
+            return Result<std::shared_ptr<T>>::ok(std::static_pointer_cast<T>(it->second));
         auto loaded = loader(resolve(relative));
         if (loaded) cache_[key] = loaded.value();
         return loaded;
     }
-    void clear() { cache_.clear(); texts_.clear(); }
+    void clear() {
+        cache_.clear();
+        texts_.clear();
+    }
 
-private:
+  private:
     struct Key {
         std::type_index type;
         std::string path;

@@ -82,7 +82,9 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& args) {
     return r;
 }
 
-std::string version_text() { return std::string("staffbound ") + STAFFBOUND_VERSION + "\n"; }
+std::string version_text() {
+    return std::string("staffbound ") + STAFFBOUND_VERSION + "\n";
+}
 
 std::string command_line_help() {
     return "usage: staffbound [options]\n"

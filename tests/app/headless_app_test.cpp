@@ -1,11 +1,11 @@
 // Runs the real game binary headless, as tools and CI do.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <sys/wait.h>
 
 namespace {
 
@@ -15,7 +15,8 @@ struct ProcessRun {
 };
 
 ProcessRun run_binary(const std::string& args, const std::string& env = "") {
-    std::string cmd = env + (env.empty() ? "" : " ") + std::string(SB_BINARY_PATH) + " " + args + " 2>&1";
+    std::string cmd =
+        env + (env.empty() ? "" : " ") + std::string(SB_BINARY_PATH) + " " + args + " 2>&1";
     ProcessRun r{-1, {}};
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
@@ -46,7 +47,8 @@ TEST(HeadlessApp, HelpAndBadOptions) {
 // A data folder without the game's files is an error with one line naming where it looked, and a
 // non-zero exit, never a window with no texts, sounds or pictures.
 TEST(HeadlessApp, DataFolderWithoutTheGamesFilesIsAnError) {
-    ProcessRun r = run_binary("--headless --frames 1", "STAFFBOUND_DATA=/nonexistent-staffbound-data");
+    ProcessRun r =
+        run_binary("--headless --frames 1", "STAFFBOUND_DATA=/nonexistent-staffbound-data");
     EXPECT_NE(r.exit_code, 0);
     EXPECT_NE(r.output.find("/nonexistent-staffbound-data"), std::string::npos) << r.output;
     EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << r.output;

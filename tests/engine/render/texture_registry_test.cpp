@@ -28,8 +28,8 @@ TEST(TextureRegistry, BadPicturesPrintOneLineAndGiveThePlaceholder) {
         const char* file;
         const char* reason;
     };
-    for (Case c : {Case{"missing.png", "file not found"}, Case{"broken.png", "not a readable image"},
-                   Case{".", "is a folder"}}) {
+    for (Case c : {Case{"missing.png", "file not found"},
+                   Case{"broken.png", "not a readable image"}, Case{".", "is a folder"}}) {
         SCOPED_TRACE(c.file);
         TextureRegistry reg;
         reg.set_base_dir(TEXTURE_FIXTURES);

@@ -11,11 +11,12 @@ namespace {
 namespace fs = std::filesystem;
 
 class ResourceCacheTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("sb_resources_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir_ =
+            fs::temp_directory_path() /
+            ("sb_resources_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+             "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir_);
         fs::create_directories(dir_ / "assets");
         fs::create_directories(dir_ / "scenes");
@@ -95,7 +96,8 @@ TEST_F(ResourceCacheTest, LocatesTheDataFolderInOrderAndNamesWhereItLooked) {
         {"the environment wins", prefix / "bin", archive.string(), archive, false},
         {"a build run where it was built uses its source tree", build, "", source, false},
         {"a tool deeper in the build tree too", build / "tools", "", source, false},
-        {"an installed game finds ../share/staffbound", prefix / "bin", "", prefix / "share" / "staffbound", true},
+        {"an installed game finds ../share/staffbound", prefix / "bin", "",
+         prefix / "share" / "staffbound", true},
         {"an unpacked archive: beside the executable", archive, "", archive, false},
         {"an unpacked archive: one folder up", archive / "bin", "", archive, false},
         {"no executable folder: the source tree", "", "", source, false},
@@ -111,9 +113,11 @@ TEST_F(ResourceCacheTest, LocatesTheDataFolderInOrderAndNamesWhereItLooked) {
             ASSERT_FALSE(found);
             if (c.env.empty()) {
                 EXPECT_NE(found.error().find("looked in"), std::string::npos) << found.error();
-                EXPECT_NE(found.error().find((empty / "bin").string()), std::string::npos) << found.error();
+                EXPECT_NE(found.error().find((empty / "bin").string()), std::string::npos)
+                    << found.error();
             } else {
-                EXPECT_NE(found.error().find("STAFFBOUND_DATA"), std::string::npos) << found.error();
+                EXPECT_NE(found.error().find("STAFFBOUND_DATA"), std::string::npos)
+                    << found.error();
             }
             continue;
         }

@@ -7,10 +7,10 @@
 #include "engine/core/log.hpp"
 #include "engine/core/scene_tree.hpp"
 #include "engine/resource/resource_cache.hpp"
+#include "game/player/player_chara.hpp"
 #include "game/state/global.hpp"
 #include "game/state/level_loader_rules.hpp"
 #include "game/state/scenes.hpp"
-#include "game/player/player_chara.hpp"
 
 namespace sb::game {
 namespace {
