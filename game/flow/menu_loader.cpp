@@ -9,10 +9,7 @@
 #include "engine/core/node2d.hpp"
 #include "engine/core/scene_tree.hpp"
 #include "engine/input/input_map.hpp"
-#include "game/state/global.hpp"
 #include "game/flow/level_loader.hpp"
-#include "game/state/scenes.hpp"
-#include "game/state/steam_manager.hpp"
 #include "game/input/general_input_controller.hpp"
 #include "game/menus/menu_entries.hpp"
 #include "game/menus/menu_screen.hpp"
@@ -20,6 +17,9 @@
 #include "game/player/player_chara.hpp"
 #include "game/presentation/ui_sounds.hpp"
 #include "game/state/actions.hpp"
+#include "game/state/global.hpp"
+#include "game/state/scenes.hpp"
+#include "game/state/steam_manager.hpp"
 
 namespace sb::game {
 
@@ -238,7 +238,9 @@ void MenuLoader::load_data_menu() {
     open_and_place(data_menu, [this](MenuScreen& s) { s.save_load = save_load; });
 }
 
-void MenuLoader::load_credits_menu() { open_and_place(credits_menu, {}); }
+void MenuLoader::load_credits_menu() {
+    open_and_place(credits_menu, {});
+}
 
 void MenuLoader::load_keyboard_test() {
     if (!has_scene(keyboard_test)) {
@@ -425,7 +427,7 @@ void MenuLoader::load_pause_menu(int mode) {
     if (tree()) tree()->set_paused(true);
     LevelLoader* loader = level_loader.get();
     const bool intro_live = !is_going(cutscene_instance_.get()) && cutscene_is_intro_;
-    if (loader && !intro_live) loader->save();
+    const bool saved = loader && !intro_live && loader->save();
     playing_ = false;
     if (loader) loader->set_playing(false);
 
@@ -437,6 +439,7 @@ void MenuLoader::load_pause_menu(int mode) {
         screen->ui_sounds = ui_sounds;
         screen->level_loader = level_loader;
         screen->subviewport_container = subviewport_container;
+        screen->run_saved = saved;
         if (!is_going(cutscene_instance_.get())) {
             screen->cutscene = true;
             screen->cutscene_is_intro = cutscene_is_intro_;
@@ -657,6 +660,5 @@ void MenuLoader::set_visible(sb::Node* node, bool visible) {
 void MenuLoader::set_level_container_visible(bool visible) {
     set_visible(level_container.get(), visible);
 }
-
 
 }  // namespace sb::game

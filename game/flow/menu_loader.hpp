@@ -28,7 +28,6 @@ class UiSounds;
 
 class MenuLoader : public sb::Node, public MenuLoaderCalls, public MenuNavigationCalls {
   public:
-
     MenuLoader();
 
     // --- set in the main scene
@@ -87,8 +86,8 @@ class MenuLoader : public sb::Node, public MenuLoaderCalls, public MenuNavigatio
     void load_keys_finder(bool came_from_controls_menu);
 
     // --- back to a parent menu -------------------------------------------------------------------
-    void modifiers_to_save();
-    void levels_to_main();
+    void modifiers_to_save() override;
+    void levels_to_main() override;
     void settings_to_main();
     void test_to_controls();
     void controls_to_settings();
@@ -106,7 +105,7 @@ class MenuLoader : public sb::Node, public MenuLoaderCalls, public MenuNavigatio
     void quit_program() override {
         if (quit_game) quit_game();
     }
-    void manage_load_level(int level, int when_winning_option, int mirror, int swap);
+    void manage_load_level(int level, int when_winning_option, int mirror, int swap) override;
     void unload_pause_menu() override;
     void pause_to_main() override;
     void manage_restart_game() override;
@@ -117,7 +116,7 @@ class MenuLoader : public sb::Node, public MenuLoaderCalls, public MenuNavigatio
     void end_credits_to_main();
     void manage_finish_keyboard_test();
     void set_playing(bool state) override { playing_ = state; }
-    void set_mode(int mode) { mode_ = mode; }
+    void set_mode(int mode) override { mode_ = mode; }
     bool is_paused() const { return from_pause_; }
     void remove_clickable_areas();
 
@@ -126,7 +125,9 @@ class MenuLoader : public sb::Node, public MenuLoaderCalls, public MenuNavigatio
     static std::string get_level_number_string(int number) { return level_number_text(number); }
     static std::string get_retries_number_string(int number) { return retries_number_text(number); }
     static std::string get_time_string(double seconds) { return time_text(seconds); }
-    static std::string get_speedrun_time_string(double seconds) { return speedrun_time_text(seconds); }
+    static std::string get_speedrun_time_string(double seconds) {
+        return speedrun_time_text(seconds);
+    }
 
     // --- read by the menus and tests -------------------------------------------------------------
     MenuScreen* current_menu() const;
@@ -156,7 +157,8 @@ class MenuLoader : public sb::Node, public MenuLoaderCalls, public MenuNavigatio
     MenuScreen* place(std::unique_ptr<sb::Node> screen);
     // `open`, hands the screen its fields through `fill`, and places it; nullptr when the scene
     // does not exist or its root is not a menu screen.
-    MenuScreen* open_and_place(const std::string& path, const std::function<void(MenuScreen&)>& fill);
+    MenuScreen* open_and_place(const std::string& path,
+                               const std::function<void(MenuScreen&)>& fill);
     MenuScreen* open_main_menu();
     MenuScreen* open_settings_menu();
     // Opens a parent with `open`, then selects entry `index` of its list in a deferred call.
