@@ -5,22 +5,23 @@
 #include "engine/core/log.hpp"
 #include "engine/core/node2d.hpp"
 #include "engine/core/scene_tree.hpp"
-#include "game/state/command_line.hpp"
-#include "game/state/global.hpp"
+#include "engine/render/display.hpp"
+#include "engine/render/glyph_atlas.hpp"
 #include "game/flow/level_counter_screen.hpp"
 #include "game/flow/level_loader.hpp"
 #include "game/flow/menu_loader.hpp"
-#include "game/state/scenes.hpp"
-#include "game/state/steam_manager.hpp"
 #include "game/input/general_input_controller.hpp"
-#include "engine/render/display.hpp"
-#include "game/presentation/crt_shader.hpp"
-#include "game/presentation/sub_viewport_container.hpp"
+#include "game/level/level_previews.hpp"
 #include "game/level/level_scenes.hpp"
 #include "game/menus/menu_scenes.hpp"
+#include "game/presentation/crt_shader.hpp"
+#include "game/presentation/sub_viewport_container.hpp"
 #include "game/presentation/translation_loader.hpp"
 #include "game/presentation/ui_sounds.hpp"
-#include "engine/render/glyph_atlas.hpp"
+#include "game/state/command_line.hpp"
+#include "game/state/global.hpp"
+#include "game/state/scenes.hpp"
+#include "game/state/steam_manager.hpp"
 
 namespace sb::game {
 
@@ -113,6 +114,7 @@ MainScene::MainScene(SaveLoadConfig save_config, std::unique_ptr<SteamClient> st
     ui_sounds = add_child_typed(build_ui_sounds());
     auto* menus = add<MenuLoader>();
     menu_loader = menus;
+    level_previews = add<LevelPreviews>();
     level_container = add<sb::Node2D>("level_container");
     auto* container = add<sb::Node2D>("menu_container");
     container->set_process_mode(ProcessMode::Always);
@@ -153,6 +155,7 @@ void MainScene::connect_controllers() {
         menus->save_load = save_load;
         menus->menu_container = menu_container;
         menus->level_container = level_container;
+        menus->level_previews = level_previews;
         menus->music_controller = music_controller;
         menus->ui_sounds = ui_sounds;
         menus->crt_shader = CRT_shader;
@@ -170,7 +173,8 @@ MainScene* build_main_scene(sb::SceneTree& tree, SaveLoadConfig save_config,
 bool start_from_command_line(MainScene& main, const CommandLine& options) {
     LevelLoader* loader = main.level_loader.get();
     if (options.level < 0) {
-        if (auto* menus = dynamic_cast<MenuLoader*>(main.menu_loader.get())) menus->load_main_menu();
+        if (auto* menus = dynamic_cast<MenuLoader*>(main.menu_loader.get()))
+            menus->load_main_menu();
         return true;
     }
     if (!loader) return true;
