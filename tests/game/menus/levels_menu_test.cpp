@@ -166,7 +166,7 @@ TEST_F(LevelsMenuTest, LeavingAndComingBackShowsTheSameChoices) {
     tap("ui_down");
     tap("ui_right");
     tap("ui_right");  // swap random
-    frames(15);  // the last move's repeat delay passes first
+    frames(15);       // the last move's repeat delay passes first
     tap("ui_cancel");
     frames(2);
     ASSERT_NE(screen<MainMenu>(), nullptr);

@@ -1,5 +1,5 @@
-// Every language of the shipped table on the title, save, pause, modifiers and level-select screens: each text inside the
-// picture and no two texts on top of each other.
+// Every language of the shipped table on the title, save, pause, modifiers and level-select
+// screens: each text inside the picture and no two texts on top of each other.
 #include <algorithm>
 
 #include "engine/core/log.hpp"
