@@ -8,9 +8,12 @@
 #include "engine/core/log.hpp"
 #include "engine/platform/system.hpp"
 #include "engine/resource/resource_cache.hpp"
+#include "game/flow/level_screenshot_taker.hpp"
 #include "game/flow/main_scene.hpp"
+#include "game/flow/menu_loader.hpp"
 #include "game/flow/replay_session.hpp"
 #include "game/persistence/save_load.hpp"
+#include "game/presentation/crt_shader.hpp"
 #include "game/presentation/sub_viewport_container.hpp"
 #include "game/state/command_line.hpp"
 #include "game/state/global.hpp"
@@ -48,7 +51,13 @@ int main(int argc, char** argv) {
     if (options.test_card) return app::run(options, app::build_test_scene);
     // A headless replay is the proof that a level can be won: no window, only the result line.
     if (!options.replay.empty() && options.headless) return run_replay(options);
+    if (!options.make_previews.empty() && options.headless) {
+        std::fprintf(stderr,
+                     "staffbound: --make-previews takes pictures; run without --headless\n");
+        return 2;
+    }
     bool started = true;
+    bool previews_written = true;
     std::shared_ptr<ReplayOutcome> replay;
     int code = app::run(options, [&](SceneTree& tree) {
         MainScene* main =
@@ -56,6 +65,18 @@ int main(int argc, char** argv) {
         // A window size on the command line wins over the saved window mode and size.
         if (auto* scaler = dynamic_cast<SubViewportContainer*>(main->subviewport_container.get()))
             scaler->window_from_command_line = options.window_width > 0;
+        if (!options.make_previews.empty()) {
+            auto* menus = dynamic_cast<MenuLoader*>(main->menu_loader.get());
+            auto* taker = main->add<LevelScreenshotTaker>(options.make_previews);
+            taker->menu_loader = menus;
+            taker->level_loader = main->level_loader;
+            taker->crt_shader = dynamic_cast<CrtShader*>(main->CRT_shader.get());
+            taker->finished = [menus, &previews_written](bool ok) {
+                previews_written = ok;
+                if (menus) menus->quit_program();
+            };
+            return;
+        }
         started = start_from_command_line(*main, options);
         std::string error;
         replay = attach_replay(tree, options, error);
@@ -65,6 +86,7 @@ int main(int argc, char** argv) {
         }
     });
     if (code != 0) return code;
+    if (!options.make_previews.empty()) return previews_written ? 0 : 1;
     if (replay && replay->playing) {
         replay->print_result();
         return started ? replay->exit_code() : 1;

@@ -640,15 +640,15 @@ void LevelLoader::unload_speedrun_timer() {
     Global::get().speedrun_time = 0.0;
 }
 
-void LevelLoader::save() {
-    if (!Global::get().in_story_mode) return;
+bool LevelLoader::save() {
+    if (!Global::get().in_story_mode) return false;
     if (level_index == FINAL_LEVEL) {
         if (save_load) save_load->unlock_last_level();
         // A finished save file is no longer changed.
-        if (data_.ended) return;
+        if (data_.ended) return false;
     }
     write_progress(data_, stats_, run_position());
-    if (save_load) save_load->save_story_record(save_file_, data_);
+    return save_load && save_load->save_story_record(save_file_, data_);
 }
 
 void LevelLoader::save_ending() {

@@ -118,8 +118,9 @@ class LevelLoader : public sb::Node, public LevelLoaderCalls {
     double get_normal_time() const override { return stats_.time; }
     // A copy of the story run's record.
     StoryRecord get_data() const { return data_; }
-    // Writes the story progress into the save file (story mode only).
-    void save();
+    // Writes the story progress into the save file (story mode only); true when it reached the
+    // disk. Outside story mode, and on a finished file, nothing is written and the answer is false.
+    bool save();
     // Writes the finished game (story mode only, once).
     void save_ending();
     void manage_beat_game_achievements();

@@ -11,6 +11,7 @@
 #include "game/flow/level_loader.hpp"
 #include "game/flow/menu_loader.hpp"
 #include "game/input/general_input_controller.hpp"
+#include "game/level/level_previews.hpp"
 #include "game/level/level_scenes.hpp"
 #include "game/menus/menu_scenes.hpp"
 #include "game/presentation/crt_shader.hpp"
@@ -113,6 +114,7 @@ MainScene::MainScene(SaveLoadConfig save_config, std::unique_ptr<SteamClient> st
     ui_sounds = add_child_typed(build_ui_sounds());
     auto* menus = add<MenuLoader>();
     menu_loader = menus;
+    level_previews = add<LevelPreviews>();
     level_container = add<sb::Node2D>("level_container");
     auto* container = add<sb::Node2D>("menu_container");
     container->set_process_mode(ProcessMode::Always);
@@ -153,6 +155,7 @@ void MainScene::connect_controllers() {
         menus->save_load = save_load;
         menus->menu_container = menu_container;
         menus->level_container = level_container;
+        menus->level_previews = level_previews;
         menus->music_controller = music_controller;
         menus->ui_sounds = ui_sounds;
         menus->crt_shader = CRT_shader;

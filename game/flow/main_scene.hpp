@@ -51,6 +51,8 @@ class MainScene : public sb::Node {
     sb::Handle<UiSounds> ui_sounds;
     // Holds the menus, cutscenes and credits; it runs while the tree is paused.
     sb::Handle<sb::Node> menu_container;
+    // The level pictures of the save menu and the level select, read when first asked for.
+    sb::Handle<sb::Node> level_previews;
 
     // --- filled by the controllers that come later -------------------------------------------
     sb::Handle<sb::Node> menu_loader;

@@ -427,7 +427,7 @@ void MenuLoader::load_pause_menu(int mode) {
     if (tree()) tree()->set_paused(true);
     LevelLoader* loader = level_loader.get();
     const bool intro_live = !menu_node_is_going(cutscene_instance_.get()) && cutscene_is_intro_;
-    if (loader && !intro_live) loader->save();
+    const bool saved = loader && !intro_live && loader->save();
     playing_ = false;
     if (loader) loader->set_playing(false);
 
@@ -439,6 +439,7 @@ void MenuLoader::load_pause_menu(int mode) {
         screen->ui_sounds = ui_sounds;
         screen->level_loader = level_loader;
         screen->subviewport_container = subviewport_container;
+        screen->run_saved = saved;
         if (!menu_node_is_going(cutscene_instance_.get())) {
             screen->cutscene = true;
             screen->cutscene_is_intro = cutscene_is_intro_;

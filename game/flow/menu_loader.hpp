@@ -86,8 +86,8 @@ class MenuLoader : public sb::Node, public MenuLoaderCalls, public MenuNavigatio
     void load_keys_finder(bool came_from_controls_menu);
 
     // --- back to a parent menu -------------------------------------------------------------------
-    void modifiers_to_save();
-    void levels_to_main();
+    void modifiers_to_save() override;
+    void levels_to_main() override;
     void settings_to_main();
     void test_to_controls();
     void controls_to_settings();
@@ -105,7 +105,7 @@ class MenuLoader : public sb::Node, public MenuLoaderCalls, public MenuNavigatio
     void quit_program() override {
         if (quit_game) quit_game();
     }
-    void manage_load_level(int level, int when_winning_option, int mirror, int swap);
+    void manage_load_level(int level, int when_winning_option, int mirror, int swap) override;
     void unload_pause_menu() override;
     void pause_to_main() override;
     void manage_restart_game() override;
@@ -116,7 +116,7 @@ class MenuLoader : public sb::Node, public MenuLoaderCalls, public MenuNavigatio
     void end_credits_to_main();
     void manage_finish_keyboard_test();
     void set_playing(bool state) override { playing_ = state; }
-    void set_mode(int mode) { mode_ = mode; }
+    void set_mode(int mode) override { mode_ = mode; }
     bool is_paused() const { return from_pause_; }
     void remove_clickable_areas();
 

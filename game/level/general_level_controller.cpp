@@ -125,8 +125,12 @@ void GeneralLevelController::build_ui() {
         }
     }
     if (has_scene_builder(SPEEDRUN_TIMER_SCENE)) {
-        if (auto s = instantiate_scene(SPEEDRUN_TIMER_SCENE))
-            speedrun_timer = ui->add_child(std::move(s));
+        if (auto s = instantiate_scene(SPEEDRUN_TIMER_SCENE)) {
+            sb::Node* node = ui->add_child(std::move(s));
+            speedrun_timer = node;
+            // Under the level counter.
+            if (auto* n2d = dynamic_cast<sb::Node2D*>(node)) place(n2d, 4, 19);
+        }
     }
 }
 

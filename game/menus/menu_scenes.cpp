@@ -1,6 +1,8 @@
 #include "game/menus/menu_scenes.hpp"
 
+#include "game/menus/levels_menu.hpp"
 #include "game/menus/main_menu.hpp"
+#include "game/menus/modifiers_menu.hpp"
 #include "game/menus/pause_menu.hpp"
 #include "game/menus/save_menu.hpp"
 #include "game/state/scenes.hpp"
@@ -14,6 +16,8 @@ void register_menu_scenes() {
     add("scenes/main_menu", [] { return build_main_menu(); });
     add("scenes/main_menu/save_menu", [] { return build_save_menu(); });
     add("scenes/main_menu/pause_menu", [] { return build_pause_menu(); });
+    add("scenes/main_menu/modifiers_menu", [] { return build_modifiers_menu(); });
+    add("scenes/main_menu/levels_menu", [] { return build_levels_menu(); });
 }
 
 }  // namespace sb::game

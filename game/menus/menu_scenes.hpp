@@ -3,8 +3,8 @@
 
 namespace sb::game {
 
-// Registers "scenes/main_menu", "scenes/main_menu/save_menu" and "scenes/main_menu/pause_menu"
-// unless a builder is there already.
+// Registers "scenes/main_menu" and its save, pause, modifiers and levels menus unless a builder is
+// there already.
 void register_menu_scenes();
 
 }  // namespace sb::game

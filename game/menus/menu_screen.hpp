@@ -15,6 +15,7 @@
 #include "game/menus/option_list.hpp"
 #include "game/presentation/ui_sounds.hpp"
 #include "game/state/level_constants.hpp"
+#include "game/state/level_previews_calls.hpp"
 #include "game/state/loader_calls.hpp"
 #include "game/state/save_records.hpp"
 
@@ -31,15 +32,6 @@ class MenuLabel : public sb::Label {
     // The theme's vertical offset, applied when drawn so the layout stays put.
     int theme_offset = 0;
     void draw(Canvas& canvas, const Transform2D& xf, const Color& color, int z) override;
-};
-
-// The level preview pictures, by level and variant.
-class LevelPreviewsCalls {
-  public:
-    enum Variant { PLAIN = 0, MIRROR = 1, SWAP = 2, MIRROR_SWAP = 3 };
-    virtual ~LevelPreviewsCalls() = default;
-    // The picture of `level`, or an invalid texture when there is none.
-    virtual sb::Texture get_preview(int level, Variant variant) = 0;
 };
 
 class MenuScreen : public sb::Node2D, public OptionListController {
@@ -65,6 +57,8 @@ class MenuScreen : public sb::Node2D, public OptionListController {
     // The save data as loaded.
     SavedData data;
     bool from_pause = false;
+    // The pause menu: the story progress reached the disk as the pause opened.
+    bool run_saved = false;
     int save_file = 0;
     bool came_from_controls_menu = false;
     // During a story cutscene (the pause menu).
@@ -95,6 +89,12 @@ class MenuScreen : public sb::Node2D, public OptionListController {
     void play_selection() override;
     UiSounds* get_ui_sounds() override { return ui_sounds.get(); }
     std::vector<sb::Handle<sb::Node>>* get_clickable_areas() override { return &clickable_areas; }
+
+    // `add_label` for the helpers that build parts of a screen.
+    MenuLabel* make_label(sb::Node* parent, const std::string& name, Vec2 position,
+                          float box_width = 0.0f) {
+        return add_label(parent, name, position, box_width);
+    }
 
   protected:
     // Sounds through the interface player, skipped when there is none.

@@ -263,8 +263,12 @@ Rect2 OptionList::option_rect(int index) const {
             start = label->size.x - width;
         return {{at.x + start, at.y}, {width, label->size.y > 0.0f ? label->size.y : 16.0f}};
     }
-    // A value row: the line to the right of its point.
-    return {{at.x - ARROW_GAP, at.y - 6.0f}, {200.0f, 16.0f}};
+    // A value row: the line to the right of its point, up to its ">" when it has one.
+    float width = 200.0f;
+    if (auto* marker = dynamic_cast<const OptionMarker*>(option);
+        marker && marker->has_value_arrows())
+        width = marker->value_arrows.y + 8.0f + ARROW_GAP;
+    return {{at.x - ARROW_GAP, at.y - 6.0f}, {width, 16.0f}};
 }
 
 int OptionList::option_at(Vec2 point) const {
@@ -308,6 +312,15 @@ void OptionList::pointer_pressed(Vec2 point) {
             if (labels.back()->text == ">" && point.x >= right_start)
                 return increase_from_click(index);
         }
+    }
+    if (auto* marker = dynamic_cast<const OptionMarker*>(options[static_cast<size_t>(index)].get());
+        marker && marker->has_value_arrows()) {
+        const float x = point.x - marker->global_position().x;
+        select_option(index);
+        // The arrow's 8 px and a little slack either side.
+        if (x >= marker->value_arrows.x - 4.0f && x < marker->value_arrows.x + 12.0f)
+            return decrease_from_click(index);
+        if (x >= marker->value_arrows.y - 4.0f) return increase_from_click(index);
     }
     select_option(index);
     accept_from_click(index);

@@ -55,10 +55,15 @@ class OptionRow : public sb::Node2D {
     std::vector<sb::Label*> labels() const;
 };
 
-// A point that stands for a value row; the arrow goes 14 px to its left.
+// A point that stands for a value row; the arrow goes 14 px to its left. When the row draws its
+// value between a "<" and a ">", `value_arrows` holds their x offsets from the point, so that a
+// pointer on either steps the value instead of confirming the row.
 class OptionMarker : public sb::Node2D {
   public:
     explicit OptionMarker(std::string name = "Marker2D") : Node2D(std::move(name)) {}
+    // x of the "<" and of the ">" (each 8 px wide); {0, 0}: the row has none.
+    Vec2 value_arrows{};
+    bool has_value_arrows() const { return value_arrows.y > value_arrows.x; }
 };
 
 // The selection arrow: a small solid triangle pointing right, 4 by 7 pixels from its position.

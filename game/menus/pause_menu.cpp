@@ -134,8 +134,9 @@ void PauseMenu::initialize_pause(const StoryRecord& record, int mode, bool from_
             remove_named("nextlevel");
             remove_named("previouslevel");
         }
+        // The mark says the run is on disk: only when the write as the pause opened succeeded.
         const bool ended = record.ended;
-        if (from_level && !(cutscene && cutscene_is_intro) && !ended) {
+        if (from_level && !(cutscene && cutscene_is_intro) && !ended && run_saved) {
             if (sb::Node2D* icon = save_icon.get()) icon->modulate.a = 1.0f;
             fade_save_icon_ = true;
         }

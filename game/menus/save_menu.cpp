@@ -259,12 +259,7 @@ void SaveMenu::show_preview(const StoryRecord& entry) {
     if (!entry.intro_cutscene) return;
     auto* previews = as_calls<LevelPreviewsCalls>(level_previews);
     if (!previews) return;
-    const bool mirror = entry.mirror == 1;
-    const bool swap = entry.swap == 1;
-    auto variant = mirror && swap ? LevelPreviewsCalls::MIRROR_SWAP
-                   : swap         ? LevelPreviewsCalls::SWAP
-                   : mirror       ? LevelPreviewsCalls::MIRROR
-                                  : LevelPreviewsCalls::PLAIN;
+    const auto variant = LevelPreviewsCalls::variant_for(entry.mirror, entry.swap);
     sb::Texture texture =
         previews->get_preview(std::clamp(entry.level, TUTORIAL_LEVEL, FINAL_LEVEL), variant);
     if (!texture.valid() || texture.size.x <= 0 || texture.size.y <= 0) return;

@@ -370,15 +370,21 @@ void SaveLoad::create_default_settings_data() {
     reading_back_settings_ = false;
 }
 
-void SaveLoad::save_data(const std::string& value_name, const Value& value) {
+bool SaveLoad::save_data(const std::string& value_name, const Value& value) {
     data_.data[value_name] = value;
     data_changed();
-    if (int err = write_record(save_path_, data_.data))
+    bool written = true;
+    if (int err = write_record(save_path_, data_.data)) {
         log::error("Error saving: " + std::to_string(err) + ". Path: " + save_path_);
-    if (uses_shared_copy() && shared_path_ != save_path_) {
-        if (int err = write_record(shared_path_, data_.data))
-            log::error("Error saving: " + std::to_string(err) + ". Path: " + shared_path_);
+        written = false;
     }
+    if (uses_shared_copy() && shared_path_ != save_path_) {
+        if (int err = write_record(shared_path_, data_.data)) {
+            log::error("Error saving: " + std::to_string(err) + ". Path: " + shared_path_);
+            written = false;
+        }
+    }
+    return written;
 }
 
 void SaveLoad::save_settings(const std::string& value_name, const Value& value) {
@@ -458,13 +464,13 @@ void SaveLoad::settings_changed() {
     typed_settings_ = read_settings(settings_.data);
 }
 
-void SaveLoad::save_story_record(int save_file_number, const StoryRecord& record) {
-    if (save_file_number < 1 || save_file_number > SAVE_FILE_COUNT) return;
+bool SaveLoad::save_story_record(int save_file_number, const StoryRecord& record) {
+    if (save_file_number < 1 || save_file_number > SAVE_FILE_COUNT) return false;
     const std::string key = save_file_key(save_file_number);
     auto it = data_.data.find(key);
     Value stored = it != data_.data.end() && it->is_object() ? *it : Value::object();
     write_story_record(record, stored);
-    save_data(key, stored);
+    return save_data(key, stored);
 }
 
 void SaveLoad::save_default_save_file(int save_file_number) {

@@ -64,14 +64,15 @@ class SaveLoad : public sb::Node {
     // Read once at each change of the stored dictionaries, every value checked.
     const SavedData& saved_data() const { return typed_data_; }
     const StoredSettings& settings() const { return typed_settings_; }
-    // Each stores one key, as `save_data` / `save_settings` do.
-    void save_story_record(int save_file_number, const StoryRecord& record);
+    // Each stores one key, as `save_data` / `save_settings` do; true when it reached the disk.
+    bool save_story_record(int save_file_number, const StoryRecord& record);
     void save_default_save_file(int save_file_number);
     void save_achievements(const Achievements& achievements);
     void save_video_settings(const VideoSettings& video);
 
     // --- the stored form, key by key (the input tracker's bindings, tools and tests) ---------
-    void save_data(const std::string& value_name, const Value& value);
+    // True when every write of the file succeeded (a failure prints its console line).
+    bool save_data(const std::string& value_name, const Value& value);
     void save_settings(const std::string& value_name, const Value& value);
     void delete_data(const std::string& value_name);
     void delete_settings(const std::string& value_name);

@@ -51,7 +51,8 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& args) {
                 break;
             }
             o.level = static_cast<int>(n);
-        } else if (a == "--screenshot" || a == "--replay" || a == "--record" || a == "--data-dir") {
+        } else if (a == "--screenshot" || a == "--replay" || a == "--record" || a == "--data-dir" ||
+                   a == "--make-previews") {
             const std::string* v = value(a.c_str());
             if (!v) break;
             if (v->empty()) {
@@ -62,6 +63,7 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& args) {
             if (a == "--replay") o.replay = *v;
             if (a == "--record") o.record = *v;
             if (a == "--data-dir") o.data_dir = *v;
+            if (a == "--make-previews") o.make_previews = *v;
         } else if (a == "--window") {
             const std::string* v = value("--window");
             if (!v) break;
@@ -100,6 +102,9 @@ std::string command_line_help() {
            "  --window WxH       windowed at that size\n"
            "  --test-card        draw the display test picture (checks the renderer)\n"
            "  --version          the program's name and version\n"
+           "  --make-previews DIR  play every level that has a map, plain, mirrored, swapped and\n"
+           "                     both, and write its preview pictures into DIR (a tool; needs a\n"
+           "                     448x256 window, see tools/make_previews)\n"
            "  --help             this text\n";
 }
 

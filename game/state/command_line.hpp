@@ -17,7 +17,8 @@ struct CommandLine {
     std::string data_dir;    // the per-user data folder
     int window_width = 0;    // windowed at this size when both are set
     int window_height = 0;
-    bool test_card = false;  // draw the display test picture instead of the game
+    bool test_card = false;     // draw the display test picture instead of the game
+    std::string make_previews;  // write every level's preview pictures into this folder
     bool help = false;
     bool version = false;
 };

@@ -45,6 +45,14 @@ class MenuNavigationCalls {
     virtual void load_settings_menu() = 0;
     // Story play from save file 1..9 and its record; `last_level` starts at the final level.
     virtual void manage_load_save(int save_file, StoryRecord record, bool last_level) = 0;
+    // Levels mode from the level select: level index, when winning 0 next, 1 repeat, 2 random,
+    // mirror and swap 0, 1 or 2.
+    virtual void manage_load_level(int level, int when_winning_option, int mirror, int swap) = 0;
+    // What the pause menu will offer (a Mode).
+    virtual void set_mode(int mode) = 0;
+    // Back from the modifiers menu to the save menu, from the level select to the main menu.
+    virtual void modifiers_to_save() = 0;
+    virtual void levels_to_main() = 0;
     virtual void unload_pause_menu() = 0;
     virtual void pause_to_main() = 0;
     virtual void manage_restart_game() = 0;

@@ -186,10 +186,11 @@ TEST_F(MenuLoaderTest, AScreenNotInTheBuildSaysSoOnceAndNothingChanges) {
     ASSERT_NE(title, nullptr);
     sb::log::Capture capture;
     menus->load_settings_menu();
-    menus->load_levels_menu();
+    menus->load_credits_menu();
     frames(2);
     EXPECT_EQ(capture.count("scenes/main_menu/settings_menu is not in this build"), 1u);
-    EXPECT_EQ(capture.count("scenes/main_menu/levels_menu is not in this build"), 1u);
+    EXPECT_EQ(capture.count("scenes/main_menu/settings_menu/credits_menu is not in this build"),
+              1u);
     EXPECT_EQ(menus->current_menu(), title);
     EXPECT_FALSE(title->is_queued_for_deletion());
     // The menu still answers.

@@ -1,5 +1,5 @@
-// Every language of the shipped table on the title, save and pause screens: each text inside the
-// picture and no two texts on top of each other.
+// Every language of the shipped table on the title, save, pause, modifiers and level-select
+// screens: each text inside the picture and no two texts on top of each other.
 #include <algorithm>
 
 #include "engine/core/log.hpp"
@@ -57,7 +57,7 @@ class MenuLayout : public MenuWorld {
     }
 };
 
-TEST_F(MenuLayout, EveryLanguageFitsTheTitleSaveAndPauseScreens) {
+TEST_F(MenuLayout, EveryLanguageFitsEveryMenuScreen) {
     auto table = Global::get().resources().read_text("assets/texts/text");
     if (!table) GTEST_SKIP() << "no translation table: " << table.error();
     sb::log::Capture quiet;
@@ -103,6 +103,18 @@ TEST_F(MenuLayout, EveryLanguageFitsTheTitleSaveAndPauseScreens) {
         check_screen("pause, levels");
         menus->pause_to_main();
         frames(2);
+        menus->load_modifiers_menu(9);
+        frames(2);
+        check_screen("modifiers");
+        menus->load_levels_menu();
+        frames(2);
+        if (LevelsMenu* levels = screen<LevelsMenu>()) {
+            levels->unlock_last_level();
+            levels->increase("marker2d", 1);  // the longest when-winning text
+            levels->increase("marker2d", 2);
+            levels->increase("marker2d", 2);  // "random"
+        }
+        check_screen("levels");
     }
 }
 

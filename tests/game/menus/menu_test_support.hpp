@@ -11,7 +11,10 @@
 #include "game/flow/level_loader.hpp"
 #include "game/flow/main_scene.hpp"
 #include "game/flow/menu_loader.hpp"
+#include "game/menus/levels_menu.hpp"
 #include "game/menus/main_menu.hpp"
+#include "game/menus/menu_entries.hpp"
+#include "game/menus/modifiers_menu.hpp"
 #include "game/menus/pause_menu.hpp"
 #include "game/menus/save_menu.hpp"
 #include "game/persistence/save_load.hpp"
@@ -68,6 +71,7 @@ class MenuWorld : public ::testing::Test {
         config.executable_dir = folder.path() / "exe";
         config.user_data_dir = folder.path() / "user";
         config.system_locale = [] { return std::string("en_US.UTF-8"); };
+        config.files = file_layer();
         main = build_main_scene(tree, config);
         load_test_translations();
         menus = dynamic_cast<MenuLoader*>(main->menu_loader.get());
@@ -81,6 +85,8 @@ class MenuWorld : public ::testing::Test {
         Global::reinit(BuildFlags{false, false});
     }
     virtual bool mobile_build() const { return false; }
+    // The save store's file system; nullptr: the real one.
+    virtual FileLayer* file_layer() { return nullptr; }
 
     void open_main_menu() {
         CommandLine options;

@@ -1,7 +1,9 @@
 // The pause menu's choices by mode of play, its save mark, and the press that opened it.
 #include <algorithm>
 
+#include "engine/core/log.hpp"
 #include "tests/game/menus/menu_test_support.hpp"
+#include "tests/game/persistence/save_test_support.hpp"
 
 namespace sb::game::testing {
 namespace {
@@ -108,6 +110,52 @@ TEST_F(PauseMenuTest, NextAndPreviousLevelMoveAndClose) {
     tap("ui_accept");
     frames(2);
     EXPECT_EQ(loader->level_loaded_index, 5);
+}
+
+}  // namespace
+}  // namespace sb::game::testing
+
+namespace sb::game::testing {
+namespace {
+
+// The save folder refuses writes once armed.
+class PauseMenuRefusedWrite : public MenuWorld {
+  protected:
+    FileLayer* file_layer() override { return &files; }
+    void arm() {
+        files.rules.clear();
+        files.rules.push_back({"open", "", EACCES});
+    }
+    FaultyFileLayer files;
+};
+
+TEST_F(PauseMenuRefusedWrite, TheSavedMarkShowsOnlyWhenTheWriteSucceeded) {
+    open_main_menu();
+    Record record = SaveLoad::fresh_save_file_record();
+    record["cutscenes"] = 1;
+    struct Case {
+        const char* name;
+        bool refuse;
+        bool mark;
+    };
+    const Case cases[] = {{"written", false, true}, {"refused", true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        menus->manage_load_save(2, read_story_record(record), false);
+        frames(2);
+        if (c.refuse) arm();
+        sb::log::Capture console;
+        tap("pause");
+        PauseMenu* pause = screen<PauseMenu>();
+        ASSERT_NE(pause, nullptr);
+        EXPECT_EQ(pause->save_icon->modulate.a > 0.9f, c.mark);
+        // A refused write says so in its one line.
+        EXPECT_EQ(console.text().find("Error saving: 13") != std::string::npos, c.refuse)
+            << console.text();
+        files.rules.clear();
+        menus->pause_to_main();
+        frames(2);
+    }
 }
 
 }  // namespace
