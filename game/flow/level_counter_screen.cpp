@@ -19,10 +19,9 @@ struct Glyph {
     uint8_t rows[5];
 };
 constexpr Glyph GLYPHS[] = {
-    {'0', {7, 5, 5, 5, 7}}, {'1', {2, 6, 2, 2, 7}}, {'2', {7, 1, 7, 4, 7}},
-    {'3', {7, 1, 7, 1, 7}}, {'4', {5, 5, 7, 1, 1}}, {'5', {7, 4, 7, 1, 7}},
-    {'6', {7, 4, 7, 5, 7}}, {'7', {7, 1, 1, 1, 1}}, {'8', {7, 5, 7, 5, 7}},
-    {'9', {7, 5, 7, 1, 7}}, {'/', {1, 1, 2, 4, 4}},
+    {'0', {7, 5, 5, 5, 7}}, {'1', {2, 6, 2, 2, 7}}, {'2', {7, 1, 7, 4, 7}}, {'3', {7, 1, 7, 1, 7}},
+    {'4', {5, 5, 7, 1, 1}}, {'5', {7, 4, 7, 1, 7}}, {'6', {7, 4, 7, 5, 7}}, {'7', {7, 1, 1, 1, 1}},
+    {'8', {7, 5, 7, 5, 7}}, {'9', {7, 5, 7, 1, 7}}, {'/', {1, 1, 2, 4, 4}},
 };
 
 const Glyph* glyph_for(char c) {
@@ -39,13 +38,15 @@ void CounterLabel::draw(Canvas& canvas, const Transform2D& xf, const Color& colo
     float x = 0.0f;
     for (char c : text) {
         if (digits.valid() && c >= '0' && c <= '9') {
-            Rect2 cell{{static_cast<float>((c - '0') * SHEET_DIGIT_WIDTH), 0.0f},
-                       {static_cast<float>(SHEET_DIGIT_WIDTH), static_cast<float>(SHEET_DIGIT_HEIGHT)}};
+            Rect2 cell{
+                {static_cast<float>((c - '0') * SHEET_DIGIT_WIDTH), 0.0f},
+                {static_cast<float>(SHEET_DIGIT_WIDTH), static_cast<float>(SHEET_DIGIT_HEIGHT)}};
             // Unscaled, centred on the height of the built-in glyphs so either look sits alike.
             Transform2D at =
                 xf * Transform2D::make({x, (GLYPH_SCALE * 5.0f - SHEET_DIGIT_HEIGHT) * 0.5f}, 0.0f,
                                        {1.0f, 1.0f});
-            canvas.draw_sprite(make_sprite_draw(digits, cell, false, {}, false, false, at, tint, z));
+            canvas.draw_sprite(
+                make_sprite_draw(digits, cell, false, {}, false, false, at, tint, z));
         } else if (const Glyph* g = glyph_for(c)) {
             for (int row = 0; row < 5; ++row)
                 for (int col = 0; col < 3; ++col)
@@ -97,7 +98,7 @@ Signal<>& ChangingLevelNumberController::change_to(const std::string& number) {
 }
 
 LevelCounterScreen::LevelCounterScreen() : Node2D("LevelCounterScreen") {
-    // Centred on the 448 by 256 picture: three digits and the total beside them.
+    // Centred on the 448 by 256 picture: three digits, all the plate under them holds.
     constexpr float top = 128.0f - 2.5f * CounterLabel::GLYPH_SCALE;
     float left = 224.0f - 1.5f * CounterLabel::GLYPH_ADVANCE;
     for (size_t i = 0; i < number_labels.size(); ++i) {
@@ -106,8 +107,6 @@ LevelCounterScreen::LevelCounterScreen() : Node2D("LevelCounterScreen") {
         digit->text = "0";
         number_labels[i] = digit;
     }
-    total_label = add<CounterLabel>("Total");
-    total_label->position = {left + 3.0f * CounterLabel::GLYPH_ADVANCE, top};
     end_timer_ = std::make_unique<Timer>("EndTimer");
     end_timer_->one_shot = true;
     end_timer_ref_ = end_timer_.get();
@@ -138,11 +137,11 @@ void LevelCounterScreen::ready() {
             digit->digits = digits;
             digit->incoming()->digits = digits;
         }
-        total_label->digits = digits;
     }
     if (!audio_chains) {
         auto* chains = add<AudioStreamPlayer>("AudioChains");
-        chains->set_stream(load_audio_sample(Global::get().resources(), "assets/sounds/chains.wav"));
+        chains->set_stream(
+            load_audio_sample(Global::get().resources(), "assets/sounds/chains.wav"));
         chains->set_bus(2);
         Handle<AudioStreamPlayer> player(chains);
         audio_chains = [player] {
@@ -165,7 +164,8 @@ Signal<>& LevelCounterScreen::change_level_to_number(const std::string& number) 
     // The same level again: one digit still rolls, so the screen looks and lasts the same.
     if (!last_finished) last_finished = &number_labels[2]->change_to(number_labels[2]->text);
 
-    last_finished->connect(this, [this] { on_rolling_finished(); }, CONNECT_ONE_SHOT);
+    last_finished->connect(
+        this, [this] { on_rolling_finished(); }, CONNECT_ONE_SHOT);
     call_deferred([this] {
         sound_timer_ = add<Timer>("SoundTimer");
         sound_timer_->one_shot = true;
@@ -183,7 +183,6 @@ Signal<>& LevelCounterScreen::change_level_to_number(const std::string& number) 
 
 void LevelCounterScreen::on_rolling_finished() {
     for (auto* digit : number_labels) digit->bounce();
-    total_label->bounce();
     if (end_timer_) add_child_typed(std::move(end_timer_));
     end_timer_ref_->start(END_DELAY);
 }
