@@ -218,7 +218,6 @@ void WorldImpl::rebuild_colliders(uint32_t slot) {
 void WorldImpl::build_geometry(uint32_t slot) {
     ObjectRec& o = objects[slot];
     bool usable = object_active(o);
-    float ts = o.tile_map ? o.tile_map->tile_size() : 0.0f;
     const auto* pieces = o.tile_map ? &o.tile_map->pieces() : nullptr;
     for (uint32_t id : o.colliders) {
         Collider& c = colliders[id];
@@ -249,9 +248,9 @@ void WorldImpl::build_geometry(uint32_t slot) {
         } else if (usable && pieces && static_cast<size_t>(c.shape_index) < pieces->size()) {
             const auto& p = (*pieces)[static_cast<size_t>(c.shape_index)];
             Transform2D local;
-            local.origin = {(p.column + p.columns * 0.5f) * ts, (p.row + p.rows * 0.5f) * ts};
+            local.origin = p.rect.center();
             Transform2D xf = o.xform * local;
-            ok = make_rect(c.geom, xf, {p.columns * ts * 0.5f, p.rows * ts * 0.5f});
+            ok = make_rect(c.geom, xf, p.rect.size * 0.5f);
             c.one_way = p.kind == TileKind::OneWay;
             if (c.one_way) c.one_way_dir = xf.basis_xform({0.0f, -1.0f}).normalized();
         }

@@ -27,8 +27,43 @@ bool TileMapBody::set_tiles(int columns, int rows, std::vector<TileKind> kinds, 
     rows_ = rows;
     tile_size_ = tile_size;
     kinds_ = std::move(kinds);
+    if (cell_rects_.size() != kinds_.size()) cell_rects_.clear();
     rebuild();
     return true;
+}
+
+bool TileMapBody::set_cell_rects(std::vector<Rect2> rects) {
+    bool ok = rects.empty() || rects.size() == kinds_.size();
+    for (size_t i = 0; ok && i < rects.size(); ++i) {
+        const Rect2& r = rects[i];
+        ok = std::isfinite(r.position.x) && std::isfinite(r.position.y) &&
+             std::isfinite(r.size.x) && std::isfinite(r.size.y) && r.position.x >= 0.0f &&
+             r.position.y >= 0.0f && r.size.x > 0.0f && r.size.y > 0.0f &&
+             r.end().x <= tile_size_ && r.end().y <= tile_size_;
+    }
+    if (!ok) {
+        log::error("tile map: " + std::to_string(rects.size()) + " cell shapes for " +
+                   std::to_string(kinds_.size()) +
+                   " cells, or a shape outside its tile; the tiles stay whole");
+        rects.clear();
+    }
+    cell_rects_ = std::move(rects);
+    rebuild();
+    return ok;
+}
+
+Rect2 TileMapBody::cell_rect(int column, int row) const {
+    Rect2 whole{{0.0f, 0.0f}, {tile_size_, tile_size_}};
+    if (column < 0 || row < 0 || column >= columns_ || row >= rows_ || cell_rects_.empty())
+        return whole;
+    return cell_rects_[static_cast<size_t>(row) * columns_ + column];
+}
+
+bool TileMapBody::whole_cell(size_t index) const {
+    if (cell_rects_.empty()) return true;
+    const Rect2& r = cell_rects_[index];
+    return r.position.x == 0.0f && r.position.y == 0.0f && r.size.x == tile_size_ &&
+           r.size.y == tile_size_;
 }
 
 void TileMapBody::set_tile(int column, int row, TileKind kind) {
@@ -78,8 +113,19 @@ void TileMapBody::rebuild() {
     std::vector<char> used(kinds_.size(), 0);
     auto at = [&](int c, int r) { return static_cast<size_t>(r) * columns_ + c; };
     auto free_of = [&](int c, int r, TileKind k) {
-        return kinds_[at(c, r)] == k && !used[at(c, r)];
+        return kinds_[at(c, r)] == k && !used[at(c, r)] && whole_cell(at(c, r));
     };
+    const float ts = tile_size_;
+    // Cells with a shape of their own first, one piece each.
+    for (int r = 0; r < rows_; ++r)
+        for (int c = 0; c < columns_; ++c) {
+            size_t i = at(c, r);
+            if (kinds_[i] == TileKind::Empty || whole_cell(i)) continue;
+            used[i] = 1;
+            Rect2 shape = cell_rects_[i];
+            shape.position = shape.position + Vec2{c * ts, r * ts};
+            pieces_.push_back({kinds_[i], c, r, 1, 1, shape});
+        }
     // Runs along a row, then grown downward while the rows below match the whole run: floors
     // become one wide piece each, so nothing runs over a seam inside a floor.
     for (TileKind kind : {TileKind::Solid, TileKind::Spikes, TileKind::OneWay}) {
@@ -98,7 +144,8 @@ void TileMapBody::rebuild() {
                 }
                 for (int y = r; y < r1; ++y)
                     for (int x = c; x < c1; ++x) used[at(x, y)] = 1;
-                pieces_.push_back({kind, c, r, c1 - c, r1 - r});
+                pieces_.push_back({kind, c, r, c1 - c, r1 - r,
+                                   Rect2{{c * ts, r * ts}, {(c1 - c) * ts, (r1 - r) * ts}}});
             }
         }
     }

@@ -5,6 +5,9 @@
 // local -y side). Solid and one-way tiles are in `collision_layer`; spike tiles are in
 // `collision_layer` and `spikes_layer` too, so that rays and areas can look for spikes alone.
 // The tile (0, 0) has its top-left corner at the node's origin.
+//
+// A cell fills its whole tile unless it is given a smaller shape of its own (a spike drawn over
+// half its tile kills only where it is drawn); such a cell is a piece by itself.
 #pragma once
 
 #include <vector>
@@ -19,6 +22,7 @@ class TileMapBody : public StaticBody2D {
         TileKind kind;
         int column, row;    // top-left cell
         int columns, rows;  // extent in cells
+        Rect2 rect;         // the shape, in the body's pixels
     };
 
     explicit TileMapBody(std::string name = "TileMap");
@@ -30,6 +34,13 @@ class TileMapBody : public StaticBody2D {
     // map and returns false.
     bool set_tiles(int columns, int rows, std::vector<TileKind> kinds, float tile_size = 16.0f);
     void set_tile(int column, int row, TileKind kind);
+    // The shape of each cell inside its tile, in pixels from the tile's top-left corner,
+    // row-major like the kinds; an empty list, or a cell's whole tile, means whole tiles. A list
+    // of another length, or a shape that leaves its tile, is refused (one console line) and the
+    // tiles stay whole.
+    bool set_cell_rects(std::vector<Rect2> rects);
+    // The shape of the cell's tile that collides (its whole tile unless set otherwise).
+    Rect2 cell_rect(int column, int row) const;
 
     int columns() const { return columns_; }
     int rows() const { return rows_; }
@@ -52,7 +63,10 @@ class TileMapBody : public StaticBody2D {
     int columns_ = 0;
     int rows_ = 0;
     float tile_size_ = 16.0f;
+    bool whole_cell(size_t index) const;
+
     std::vector<TileKind> kinds_;
+    std::vector<Rect2> cell_rects_;  // empty: every cell whole
     std::vector<Piece> pieces_;
 };
 

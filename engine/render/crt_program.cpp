@@ -60,10 +60,16 @@ void main() {
         float wave = 0.5 + 0.5 * sin(p.y * roll_size - u_time * roll_speed);
         band = wave * wave * wave * wave * wave * wave;
     }
+    // A row's sideways shake: a slow wave everywhere, a wave and a jitter per native row inside
+    // the band. It never leaves -0.5..0.5, so "distort_intensity" is the whole swing of a row,
+    // left to right, as a share of the view's width: at the resting 0.002 under half a native
+    // pixel either way (text and spikes stay sharp), at the death flash's 0.02 about 4.5.
     float row = floor(p.y * resolution.y);
     float jitter = hash(vec2(row, floor(u_time * 30.0))) - 0.5;
+    float wobble = sin(p.y * 160.0 + u_time * 11.0);
+    float shake = 0.5 * mix(STEADY_WOBBLE * wobble, 0.5 * wobble + jitter, band);
     vec2 q = p;
-    q.x += distort_intensity * (sin(p.y * 160.0 + u_time * 11.0) * (STEADY_WOBBLE + band) + 2.0 * jitter * band);
+    q.x += distort_intensity * shake;
 
     float shift = aberration * ABERRATION_SHIFT;
     vec3 col;

@@ -6,7 +6,8 @@
 //   warp_amount, vignette_intensity   curvature and darkened corners (0 turns each off)
 //   scanlines_opacity, brightness     depth of the dark lines, and the gain that makes up for them
 //   noise_opacity                     grain added to the picture
-//   distort_intensity                 sideways wobble, as a share of the view's width
+//   distort_intensity                 how far rows shake sideways: the whole swing, left to right,
+//                                     as a share of the view's width
 //   roll, roll_speed, roll_size       the rolling band: on, how fast it moves, how many fit
 //   aberration                        how far red and blue are shifted apart
 //   resolution                        the native picture; one scanline per native row

@@ -98,7 +98,7 @@ Signal<>& ChangingLevelNumberController::change_to(const std::string& number) {
 }
 
 LevelCounterScreen::LevelCounterScreen() : Node2D("LevelCounterScreen") {
-    // Centred on the 448 by 256 picture: three digits and the total beside them.
+    // Centred on the 448 by 256 picture: three digits, all the plate under them holds.
     constexpr float top = 128.0f - 2.5f * CounterLabel::GLYPH_SCALE;
     float left = 224.0f - 1.5f * CounterLabel::GLYPH_ADVANCE;
     for (size_t i = 0; i < number_labels.size(); ++i) {
@@ -107,8 +107,6 @@ LevelCounterScreen::LevelCounterScreen() : Node2D("LevelCounterScreen") {
         digit->text = "0";
         number_labels[i] = digit;
     }
-    total_label = add<CounterLabel>("Total");
-    total_label->position = {left + 3.0f * CounterLabel::GLYPH_ADVANCE, top};
     end_timer_ = std::make_unique<Timer>("EndTimer");
     end_timer_->one_shot = true;
     end_timer_ref_ = end_timer_.get();
@@ -139,7 +137,6 @@ void LevelCounterScreen::ready() {
             digit->digits = digits;
             digit->incoming()->digits = digits;
         }
-        total_label->digits = digits;
     }
     if (!audio_chains) {
         auto* chains = add<AudioStreamPlayer>("AudioChains");
@@ -186,7 +183,6 @@ Signal<>& LevelCounterScreen::change_level_to_number(const std::string& number) 
 
 void LevelCounterScreen::on_rolling_finished() {
     for (auto* digit : number_labels) digit->bounce();
-    total_label->bounce();
     if (end_timer_) add_child_typed(std::move(end_timer_));
     end_timer_ref_->start(END_DELAY);
 }

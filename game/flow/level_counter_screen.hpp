@@ -70,8 +70,6 @@ class LevelCounterScreen : public sb::Node2D {
 
     // Hundreds, tens, units, left to right.
     std::array<ChangingLevelNumberController*, 3> number_labels{};
-    // Bounces with the digits.
-    CounterLabel* total_label = nullptr;
     // The chains sound, played when the transition starts; by default the screen's own player.
     std::function<void()> audio_chains;
     // Handed over by the level loader: the sound that marks the change of number.

@@ -61,6 +61,7 @@ std::unique_ptr<sb::Node2D> build_level_scene(const std::shared_ptr<const LevelM
     auto body_owned = make_tile_body(map->columns, map->rows, map->collision,
                                      static_cast<float>(LevelMap::TILE_SIZE));
     body_owned->position = -origin;
+    body_owned->set_cell_rects(map->collision_shapes);
     LevelTileBody* body = nullptr;
     auto place_body = [&] {
         if (!body) body = static_cast<LevelTileBody*>(controller->add_child(std::move(body_owned)));

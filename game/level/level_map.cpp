@@ -201,6 +201,37 @@ std::string data_relative(const fs::path& file, const fs::path& data_dir) {
     return abs.generic_string();
 }
 
+constexpr float MAP_TILE_PIXELS = static_cast<float>(LevelMap::TILE_SIZE);
+constexpr sb::Rect2 MAP_WHOLE_TILE{{0.0f, 0.0f}, {MAP_TILE_PIXELS, MAP_TILE_PIXELS}};
+
+// A tile's collision shape from Tiled's tile collision editor: one rectangle inside the tile.
+std::optional<Problem> read_tile_shape(const Source& src, const pugi::xml_node& tile, int64_t id,
+                                       sb::Rect2& out) {
+    pugi::xml_node group = tile.child("objectgroup");
+    if (!group) return std::nullopt;
+    const std::string what = "tile " + std::to_string(id) + ": ";
+    if (group.next_sibling("objectgroup"))
+        return src.at(tile, what + "more than one collision group");
+    pugi::xml_node shape = group.child("object");
+    if (!shape || shape.next_sibling("object"))
+        return src.at(group, what + "the collision shape must be exactly one rectangle");
+    if (shape.first_child() && std::string_view(shape.first_child().name()) != "properties")
+        return src.at(shape, what + "the collision shape must be a rectangle, not a <" +
+                                 shape.first_child().name() + ">");
+    double x = 0, y = 0, w = 0, h = 0, rotation = 0;
+    for (auto [name, value] :
+         {std::pair{"x", &x}, {"y", &y}, {"width", &w}, {"height", &h}, {"rotation", &rotation}})
+        if (auto e = real_attr(src, shape, name, *value)) return e;
+    if (rotation != 0.0) return src.at(shape, what + "the collision rectangle is rotated");
+    if (!(w > 0.0 && h > 0.0 && x >= 0.0 && y >= 0.0 && x + w <= MAP_TILE_PIXELS &&
+          y + h <= MAP_TILE_PIXELS))
+        return src.at(shape,
+                      what + "the collision rectangle must lie inside the tile and have a size");
+    out = sb::Rect2{{static_cast<float>(x), static_cast<float>(y)},
+                    {static_cast<float>(w), static_cast<float>(h)}};
+    return std::nullopt;
+}
+
 std::optional<Problem> read_tileset_doc(const Source& src, const pugi::xml_node& ts,
                                         const fs::path& tsx, const fs::path& data_dir,
                                         MapTileset& out) {
@@ -231,6 +262,7 @@ std::optional<Problem> read_tileset_doc(const Source& src, const pugi::xml_node&
     out.image = data_relative(tsx.parent_path() / image_source, data_dir);
 
     out.kinds.assign(static_cast<size_t>(out.tile_count), TileKind::Empty);
+    out.shapes.assign(static_cast<size_t>(out.tile_count), MAP_WHOLE_TILE);
     std::vector<bool> seen(static_cast<size_t>(out.tile_count), false);
     for (pugi::xml_node tile : ts.children("tile")) {
         int64_t id = 0;
@@ -268,6 +300,7 @@ std::optional<Problem> read_tileset_doc(const Source& src, const pugi::xml_node&
             return src.at(tile, "tile " + std::to_string(id) +
                                     " is given more than one of solid, one_way and spikes");
         out.kinds[static_cast<size_t>(id)] = kind;
+        if (auto e = read_tile_shape(src, tile, id, out.shapes[static_cast<size_t>(id)])) return e;
     }
     return std::nullopt;
 }
@@ -336,6 +369,7 @@ class MapReader {
         if (auto e = read_properties(src_, root, map.properties)) return e;
         if (auto e = check(map)) return e;
         map.collision = map.collision_kinds();
+        map.collision_shapes = map.collision_cell_shapes();
         return std::nullopt;
     }
 
@@ -694,6 +728,32 @@ std::vector<TileKind> LevelMap::collision_kinds() const {
         if (layer.name == PREVIEW_LAYER) continue;
         for (size_t i = 0; i < out.size() && i < layer.kinds.size(); ++i)
             if (rank(layer.kinds[i]) > rank(out[i])) out[i] = layer.kinds[i];
+    }
+    return out;
+}
+
+std::vector<sb::Rect2> LevelMap::collision_cell_shapes() const {
+    // The same choice as collision_kinds(): the first layer that gives a cell its kind gives it
+    // its shape too.
+    const size_t cells = static_cast<size_t>(columns) * static_cast<size_t>(rows);
+    std::vector<sb::Rect2> out(cells, MAP_WHOLE_TILE);
+    std::vector<TileKind> kinds(cells, TileKind::Empty);
+    auto rank = [](TileKind k) {
+        return k == TileKind::Spikes ? 3 : k == TileKind::Solid ? 2 : k == TileKind::OneWay ? 1 : 0;
+    };
+    for (const MapTileLayer& layer : tile_layers) {
+        if (layer.name == PREVIEW_LAYER) continue;
+        for (const MapTile& t : layer.tiles) {
+            size_t i = static_cast<size_t>(t.row) * static_cast<size_t>(columns) + t.column;
+            if (i >= cells || t.tileset >= tilesets.size()) continue;
+            const MapTileset& ts = tilesets[t.tileset];
+            if (t.tile >= ts.kinds.size() || rank(ts.kinds[t.tile]) <= rank(kinds[i])) continue;
+            kinds[i] = ts.kinds[t.tile];
+            sb::Rect2 r = t.tile < ts.shapes.size() ? ts.shapes[t.tile] : MAP_WHOLE_TILE;
+            if (t.flip_h) r.position.x = MAP_TILE_PIXELS - r.position.x - r.size.x;
+            if (t.flip_v) r.position.y = MAP_TILE_PIXELS - r.position.y - r.size.y;
+            out[i] = r;
+        }
     }
     return out;
 }

@@ -56,6 +56,9 @@ struct MapTileset {
     int margin = 0;
     int spacing = 0;
     std::vector<TileKind> kinds;  // per tile id
+    // Per tile id, where it collides inside its 16 by 16 cell (Tiled's tile collision editor: one
+    // rectangle); the whole cell unless the tileset says otherwise.
+    std::vector<sb::Rect2> shapes;
 };
 
 // A drawn cell of a tile layer.
@@ -109,6 +112,9 @@ struct LevelMap {
     std::vector<MapObject> objects;   // every object layer's objects, in file order
     std::vector<MapLayerRef> layers;  // the layers in file order (bottom first)
     std::vector<TileKind> collision;  // collision_kinds(), worked out once when read
+    // Where each cell collides inside its tile: the shape of the tile that gave the cell its
+    // kind, flipped as it is drawn. Worked out with `collision`.
+    std::vector<sb::Rect2> collision_shapes;
 
     // The map's pixel where the picture's top-left corner lies: the picture is centred in the map,
     // whose margins are what wide and tall windows show beyond it.
@@ -116,6 +122,8 @@ struct LevelMap {
     const MapObject* find_object(int id) const;
     // The tile kinds of every colliding layer merged: spikes over solid over one-way.
     std::vector<TileKind> collision_kinds() const;
+    // The shapes that go with collision_kinds().
+    std::vector<sb::Rect2> collision_cell_shapes() const;
 };
 
 // Reads a tileset file; the error names the file (and line) and the problem.

@@ -93,6 +93,8 @@ const std::vector<MapField>& map_fields() {
         colour("forest_color_1", &C::forest_color_1),
         colour("forest_color_2", &C::forest_color_2),
         colour("forest_color_3", &C::forest_color_3),
+        // Read by the level check only: cells where a heir leaves a place the check sees as closed.
+        MapField{{"ways_out", PropertyType::String, false}, [](C&, const MapProperty&) {}, {}},
     };
     return fields;
 }

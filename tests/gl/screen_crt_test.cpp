@@ -110,6 +110,40 @@ TEST_F(CrtGl, CurvatureBendsTheViewsBoxAndDarkensItsCorners) {
     EXPECT_NEAR(luma(bent, 40, 40), luma(bent, WINDOW.x - 41, WINDOW.y - 41), 3);
 }
 
+TEST_F(CrtGl, CurvatureKeepsEveryCornerOfThePictureOnScreen) {
+    // A native pixel of its own colour in each corner of the picture, on black: bent, each one is
+    // still shown somewhere (the box's corners fall away, not the picture's).
+    struct Corner {
+        const char* where;
+        Vec2 at;
+        Color color;
+    };
+    const Corner corners[] = {
+        {"top left", {0, 0}, {1, 0, 0, 1}},
+        {"top right", {447, 0}, {0, 1, 0, 1}},
+        {"bottom left", {0, 255}, {0, 0, 1, 1}},
+        {"bottom right", {447, 255}, {1, 1, 0, 1}},
+    };
+    tree.root()->add<ColorRect>("black", Vec2{448, 256}, Color{0, 0, 0, 1});
+    for (const Corner& c : corners)
+        tree.root()->add<ColorRect>(c.where, Vec2{1, 1}, c.color)->position = c.at;
+    switches(true, false, false, false);
+    // Without the vignette, which darkens the very corners on purpose.
+    crt->material()->set_shader_parameter("vignette_intensity", 0.0f);
+    Image img = shot();
+    for (const Corner& c : corners) {
+        SCOPED_TRACE(c.where);
+        int seen = 0;
+        for (int y = 0; y < WINDOW.y; ++y)
+            for (int x = 0; x < WINDOW.x; ++x) {
+                Rgb p = rgb(img, x, y);
+                bool r = p.r > 60, g = p.g > 60, b = p.b > 60;
+                if (r == (c.color.r > 0) && g == (c.color.g > 0) && b == (c.color.b > 0)) ++seen;
+            }
+        EXPECT_GT(seen, 0);
+    }
+}
+
 TEST_F(CrtGl, ScanlinesFallOncePerNativeRowAndAllLookTheSame) {
     grey_scene();
     switches(false, true, false, false);

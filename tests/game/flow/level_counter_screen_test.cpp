@@ -130,6 +130,15 @@ TEST(LevelCounterScreen, DrawsItsDigitsFromTheDigitSheet) {
     for (const auto& q : canvas.quads)
         if (q.texture == sheet.id) eight = std::max(eight, q.region.position.x);
     EXPECT_EQ(eight, 8.0f * CounterLabel::SHEET_DIGIT_WIDTH);
+    // The plate holds the three digits and nothing else: no label on the screen is left empty.
+    int labels = 0;
+    for (size_t i = 0; i < run.screen->child_count(); ++i)
+        if (auto* label = dynamic_cast<CounterLabel*>(run.screen->child(i))) {
+            SCOPED_TRACE(label->name());
+            EXPECT_FALSE(label->text.empty());
+            ++labels;
+        }
+    EXPECT_EQ(labels, 3);
 }
 
 TEST(LevelCounterScreen, PlaysItsOwnChainsSoundWhenNoneIsGiven) {

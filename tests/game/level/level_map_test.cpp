@@ -252,6 +252,18 @@ TEST(LevelMap, BadTilesetsNameTheTilesetFile) {
         {"<tile id=\"0\"><properties><property name=\"solid\" value=\"true\"/></properties></tile>",
          "'solid' must be a bool, not string"},
         {"<tile id=\"4\"/>", "tile id 4 is beyond the tileset's 4 tiles"},
+        {"<tile id=\"1\"><objectgroup><object id=\"1\" x=\"2\" y=\"9\" width=\"12\" height=\"8\"/>"
+         "</objectgroup></tile>",
+         "tile 1: the collision rectangle must lie inside the tile"},
+        {"<tile id=\"1\"><objectgroup><object id=\"1\" x=\"2\" y=\"2\" width=\"4\" height=\"4\"/>"
+         "<object id=\"2\" x=\"8\" y=\"2\" width=\"4\" height=\"4\"/></objectgroup></tile>",
+         "tile 1: the collision shape must be exactly one rectangle"},
+        {"<tile id=\"1\"><objectgroup><object id=\"1\" x=\"8\" "
+         "y=\"8\"><ellipse/></object></objectgroup></tile>",
+         "tile 1: the collision shape must be a rectangle, not a <ellipse>"},
+        {"<tile id=\"1\"><objectgroup><object id=\"1\" x=\"2\" y=\"2\" width=\"4\" height=\"4\" "
+         "rotation=\"45\"/></objectgroup></tile>",
+         "tile 1: the collision rectangle is rotated"},
     };
     for (const Case& c : cases) {
         std::filesystem::path tsx = dir / "bad.tsx";
@@ -265,6 +277,35 @@ TEST(LevelMap, BadTilesetsNameTheTilesetFile) {
         EXPECT_NE(r.error().find(c.problem), std::string::npos) << r.error();
     }
     std::filesystem::remove_all(dir);
+}
+
+TEST(LevelMap, ACellCollidesWithTheShapeOfItsTileFlippedAsDrawn) {
+    // A floor spike's shape (the bottom 7 rows, 2 px in from the sides), drawn plain, flipped
+    // upside down, and under a wall of another layer, which it still wins over.
+    LevelMap map;
+    map.columns = 3;
+    map.rows = 1;
+    MapTileset ts;
+    ts.tile_count = 2;
+    ts.kinds = {TileKind::Solid, TileKind::Spikes};
+    ts.shapes = {Rect2{{0, 0}, {16, 16}}, Rect2{{2, 9}, {12, 7}}};
+    map.tilesets.push_back(ts);
+    MapTileLayer walls, spikes;
+    walls.kinds = {TileKind::Empty, TileKind::Empty, TileKind::Solid};
+    walls.tiles = {MapTile{2, 0, 0, 0, false, false}};
+    spikes.kinds = {TileKind::Spikes, TileKind::Spikes, TileKind::Spikes};
+    spikes.tiles = {MapTile{0, 0, 0, 1, false, false}, MapTile{1, 0, 0, 1, true, true},
+                    MapTile{2, 0, 0, 1, false, false}};
+    map.tile_layers = {walls, spikes};
+    std::vector<Rect2> shapes = map.collision_cell_shapes();
+    ASSERT_EQ(shapes.size(), 3u);
+    auto same = [](Rect2 a, Rect2 b) {
+        return a.position.x == b.position.x && a.position.y == b.position.y &&
+               a.size.x == b.size.x && a.size.y == b.size.y;
+    };
+    EXPECT_TRUE(same(shapes[0], Rect2{{2, 9}, {12, 7}}));
+    EXPECT_TRUE(same(shapes[1], Rect2{{2, 0}, {12, 7}}));
+    EXPECT_TRUE(same(shapes[2], Rect2{{2, 9}, {12, 7}}));
 }
 
 TEST(LevelMap, GarbageNeverCrashes) {

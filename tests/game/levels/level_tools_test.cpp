@@ -53,6 +53,7 @@ struct MapSketch {
     std::vector<std::string> rows;
     std::vector<std::string> spawns = {R"(x="72" y="280")", R"(x="440" y="280")"};
     std::vector<std::string> sides = {"left", "right"};
+    std::string properties;  // more map properties, as Tiled text
 
     // A closed room filling the picture, with drawn walls in every margin.
     static MapSketch room() {
@@ -70,8 +71,8 @@ struct MapSketch {
           << R"(<map version="1.10" orientation="orthogonal" renderorder="right-down" width="32" height="22" )"
           << R"(tilewidth="16" tileheight="16" infinite="0" nextlayerid="3" nextobjectid="9">)"
           << "\n"
-          << R"( <properties><property name="time" type="float" value="10"/></properties>)"
-          << "\n"
+          << R"( <properties><property name="time" type="float" value="10"/>)" << properties
+          << "</properties>\n"
           << R"( <tileset firstgid="1" source=")"
           << (TOOLS_SOURCE / "scenes" / "levels" / "tileset.tsx").string() << "\"/>\n"
           << R"( <layer id="1" name="walls" width="32" height="22"><data encoding="csv">)"
@@ -169,6 +170,33 @@ TEST(LevelCheck, NamesEachFaultItIsThereFor) {
         m.rows[17][20] = '^';
         m.rows[4][8] = 'v';
         cases.push_back({"spikes on the floor and the ceiling", m, ""});
+    }
+
+    // A raised floor (rows 15 to 17) with a pit three tiles deep in it: a heir that drops in
+    // cannot jump back out.
+    auto pit = [] {
+        MapSketch m = MapSketch::room();
+        for (int r = 15; r <= 17; ++r)
+            m.rows[r] = "###" + std::string(11, '#') + "  " + std::string(13, '#') + "###";
+        m.spawns = {R"(x="72" y="232")", R"(x="440" y="232")"};
+        return m;
+    };
+    cases.push_back(
+        {"a pit with no way out", pit(), "a heir that gets down to tile 14,17 cannot get out"});
+    {
+        MapSketch m = pit();
+        m.rows[17][14] = m.rows[17][15] = '^';
+        cases.push_back({"a pit with spikes at the bottom", m, ""});
+    }
+    {
+        MapSketch m = pit();
+        m.rows[15][14] = m.rows[15][15] = '#';
+        cases.push_back({"a pit two tiles deep", m, ""});
+    }
+    {
+        MapSketch m = pit();
+        m.properties = R"(<property name="ways_out" value="14,17"/>)";
+        cases.push_back({"a pit whose way out the map names", m, ""});
     }
 
     const fs::path dir =
