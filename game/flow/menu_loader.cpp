@@ -10,6 +10,7 @@
 #include "engine/core/scene_tree.hpp"
 #include "engine/input/input_map.hpp"
 #include "engine/render/color_rect.hpp"
+#include "engine/render/display.hpp"
 #include "engine/render/label.hpp"
 #include "game/state/global.hpp"
 #include "game/flow/level_loader.hpp"
@@ -442,11 +443,31 @@ bool MenuLoader::can_pause() const {
     return true;
 }
 
+void MenuLoader::ready() {
+    if (!tree()) return;
+    // A player who switches to another window or minimises this one is not watching the level.
+    sb::Display& display = tree()->service<sb::Display>();
+    display.focus_changed.connect(this, [this](bool focused) { on_window_away(!focused); });
+    display.minimized_changed.connect(this, [this](bool minimized) { on_window_away(minimized); });
+}
+
+void MenuLoader::on_window_away(bool away) {
+    // Only a loss during play counts: one while a menu is up must not reopen the pause menu
+    // after the player has left it.
+    pause_when_possible_ = away && playing_;
+}
+
 void MenuLoader::process(double /*delta*/) {
-    if (!playing_ || !tree()) return;
-    if (!sb::InputMap::of(*tree()).is_action_just_pressed(action::PAUSE)) return;
+    if (!playing_ || !tree()) {
+        pause_when_possible_ = false;
+        return;
+    }
+    const bool pressed = sb::InputMap::of(*tree()).is_action_just_pressed(action::PAUSE);
+    if (!pressed && !pause_when_possible_) return;
     if (!can_pause()) return;
-    if (auto* sounds = ui_sounds.get()) sounds->play_accept();
+    pause_when_possible_ = false;
+    if (pressed)
+        if (auto* sounds = ui_sounds.get()) sounds->play_accept();
     load_pause_menu(mode_);
 }
 

@@ -147,6 +147,7 @@ class MenuLoader : public sb::Node, public MenuLoaderCalls, public MenuNavigatio
     static constexpr double NOTICE_SECONDS = 5.0;
 
   protected:
+    void ready() override;
     void process(double delta) override;
 
   private:
@@ -186,6 +187,10 @@ class MenuLoader : public sb::Node, public MenuLoaderCalls, public MenuNavigatio
     int mode_ = MODE_STORY;
     bool from_pause_ = false;
     int current_save_file_ = 0;
+    // The window lost its focus or was minimised during play: the pause menu opens as soon as
+    // `pause` would be honoured (at once, or after the freeze that follows a death).
+    void on_window_away(bool away);
+    bool pause_when_possible_ = false;
     // The frame the pause menu closed in: the same press must not open it again.
     uint64_t unpaused_frame_ = UINT64_MAX;
 };
