@@ -10,6 +10,7 @@
 
 #include "engine/render/test_card.hpp"
 #include "tests/gl/render_gl_support.hpp"
+#include "tests/scratch_folder.hpp"
 
 namespace sb {
 namespace {
@@ -45,10 +46,13 @@ TEST(AppBinary, WithoutADisplayItSaysSoAndFails) {
 TEST(AppBinary, HeadlessRunsNeedNoDisplayButHaveNoPicture) {
     Outcome ok = run(NO_DISPLAY + BINARY + " --headless --frames 5");
     EXPECT_EQ(ok.code, 0) << ok.output;
-    Outcome shot = run(NO_DISPLAY + BINARY + " --headless --frames 5 --screenshot /tmp/sb_never.png");
+    sb::testing::ScratchFolder scratch("sb_app_headless");
+    const fs::path never = scratch / "never.png";
+    Outcome shot =
+        run(NO_DISPLAY + BINARY + " --headless --frames 5 --screenshot " + never.string());
     EXPECT_NE(shot.code, 0);
     EXPECT_NE(shot.output.find("screenshot:"), std::string::npos) << shot.output;
-    EXPECT_FALSE(fs::exists("/tmp/sb_never.png"));
+    EXPECT_FALSE(fs::exists(never));
 }
 
 class AppUnderXvfb : public ::testing::Test {

@@ -5,6 +5,7 @@
 
 #include "engine/platform/event_pump.hpp"
 #include "engine/platform/system.hpp"
+#include "tests/scratch_folder.hpp"
 
 namespace sb {
 namespace {
@@ -45,13 +46,12 @@ TEST(Platform, FoldersAndLocale) {
     EXPECT_TRUE(std::filesystem::is_directory(platform::executable_dir()));
 
     EnvGuard xdg("XDG_DATA_HOME");
-    auto base = std::filesystem::temp_directory_path() / "sb_platform_test_data";
-    std::filesystem::remove_all(base);
+    sb::testing::ScratchFolder scratch("sb_platform_data");
+    auto base = scratch / "data";
     setenv("XDG_DATA_HOME", base.c_str(), 1);
     auto dir = platform::user_data_dir("staffbound-tests", "app");
     EXPECT_TRUE(std::filesystem::is_directory(dir)) << dir;
     EXPECT_EQ(dir.string().rfind(base.string(), 0), 0u) << dir;
-    std::filesystem::remove_all(base);
 
     EnvGuard lang("LANG"), all("LC_ALL"), messages("LC_MESSAGES"), language("LANGUAGE");
     unsetenv("LANGUAGE");
