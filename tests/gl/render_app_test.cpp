@@ -4,9 +4,12 @@
 
 #include <sys/wait.h>
 
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "engine/render/test_card.hpp"
 #include "tests/gl/render_gl_support.hpp"
@@ -75,6 +78,41 @@ protected:
     }
     fs::path dir_;
 };
+
+// A machine without a sound card (here: OpenAL on ALSA with no configuration to find one). The
+// sound libraries say nothing of their own; the game says once that it runs silent. Asked to,
+// for debugging sound, the libraries speak again.
+TEST_F(AppUnderXvfb, StartingWithoutASoundCardPrintsOneLineAboutIt) {
+    const std::string no_card = "env -u SDL_VIDEODRIVER -u SDL_AUDIODRIVER -u ALSOFT_LOGLEVEL " +
+                                std::string("-u STAFFBOUND_SOUND_LOG ALSOFT_DRIVERS=alsa ") +
+                                "ALSA_CONFIG_PATH=" + (dir_ / "no_such.conf").string() + " ";
+    const std::string game = "xvfb-run -a -s '-screen 0 640x480x24' " + BINARY +
+                             " --window 448x256 --frames 5 --data-dir " + (dir_ / "data").string();
+    auto sound_lines = [](const std::string& output) {
+        std::vector<std::string> found;
+        std::istringstream lines(output);
+        for (std::string line; std::getline(lines, line);) {
+            std::string lower = line;
+            for (char& ch : lower)
+                ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+            for (const char* word : {"audio", "sound", "alsa", "al lib", "openal", "pcm"})
+                if (lower.find(word) != std::string::npos) {
+                    found.push_back(line);
+                    break;
+                }
+        }
+        return found;
+    };
+    Outcome quiet = run(no_card + game);
+    ASSERT_EQ(quiet.code, 0) << quiet.output;
+    EXPECT_EQ(sound_lines(quiet.output),
+              std::vector<std::string>{"audio: no sound device found, the game runs silent"})
+        << quiet.output;
+
+    Outcome debugging = run(no_card + "STAFFBOUND_SOUND_LOG=1 " + game);
+    ASSERT_EQ(debugging.code, 0) << debugging.output;
+    EXPECT_GT(sound_lines(debugging.output).size(), 1u) << debugging.output;
+}
 
 TEST_F(AppUnderXvfb, TheScreenshotIsTheTestCard) {
     constexpr int FRAMES = 10;
