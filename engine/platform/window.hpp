@@ -37,7 +37,7 @@ struct WindowConfig {
 };
 
 class Window {
-public:
+  public:
     // Opens the window and its GL context; the error says what SDL refused.
     static Result<std::unique_ptr<Window>> create(const WindowConfig& config);
     ~Window();
@@ -86,7 +86,7 @@ public:
     // Emitted when the window gains (true) or loses (false) the keyboard focus.
     Signal<bool> focus_changed;
 
-private:
+  private:
     Window() = default;
     void handle_event(const SDL_Event& event);
 

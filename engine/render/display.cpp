@@ -4,7 +4,9 @@
 
 namespace sb {
 
-Display::~Display() { detach_window(); }
+Display::~Display() {
+    detach_window();
+}
 
 void Display::detach_window() {
     if (!window_) return;
@@ -27,7 +29,9 @@ void Display::attach_window(Window* window) {
         window_->focus_changed.connect([this](bool on) { focus_changed.emit(on); });
 }
 
-Vec2i Display::window_size() const { return window_ ? window_->size() : size_; }
+Vec2i Display::window_size() const {
+    return window_ ? window_->size() : size_;
+}
 
 void Display::set_window_size(Vec2i size) {
     if (window_) {
@@ -41,14 +45,18 @@ void Display::set_window_size(Vec2i size) {
     size_changed.emit();
 }
 
-bool Display::is_fullscreen() const { return window_ ? window_->is_fullscreen() : fullscreen_; }
+bool Display::is_fullscreen() const {
+    return window_ ? window_->is_fullscreen() : fullscreen_;
+}
 
 void Display::set_fullscreen(bool on) {
     fullscreen_ = on;
     if (window_) window_->set_fullscreen(on);
 }
 
-bool Display::is_minimized() const { return window_ ? window_->is_minimized() : minimized_; }
+bool Display::is_minimized() const {
+    return window_ ? window_->is_minimized() : minimized_;
+}
 
 void Display::set_minimized(bool on) {
     const bool changed = minimized_ != on;
@@ -63,7 +71,9 @@ void Display::set_minimized(bool on) {
         window_->restore();
 }
 
-bool Display::is_maximized() const { return window_ ? window_->is_maximized() : maximized_; }
+bool Display::is_maximized() const {
+    return window_ ? window_->is_maximized() : maximized_;
+}
 
 void Display::set_maximized(bool on) {
     maximized_ = on;

@@ -20,7 +20,7 @@ namespace sb {
 class Window;
 
 class Display {
-public:
+  public:
     Display() = default;
     ~Display();
     Display(const Display&) = delete;
@@ -67,7 +67,7 @@ public:
     // Run by the app's loop after the frame is presented.
     void run_captures(Renderer& renderer);
 
-private:
+  private:
     void detach_window();
 
     Window* window_ = nullptr;

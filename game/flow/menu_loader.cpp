@@ -12,10 +12,7 @@
 #include "engine/render/color_rect.hpp"
 #include "engine/render/display.hpp"
 #include "engine/render/label.hpp"
-#include "game/state/global.hpp"
 #include "game/flow/level_loader.hpp"
-#include "game/state/scenes.hpp"
-#include "game/state/steam_manager.hpp"
 #include "game/input/general_input_controller.hpp"
 #include "game/menus/menu_entries.hpp"
 #include "game/menus/menu_screen.hpp"
@@ -23,6 +20,9 @@
 #include "game/player/player_chara.hpp"
 #include "game/presentation/ui_sounds.hpp"
 #include "game/state/actions.hpp"
+#include "game/state/global.hpp"
+#include "game/state/scenes.hpp"
+#include "game/state/steam_manager.hpp"
 
 namespace sb::game {
 
@@ -275,7 +275,9 @@ void MenuLoader::load_data_menu() {
     open_and_place(data_menu, [this](MenuScreen& s) { s.save_load = save_load; });
 }
 
-void MenuLoader::load_credits_menu() { open_and_place(credits_menu, {}); }
+void MenuLoader::load_credits_menu() {
+    open_and_place(credits_menu, {});
+}
 
 void MenuLoader::load_keyboard_test() {
     if (!has_scene(keyboard_test)) {
@@ -742,6 +744,5 @@ void MenuLoader::set_visible(sb::Node* node, bool visible) {
 void MenuLoader::set_level_container_visible(bool visible) {
     set_visible(level_container.get(), visible);
 }
-
 
 }  // namespace sb::game

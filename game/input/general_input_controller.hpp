@@ -49,7 +49,7 @@ struct WindowAccess {
 };
 
 class GeneralInputController : public Node {
-public:
+  public:
     // Device codes of `last_action_device`.
     static constexpr int DEVICE_KEYBOARD = 0;
     static constexpr int DEVICE_CONTROLLER = 1;
@@ -95,8 +95,9 @@ public:
     int last_device_number = 0;
     Signal<int> device_changed;
 
-    // --- operations -------------------------------------------------------------------------------
-    // Called by the touch controls whenever they press or release a character action.
+    // --- operations
+    // ------------------------------------------------------------------------------- Called by the
+    // touch controls whenever they press or release a character action.
     void set_touch_pressed_chara_action(const std::string& action, bool state);
     // Removes the bindings of the disabled controller axes (again, after a reset to defaults).
     void disable_faulty_input();
@@ -107,7 +108,8 @@ public:
     // PlayStation-on-phone adjustment. The controls menu stores this.
     nlohmann::ordered_json get_bindings_to_store() const;
 
-    // --- the vocabulary ---------------------------------------------------------------------------
+    // --- the vocabulary
+    // ---------------------------------------------------------------------------
     static const std::vector<std::string>& actions_to_remap();
     static const std::vector<std::string>& ui_actions();
     static const std::vector<std::string>& axis_motions();
@@ -136,7 +138,7 @@ public:
     void exit_tree() override;
     void process(double delta) override;
 
-private:
+  private:
     struct Strike {
         int device = 0;
         int axis = 0;

@@ -8,10 +8,10 @@
 #include "engine/core/scene_tree.hpp"
 #include "engine/core/tween.hpp"
 #include "engine/render/sprite2d.hpp"
-#include "game/state/global.hpp"
-#include "game/state/loader_calls.hpp"
 #include "game/level/level_ui.hpp"
 #include "game/player/player_chara.hpp"
+#include "game/state/global.hpp"
+#include "game/state/loader_calls.hpp"
 
 namespace sb::game {
 

@@ -11,7 +11,9 @@
 namespace sb::game {
 
 namespace {
-int neg_errno() { return errno > 0 ? -errno : -EIO; }
+int neg_errno() {
+    return errno > 0 ? -errno : -EIO;
+}
 
 // Twelve hex digits: 48 random bits, from a generator seeded once from the system's entropy.
 std::string unique_file_part() {
@@ -46,8 +48,12 @@ long FileLayer::write(int fd, const char* data, size_t size) {
     return n >= 0 ? static_cast<long>(n) : neg_errno();
 }
 
-int FileLayer::fsync(int fd) { return ::fsync(fd) == 0 ? 0 : neg_errno(); }
-int FileLayer::close(int fd) { return ::close(fd) == 0 ? 0 : neg_errno(); }
+int FileLayer::fsync(int fd) {
+    return ::fsync(fd) == 0 ? 0 : neg_errno();
+}
+int FileLayer::close(int fd) {
+    return ::close(fd) == 0 ? 0 : neg_errno();
+}
 int FileLayer::rename(const std::string& from, const std::string& to) {
     return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : neg_errno();
 }
@@ -147,7 +153,7 @@ int make_folder(FileLayer& fs, const std::string& path) {
     int r = fs.mkdir(path, 0755);
     if (r == 0) return 0;
     if (r == -EEXIST) {
-        struct ::stat st{};
+        struct ::stat st {};
         if (fs.stat(path, &st) == 0 && S_ISDIR(st.st_mode)) return 0;
         return ENOTDIR;
     }
@@ -155,7 +161,7 @@ int make_folder(FileLayer& fs, const std::string& path) {
 }
 
 bool file_exists(FileLayer& fs, const std::string& path) {
-    struct ::stat st{};
+    struct ::stat st {};
     return fs.stat(path, &st) == 0;
 }
 

@@ -2,10 +2,10 @@
 
 #include "engine/audio/audio_stream_player.hpp"
 #include "engine/core/scene_tree.hpp"
-#include "game/state/global.hpp"
-#include "game/state/loader_calls.hpp"
 #include "game/player/audio_stream_player_jump.hpp"
 #include "game/player/player_chara.hpp"
+#include "game/state/global.hpp"
+#include "game/state/loader_calls.hpp"
 
 namespace sb::game {
 

@@ -21,7 +21,9 @@ struct MessageCase {
     std::function<std::string(Folders&, Layer&)> expected;  // the layer knows the files it made
 };
 
-std::string s(const fs::path& p) { return p.string(); }
+std::string s(const fs::path& p) {
+    return p.string();
+}
 
 // The write test's file, with the random part it was given.
 std::string test_file(Layer& l) {
@@ -35,52 +37,79 @@ void later(Layer& l, const char* op, const char* path_end, int error) {
     l.rules.push_back({op, path_end, error, false});
 }
 
-Value marked() { return Value{{"default_save_file", 2}}; }
+Value marked() {
+    return Value{{"default_save_file", 2}};
+}
 
 const MessageCase CASES[] = {
-    {"SteamFolder", false, true,
-     [](Folders& f, Layer&) { write_text(f.user / "steam_save_files", "a file in the way"); }, {},
+    {"SteamFolder",
+     false,
+     true,
+     [](Folders& f, Layer&) { write_text(f.user / "steam_save_files", "a file in the way"); },
+     {},
      [](Folders& f, Layer&) {
-         return "Error creating steam dir. Error: 20. Failed path: " + s(f.user / "steam_save_files");
+         return "Error creating steam dir. Error: 20. Failed path: " +
+                s(f.user / "steam_save_files");
      }},
-    {"SharedFolderPhone", true, false,
-     [](Folders& f, Layer&) { write_text(f.user / "shared_save_files", "a file in the way"); }, {},
+    {"SharedFolderPhone",
+     true,
+     false,
+     [](Folders& f, Layer&) { write_text(f.user / "shared_save_files", "a file in the way"); },
+     {},
      [](Folders& f, Layer&) {
          return "Error creating shared dir for mobile. Error: 20. Failed path: " +
                 s(f.user / "shared_save_files");
      }},
-    {"SharedFolderDesktop", false, false,
-     [](Folders& f, Layer&) { write_text(f.user / "shared_save_files", "a file in the way"); }, {},
+    {"SharedFolderDesktop",
+     false,
+     false,
+     [](Folders& f, Layer&) { write_text(f.user / "shared_save_files", "a file in the way"); },
+     {},
      [](Folders& f, Layer&) {
-         return "Error creating shared dir. Error: 20. Failed path: " + s(f.user / "shared_save_files");
+         return "Error creating shared dir. Error: 20. Failed path: " +
+                s(f.user / "shared_save_files");
      }},
-    {"WriteTest", false, false,
-     [](Folders&, Layer& l) { l.rules.push_back({"write", "program/permissions_check.*", ENOSPC}); },
+    {"WriteTest",
+     false,
+     false,
+     [](Folders&, Layer& l) {
+         l.rules.push_back({"write", "program/permissions_check.*", ENOSPC});
+     },
      {},
      [](Folders& f, Layer& l) {
-         return "Write test failed. Using persistent path. Failed path: " +
-                test_file(l) + " . Changed to path: " + s(f.persistent());
+         return "Write test failed. Using persistent path. Failed path: " + test_file(l) +
+                " . Changed to path: " + s(f.persistent());
      }},
-    {"ReadTest", false, false,
-     [](Folders&, Layer& l) { l.rules.push_back({"lstat", "program/permissions_check.*", ENOENT}); },
+    {"ReadTest",
+     false,
+     false,
+     [](Folders&, Layer& l) {
+         l.rules.push_back({"lstat", "program/permissions_check.*", ENOENT});
+     },
      {},
      [](Folders& f, Layer& l) {
-         return "Read test failed. Using persistent path. Failed path: " +
-                test_file(l) + " . Changed to path: " + s(f.persistent());
+         return "Read test failed. Using persistent path. Failed path: " + test_file(l) +
+                " . Changed to path: " + s(f.persistent());
      }},
-    {"DeleteTest", false, false,
+    {"DeleteTest",
+     false,
+     false,
      [](Folders& f, Layer& l) {
          l.rules.push_back({"open", s(f.exe), EACCES, true, /*exact=*/true});
      },
      {},
-     [](Folders&, Layer& l) {
-         return "Delete test failed. Error: 13. Path: " + test_file(l);
-     }},
-    {"TestsPass", false, false, {}, {},
+     [](Folders&, Layer& l) { return "Delete test failed. Error: 13. Path: " + test_file(l); }},
+    {"TestsPass",
+     false,
+     false,
+     {},
+     {},
      [](Folders& f, Layer&) {
          return "Read/write tests successful. Using portable path. Path: " + s(f.portable());
      }},
-    {"CopyOfSharedFails", false, false,
+    {"CopyOfSharedFails",
+     false,
+     false,
      [](Folders& f, Layer& l) {
          write_dict(f.shared(), marked());
          l.rules.push_back({"open", "program/save.*.tmp", EROFS});
@@ -90,12 +119,17 @@ const MessageCase CASES[] = {
          return "Error saving the copy of shared save: 30. Shared path: " + s(f.shared()) +
                 " . Destination path: " + s(f.portable());
      }},
-    {"CopyOfShared", false, false, [](Folders& f, Layer&) { write_dict(f.shared(), marked()); }, {},
+    {"CopyOfShared",
+     false,
+     false,
+     [](Folders& f, Layer&) { write_dict(f.shared(), marked()); },
+     {},
      [](Folders& f, Layer&) {
          return "Copied save file from shared path to destination path. Shared path: " +
                 s(f.shared()) + " Destination path: " + s(f.portable());
      }},
-    {"SaveData", false, false, [](Folders&, Layer& l) { later(l, "open", "program/save.*.tmp", EACCES); },
+    {"SaveData", false, false,
+     [](Folders&, Layer& l) { later(l, "open", "program/save.*.tmp", EACCES); },
      [](SaveLoad& store, Layer& l) {
          l.arm_all();
          store.save_data("keyboard_test", true);
@@ -108,39 +142,68 @@ const MessageCase CASES[] = {
          store.save_data("keyboard_test", true);
      },
      [](Folders& f, Layer&) { return "Error saving: 28. Path: " + s(f.shared()); }},
-    {"SaveSettings", false, false, [](Folders&, Layer& l) { later(l, "fsync", "user/settings.*.tmp", EIO); },
+    {"SaveSettings", false, false,
+     [](Folders&, Layer& l) { later(l, "fsync", "user/settings.*.tmp", EIO); },
      [](SaveLoad& store, Layer& l) {
          l.arm_all();
          store.save_settings("keyboard_test", true);
      },
      [](Folders& f, Layer&) { return "Error saving settings: 5. Path: " + s(f.settings()); }},
-    {"DeleteData", false, false, [](Folders&, Layer& l) { later(l, "rename", "program/save", EACCES); },
+    {"DeleteData", false, false,
+     [](Folders&, Layer& l) { later(l, "rename", "program/save", EACCES); },
      [](SaveLoad& store, Layer& l) {
          l.arm_all();
          store.delete_data("achievements");
      },
      [](Folders& f, Layer&) { return "Error saving deleted data: 13. Path: " + s(f.portable()); }},
-    {"DeleteSettings", false, false, [](Folders&, Layer& l) { later(l, "open", "user/settings.*.tmp", ENOSPC); },
+    {"DeleteSettings", false, false,
+     [](Folders&, Layer& l) { later(l, "open", "user/settings.*.tmp", ENOSPC); },
      [](SaveLoad& store, Layer& l) {
          l.arm_all();
          store.delete_settings("video");
      },
-     [](Folders& f, Layer&) { return "Error saving deleted settings data: 28. Path: " + s(f.settings()); }},
-    {"LoadData", false, false, [](Folders& f, Layer&) { write_text(f.portable(), "\xff\xfe garbage"); },
-     {}, [](Folders& f, Layer&) { return "Error loading data.. Path: " + s(f.portable()); }},
-    {"LoadSettings", false, false, [](Folders& f, Layer&) { write_text(f.settings(), "{\"data\": ["); },
-     {}, [](Folders& f, Layer&) { return "Error loading settings.. Path: " + s(f.settings()); }},
-    {"DefaultData", false, false, [](Folders&, Layer& l) { l.rules.push_back({"open", "program/save.*.tmp", EACCES}); },
-     {}, [](Folders& f, Layer&) { return "Error saving default data: 13. Path: " + s(f.portable()); }},
-    {"DefaultSettings", false, false,
-     [](Folders&, Layer& l) { l.rules.push_back({"open", "user/settings.*.tmp", EACCES}); }, {},
-     [](Folders& f, Layer&) { return "Error saving default settings data: 13. Path: " + s(f.settings()); }},
-    {"UnlockLastLevel", false, false, [](Folders&, Layer& l) { later(l, "write", "program/save.*.tmp", ENOSPC); },
+     [](Folders& f, Layer&) {
+         return "Error saving deleted settings data: 28. Path: " + s(f.settings());
+     }},
+    {"LoadData",
+     false,
+     false,
+     [](Folders& f, Layer&) { write_text(f.portable(), "\xff\xfe garbage"); },
+     {},
+     [](Folders& f, Layer&) { return "Error loading data.. Path: " + s(f.portable()); }},
+    {"LoadSettings",
+     false,
+     false,
+     [](Folders& f, Layer&) { write_text(f.settings(), "{\"data\": ["); },
+     {},
+     [](Folders& f, Layer&) { return "Error loading settings.. Path: " + s(f.settings()); }},
+    {"DefaultData",
+     false,
+     false,
+     [](Folders&, Layer& l) {
+         l.rules.push_back({"open", "program/save.*.tmp", EACCES});
+     },
+     {},
+     [](Folders& f, Layer&) { return "Error saving default data: 13. Path: " + s(f.portable()); }},
+    {"DefaultSettings",
+     false,
+     false,
+     [](Folders&, Layer& l) {
+         l.rules.push_back({"open", "user/settings.*.tmp", EACCES});
+     },
+     {},
+     [](Folders& f, Layer&) {
+         return "Error saving default settings data: 13. Path: " + s(f.settings());
+     }},
+    {"UnlockLastLevel", false, false,
+     [](Folders&, Layer& l) { later(l, "write", "program/save.*.tmp", ENOSPC); },
      [](SaveLoad& store, Layer& l) {
          l.arm_all();
          store.unlock_last_level();
      },
-     [](Folders& f, Layer&) { return "Error saving last level unlock: 28. Path: " + s(f.portable()); }},
+     [](Folders& f, Layer&) {
+         return "Error saving last level unlock: 28. Path: " + s(f.portable());
+     }},
 };
 
 class SaveMessages : public ::testing::TestWithParam<MessageCase> {};
