@@ -5,6 +5,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <string>
 
 #include "game/persistence/save_load.hpp"
 #include "game/state/global.hpp"
@@ -40,8 +41,10 @@ Value full_record(int level) {
 
 void BM_SaveDataNineRecordsAndSharedCopy(benchmark::State& state) {
     sb::game::Global::reinit({false, false});
-    char pattern[] = "/tmp/sb_save_bench_XXXXXX";
-    std::filesystem::path root = mkdtemp(pattern);
+    // The system's temporary folder ($TMPDIR), a folder of the run's own in it.
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "sb_save_bench_XXXXXX").string();
+    std::filesystem::path root = mkdtemp(pattern.data());
     std::filesystem::create_directories(root / "program");
     sb::game::SaveLoadConfig config;
     config.executable_dir = root / "program";

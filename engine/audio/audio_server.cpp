@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "engine/audio/decibels.hpp"
+#include "engine/audio/library_logs.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/node2d.hpp"
 #include "engine/core/scene_tree.hpp"
@@ -136,6 +137,7 @@ Result<bool> AudioServer::make_context(void* device_ptr, bool loopback, int samp
 
 AudioServer::Mode AudioServer::open_device() {
     close();
+    quiet_sound_library_logs();
     if (ALCdevice* device = alcOpenDevice(nullptr)) {
         if (make_context(device, false, 0)) {
             mode_ = Mode::Device;

@@ -64,6 +64,12 @@ void Window::handle_event(const SDL_Event& event) {
             size_changed.emit();
             break;
         }
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            focus_changed.emit(true);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            focus_changed.emit(false);
+            break;
         case SDL_WINDOWEVENT_MINIMIZED:
             if (!minimized_) {
                 minimized_ = true;

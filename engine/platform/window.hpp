@@ -83,6 +83,8 @@ class Window {
     Signal<> size_changed;
     // Emitted when the window is minimised (true) or restored (false).
     Signal<bool> minimized_changed;
+    // Emitted when the window gains (true) or loses (false) the keyboard focus.
+    Signal<bool> focus_changed;
 
   private:
     Window() = default;

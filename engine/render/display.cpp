@@ -4,12 +4,29 @@
 
 namespace sb {
 
+Display::~Display() {
+    detach_window();
+}
+
+void Display::detach_window() {
+    if (!window_) return;
+    window_->size_changed.disconnect(window_size_connection_);
+    window_->minimized_changed.disconnect(window_minimized_connection_);
+    window_->focus_changed.disconnect(window_focus_connection_);
+    window_ = nullptr;
+}
+
 void Display::attach_window(Window* window) {
+    detach_window();
     window_ = window;
     if (!window_) return;
     window_->set_minimum_size(minimum_size_);
     window_->set_pointer_visible(pointer_visible_);
-    window_->size_changed.connect([this]() { size_changed.emit(); });
+    window_size_connection_ = window_->size_changed.connect([this]() { size_changed.emit(); });
+    window_minimized_connection_ =
+        window_->minimized_changed.connect([this](bool on) { minimized_changed.emit(on); });
+    window_focus_connection_ =
+        window_->focus_changed.connect([this](bool on) { focus_changed.emit(on); });
 }
 
 Vec2i Display::window_size() const {
@@ -42,8 +59,12 @@ bool Display::is_minimized() const {
 }
 
 void Display::set_minimized(bool on) {
+    const bool changed = minimized_ != on;
     minimized_ = on;
-    if (!window_) return;
+    if (!window_) {
+        if (changed) minimized_changed.emit(on);
+        return;
+    }
     if (on)
         window_->minimize();
     else

@@ -21,6 +21,11 @@ class Window;
 
 class Display {
   public:
+    Display() = default;
+    ~Display();
+    Display(const Display&) = delete;
+    Display& operator=(const Display&) = delete;
+
     // Connects the real window (nullptr: headless). The window's size changes reach
     // `size_changed`.
     void attach_window(Window* window);
@@ -42,6 +47,10 @@ class Display {
     void set_pointer_visible(bool visible);
     // Emitted after the window changed size (headless: after `set_window_size` changed it).
     Signal<> size_changed;
+    // The window's own events: minimised (true) or restored (false); keyboard focus gained
+    // (true) or lost (false). Headless, `set_minimized` announces the change itself.
+    Signal<bool> minimized_changed;
+    Signal<bool> focus_changed;
 
     // Where the view lies in the window; its picture has this pixel size. Until a script sets it,
     // the view fills the window.
@@ -59,7 +68,13 @@ class Display {
     void run_captures(Renderer& renderer);
 
   private:
+    void detach_window();
+
     Window* window_ = nullptr;
+    // The connections to the window's signals, dropped when another window (or none) comes.
+    Connection window_size_connection_ = 0;
+    Connection window_minimized_connection_ = 0;
+    Connection window_focus_connection_ = 0;
     Vec2i size_{448, 256};
     bool fullscreen_ = false;
     bool minimized_ = false;

@@ -1,6 +1,7 @@
 #include "game/flow/level_loader.hpp"
 
 #include <algorithm>
+#include <initializer_list>
 
 #include "engine/audio/audio_stream_player.hpp"
 #include "engine/core/log.hpp"
@@ -12,6 +13,7 @@
 #include "game/persistence/achievements.hpp"
 #include "game/persistence/save_load.hpp"
 #include "game/player/player_chara.hpp"
+#include "game/presentation/translation_loader.hpp"
 #include "game/state/actions.hpp"
 #include "game/state/global.hpp"
 #include "game/state/main_scene_calls.hpp"
@@ -40,6 +42,19 @@ void play_sound(const sb::Handle<sb::AudioStreamPlayer>& player) {
 
 bool level_node_is_going(const sb::Node* node) {
     return !node || node->is_queued_for_deletion();
+}
+
+// A translated notice with each '#' replaced by the next of `numbers`, in order.
+std::string loader_notice(const std::string& key, std::initializer_list<std::string> numbers) {
+    std::string text = tr(key);
+    auto next = numbers.begin();
+    for (size_t at = text.find('#'); at != std::string::npos && next != numbers.end();
+         at = text.find('#', at)) {
+        text.replace(at, 1, *next);
+        at += next->size();
+        ++next;
+    }
+    return text;
 }
 
 }  // namespace
@@ -112,6 +127,7 @@ void LevelLoader::load_stats(int save_file, const StoryRecord& record) {
             levels_mirror = *record.levels_mirror;
         if (swap_ == MODIFIER_RANDOM && record.levels_swap) levels_swap = *record.levels_swap;
     }
+    resuming_story_ = true;
 }
 
 void LevelLoader::load_single_level_options(int level, int when_winning_option, int mirror,
@@ -125,6 +141,7 @@ void LevelLoader::load_single_level_options(int level, int when_winning_option, 
     auto modifier = [](int code) { return code >= 0 && code <= 2 ? code : MODIFIER_OFF; };
     Global::get().in_story_mode = false;
     levels_mode_ = true;
+    resuming_story_ = false;
     when_winning_behaviour_ = modifier(when_winning_option);
     level_index = level_loaded_index = level;
     stats_.used_accessibility = false;
@@ -177,18 +194,57 @@ void LevelLoader::place_deferred(std::unique_ptr<sb::Node> node, std::function<v
         place();
 }
 
+std::unique_ptr<sb::Node> LevelLoader::instantiate_level(int level, bool quiet_if_missing) const {
+    const std::string path = level_scene_path(level);
+    if (quiet_if_missing && !has_scene(path)) return nullptr;
+    std::unique_ptr<sb::Node> scene = instantiate_scene(path);
+    if (!scene) return nullptr;
+    if (!dynamic_cast<GeneralLevelController*>(scene->child(0))) {
+        sb::log::error("level " + path + ": the scene's first node is not a level controller");
+        return nullptr;
+    }
+    return scene;
+}
+
+bool LevelLoader::step_back_in_run() {
+    if (random_order_) {
+        if (random_levels_index <= 0) return false;
+        --random_levels_index;
+        level_index = level_at(random_levels_order, random_levels_index);
+    } else {
+        if (level_index <= TUTORIAL_LEVEL) return false;
+        --level_index;
+    }
+    return true;
+}
+
+std::unique_ptr<sb::Node> LevelLoader::instantiate_resumed_story() {
+    const int saved = level_index;
+    std::unique_ptr<sb::Node> scene = instantiate_level(level_index, false);
+    if (scene) return scene;
+    // A story saved at a level this build cannot load would send the player back to the title
+    // at every resume. It resumes instead at the last level before it in the run that loads; the
+    // record keeps the saved level until this run saves, so nothing is lost when the map returns.
+    while (!scene && step_back_in_run()) scene = instantiate_level(level_index, true);
+    if (!scene) return nullptr;
+    sb::log::print("level loader: the story was saved at level " + three_digits(saved) +
+                   ", which cannot be loaded; it resumes at level " + three_digits(level_index));
+    if (auto* menu = as_calls<MenuLoaderCalls>(menu_loader))
+        menu->show_notice(loader_notice("notice_story_resumed",
+                                        {three_digits(saved), three_digits(level_index)}));
+    return scene;
+}
+
 void LevelLoader::load_level() {
     // Never two levels at once, whoever asks.
     free_live_level();
 
-    const std::string path = level_scene_path(level_index);
-    std::unique_ptr<sb::Node> scene = instantiate_scene(path);
-    if (!scene) return level_failed_to_load();
+    const int wanted = level_index;
+    std::unique_ptr<sb::Node> scene =
+        resuming_story_ ? instantiate_resumed_story() : instantiate_level(level_index, false);
+    resuming_story_ = false;
+    if (!scene) return level_failed_to_load(wanted);
     auto* controller = dynamic_cast<GeneralLevelController*>(scene->child(0));
-    if (!controller) {
-        sb::log::error("level " + path + ": the scene's first node is not a level controller");
-        return level_failed_to_load();
-    }
 
     Global& global = Global::get();
     global.game_ended = false;
@@ -242,18 +298,30 @@ void LevelLoader::load_level() {
     check_keyboard_test();
 }
 
-void LevelLoader::level_failed_to_load() {
-    // The console line naming the level was printed by the scene registry. Nothing is left
-    // half-running: no level, no pending reload, the tree running, back to the menus.
+void LevelLoader::level_failed_to_load(int level) {
+    // The console line naming the level was printed by the scene registry. The run ends here as
+    // if the player had left it: no level, no pending reload, both clocks stopped and cleared, no
+    // story and no speedrun left set (a later save file must not inherit them, nor a pause write
+    // them into it), the tree running, back to the title.
     Global& global = Global::get();
     global.current_level_layout.reset();
     for (auto& chara : global.player_charas) chara.reset();
     queue_reset_level_ = false;
+    cubes_states_.clear();
     set_playing(false);
+    stats_.normal_timer_running = false;
+    stats_.speedrun_timer_running = false;
+    unload_speedrun_timer();
+    if (global.in_story_mode) global.extra_time = 0;
+    global.in_story_mode = false;
+    global.speedrun_mode = false;
+    global.speedrun_pausable = false;
+    levels_mode_ = false;
+    data_ = StoryRecord{};
     if (tree()) tree()->set_paused(false);
     if (auto* menu = as_calls<MenuLoaderCalls>(menu_loader)) {
         menu->set_playing(false);
-        menu->load_main_menu();
+        menu->end_failed_run(loader_notice("notice_level_failed", {three_digits(level)}));
     }
 }
 

@@ -157,7 +157,15 @@ class LevelLoader : public sb::Node, public LevelLoaderCalls {
     void return_to_loaded_level();
     bool cancel_counter_screen();
     void show_counter_screen();
-    void level_failed_to_load();
+    // Ends the run after `level` could not be loaded.
+    void level_failed_to_load(int level);
+    // The level's scene with a level controller first, or nullptr (one console line, none when
+    // `quiet_if_missing` and its map is simply not there).
+    std::unique_ptr<sb::Node> instantiate_level(int level, bool quiet_if_missing) const;
+    // The level a resumed story starts on: the saved one, or the last one before it that loads.
+    std::unique_ptr<sb::Node> instantiate_resumed_story();
+    // One step back along the run (position or level index); false at its start.
+    bool step_back_in_run();
     void reload_level();
     void play_levels_music();
     int current_music_level() const;
@@ -185,6 +193,8 @@ class LevelLoader : public sb::Node, public LevelLoaderCalls {
     int swap_ = MODIFIER_OFF;
     bool playing_ = false;
     bool queue_reset_level_ = false;
+    // The next load is the first of a story entered from its record.
+    bool resuming_story_ = false;
     std::vector<sb::Handle<PlayerChara>> players_;
     std::vector<std::vector<bool>> cubes_states_;
     bool keyboard_test_pending_ = false;

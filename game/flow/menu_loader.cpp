@@ -9,6 +9,9 @@
 #include "engine/core/node2d.hpp"
 #include "engine/core/scene_tree.hpp"
 #include "engine/input/input_map.hpp"
+#include "engine/render/color_rect.hpp"
+#include "engine/render/display.hpp"
+#include "engine/render/label.hpp"
 #include "game/flow/level_loader.hpp"
 #include "game/input/general_input_controller.hpp"
 #include "game/menus/menu_entries.hpp"
@@ -33,6 +36,40 @@ void free_node(const sb::Handle<sb::Node>& handle) {
     if (sb::Node* node = handle.get())
         if (!node->is_queued_for_deletion()) node->queue_free();
 }
+
+// A line of text on a dark band along the foot of the picture, above every screen, for a few
+// seconds; it counts down while the tree is paused too.
+class MenuLoaderNotice : public sb::Node2D {
+  public:
+    static constexpr float PICTURE_WIDTH = 448.0f;  // px
+    static constexpr float BAND_HEIGHT = 20.0f;     // px
+    static constexpr float BAND_TOP = 236.0f;       // px
+
+    MenuLoaderNotice(const std::string& text, double seconds)
+        : Node2D("notice"), seconds_left_(seconds) {
+        set_process_mode(ProcessMode::Always);
+        z_index = 100;
+        position = {0.0f, BAND_TOP};
+        add<sb::ColorRect>("band", Vec2{PICTURE_WIDTH, BAND_HEIGHT}, Color::hex("#0b0a12e0"));
+        auto* line = add<sb::Label>("text", text);
+        line->size = {PICTURE_WIDTH, BAND_HEIGHT};
+        line->horizontal_alignment = HorizontalAlignment::Center;
+        line->vertical_alignment = VerticalAlignment::Center;
+        line->font_color = Color::hex("#e0b86b");
+        label_ = line;
+    }
+    std::string text() const { return label_ ? label_->text : std::string(); }
+
+  protected:
+    void process(double delta) override {
+        seconds_left_ -= delta;
+        if (seconds_left_ <= 0.0 && !is_queued_for_deletion()) queue_free();
+    }
+
+  private:
+    double seconds_left_;
+    sb::Handle<sb::Label> label_;
+};
 
 }  // namespace
 
@@ -408,11 +445,31 @@ bool MenuLoader::can_pause() const {
     return true;
 }
 
+void MenuLoader::ready() {
+    if (!tree()) return;
+    // A player who switches to another window or minimises this one is not watching the level.
+    sb::Display& display = tree()->service<sb::Display>();
+    display.focus_changed.connect(this, [this](bool focused) { on_window_away(!focused); });
+    display.minimized_changed.connect(this, [this](bool minimized) { on_window_away(minimized); });
+}
+
+void MenuLoader::on_window_away(bool away) {
+    // Only a loss during play counts: one while a menu is up must not reopen the pause menu
+    // after the player has left it.
+    pause_when_possible_ = away && playing_;
+}
+
 void MenuLoader::process(double /*delta*/) {
-    if (!playing_ || !tree()) return;
-    if (!sb::InputMap::of(*tree()).is_action_just_pressed(action::PAUSE)) return;
+    if (!playing_ || !tree()) {
+        pause_when_possible_ = false;
+        return;
+    }
+    const bool pressed = sb::InputMap::of(*tree()).is_action_just_pressed(action::PAUSE);
+    if (!pressed && !pause_when_possible_) return;
     if (!can_pause()) return;
-    if (auto* sounds = ui_sounds.get()) sounds->play_accept();
+    pause_when_possible_ = false;
+    if (pressed)
+        if (auto* sounds = ui_sounds.get()) sounds->play_accept();
     load_pause_menu(mode_);
 }
 
@@ -511,6 +568,34 @@ void MenuLoader::pause_to_main() {
     free_cutscene();
     free_end_credits();
     load_main_menu();
+}
+
+void MenuLoader::end_failed_run(const std::string& notice) {
+    // As leaving a run through the pause menu, with nothing left to save or unload.
+    set_level_container_visible(true);
+    from_pause_ = false;
+    playing_ = false;
+    current_save_file_ = 0;
+    if (auto* m = music()) m->stop_music();
+    if (tree()) tree()->set_paused(false);
+    free_cutscene();
+    free_end_credits();
+    free_current_menu();
+    load_main_menu();
+    show_notice(notice);
+}
+
+void MenuLoader::show_notice(const std::string& notice) {
+    free_node(notice_);
+    if (notice.empty()) return;
+    sb::Node* parent =
+        menu_container.get() ? menu_container.get() : (tree() ? tree()->root() : this);
+    notice_ = parent->add_child(std::make_unique<MenuLoaderNotice>(notice, NOTICE_SECONDS));
+}
+
+std::string MenuLoader::notice_text() const {
+    auto* notice = dynamic_cast<MenuLoaderNotice*>(notice_.get());
+    return notice && !notice->is_queued_for_deletion() ? notice->text() : std::string();
 }
 
 void MenuLoader::manage_restart_game() {

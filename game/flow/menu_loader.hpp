@@ -115,6 +115,8 @@ class MenuLoader : public sb::Node, public MenuLoaderCalls, public MenuNavigatio
     void quit_credits() override;
     void end_credits_to_main();
     void manage_finish_keyboard_test();
+    void end_failed_run(const std::string& notice) override;
+    void show_notice(const std::string& notice) override;
     void set_playing(bool state) override { playing_ = state; }
     void set_mode(int mode) override { mode_ = mode; }
     bool is_paused() const { return from_pause_; }
@@ -139,8 +141,14 @@ class MenuLoader : public sb::Node, public MenuLoaderCalls, public MenuNavigatio
     sb::Node* end_credits_instance() const { return end_credits_instance_.get(); }
     // Whether a `pause` press now would open the pause menu.
     bool can_pause() const;
+    // The notice on screen, or "" when none is.
+    std::string notice_text() const;
+
+    // How long a notice stays on screen.
+    static constexpr double NOTICE_SECONDS = 5.0;
 
   protected:
+    void ready() override;
     void process(double delta) override;
 
   private:
@@ -176,10 +184,15 @@ class MenuLoader : public sb::Node, public MenuLoaderCalls, public MenuNavigatio
     sb::Handle<sb::Node> cutscene_instance_;
     bool cutscene_is_intro_ = false;
     sb::Handle<sb::Node> end_credits_instance_;
+    sb::Handle<sb::Node> notice_;
     bool playing_ = false;
     int mode_ = MODE_STORY;
     bool from_pause_ = false;
     int current_save_file_ = 0;
+    // The window lost its focus or was minimised during play: the pause menu opens as soon as
+    // `pause` would be honoured (at once, or after the freeze that follows a death).
+    void on_window_away(bool away);
+    bool pause_when_possible_ = false;
     // The frame the pause menu closed in: the same press must not open it again.
     uint64_t unpaused_frame_ = UINT64_MAX;
 };

@@ -7,6 +7,7 @@
 
 #include "engine/core/log.hpp"
 #include "engine/core/scene_tree.hpp"
+#include "engine/render/display.hpp"
 #include "game/state/actions.hpp"
 #include "game/state/global.hpp"
 
@@ -267,9 +268,15 @@ void GeneralInputController::ready() {
     }
     faulty_joystick_timer->timeout.connect(
         this, [this] { end_faulty_check(); }, CONNECT_ONE_SHOT);
+
+    tree()->service<Display>().focus_changed.connect(this, [this](bool focused) {
+        window_focused_ = focused;
+        if (focused) focus_click_guard_ = FOCUS_CLICK_SECONDS;
+    });
 }
 
 void GeneralInputController::process(double delta) {
+    if (focus_click_guard_ > 0.0) focus_click_guard_ -= delta;
     if (faulty_check_running_) watch_faulty_axes();
     update_pointer(delta);
 }

@@ -65,6 +65,9 @@ class GeneralInputController : public Node {
     static constexpr double DEFAULT_FAULTY_CHECK_SECONDS = 2.0;
     // The pointer hides after this long without moving.
     static constexpr double POINTER_IDLE_SECONDS = 1.0;
+    // After the window gains the focus, mouse presses this soon are taken as the click that gave
+    // it (window systems deliver that click just before or just after the focus).
+    static constexpr double FOCUS_CLICK_SECONDS = 0.25;
     // Stored bindings kept per action; more is damage, not a player's choice.
     static constexpr size_t MAX_STORED_BINDINGS = 32;
     // Dead zones: how far a stick or trigger must go to press an action.
@@ -125,6 +128,9 @@ class GeneralInputController : public Node {
     bool is_faulty_check_running() const { return faulty_check_running_; }
     int debug_key_count() const { return debug_key_count_; }
     bool is_pointer_hidden() const { return pointer_hidden_; }
+    // A mouse press now is a click on the game: the window has the focus, and has had it for
+    // longer than FOCUS_CLICK_SECONDS. Without a window's focus events it always is.
+    bool takes_clicks() const { return window_focused_ && focus_click_guard_ <= 0.0; }
 
   protected:
     void enter_tree() override;
@@ -164,6 +170,8 @@ class GeneralInputController : public Node {
 
     bool pointer_hidden_ = false;
     double pointer_idle_ = 0.0;
+    bool window_focused_ = true;
+    double focus_click_guard_ = 0.0;  // s left
     Vec2 last_pointer_position_;
 
     std::vector<std::pair<int, uint64_t>> start_controllers_;  // slot and connection serial

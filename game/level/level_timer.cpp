@@ -184,10 +184,7 @@ void LevelTimer::confirm_failure() {
     SceneTree* t = tree();
     if (!t) return;
     t->set_paused(true);
-    auto cooldown = t->create_timer(DEATH_COOLDOWN, true);
-    cooldown->timeout.connect([t] {
-        if (LevelLoaderCalls* loader = level_loader_of(t)) loader->reset_level(false);
-    });
+    reload_level_after_freeze(*this, DEATH_COOLDOWN);
 }
 
 std::unique_ptr<LevelTimer> build_level_timer_scene() {

@@ -296,46 +296,79 @@ void OptionList::pointer_moved(Vec2 point) {
     if (controller) controller->play_selection();
 }
 
-void OptionList::pointer_pressed(Vec2 point) {
-    if (!takes_pointer()) return;
-    int index = option_at(point);
-    if (index < 0) return;
-    cooldown_timer_ = cooldown_value_;
-    if (auto* row = dynamic_cast<const OptionRow*>(options[static_cast<size_t>(index)].get())) {
+OptionList::PointerTarget OptionList::target_at(Vec2 point) const {
+    PointerTarget target;
+    target.option = option_at(point);
+    if (target.option < 0) return target;
+    if (auto* row =
+            dynamic_cast<const OptionRow*>(options[static_cast<size_t>(target.option)].get())) {
         auto labels = row->labels();
         if (labels.size() >= 2) {
             const float left_end =
                 labels.front()->global_position().x + text_width(labels.front()->text) + 4.0f;
             const float right_start = labels.back()->global_position().x - 4.0f;
             if (labels.front()->text == "<" && point.x < left_end)
-                return decrease_from_click(index);
-            if (labels.back()->text == ">" && point.x >= right_start)
-                return increase_from_click(index);
+                target.part = -1;
+            else if (labels.back()->text == ">" && point.x >= right_start)
+                target.part = +1;
         }
     }
-    if (auto* marker = dynamic_cast<const OptionMarker*>(options[static_cast<size_t>(index)].get());
+    if (auto* marker =
+            dynamic_cast<const OptionMarker*>(options[static_cast<size_t>(target.option)].get());
         marker && marker->has_value_arrows()) {
         const float x = point.x - marker->global_position().x;
-        select_option(index);
         // The arrow's 8 px and a little slack either side.
         if (x >= marker->value_arrows.x - 4.0f && x < marker->value_arrows.x + 12.0f)
-            return decrease_from_click(index);
-        if (x >= marker->value_arrows.y - 4.0f) return increase_from_click(index);
+            target.part = -1;
+        else if (x >= marker->value_arrows.y - 4.0f)
+            target.part = +1;
     }
-    select_option(index);
-    accept_from_click(index);
+    return target;
+}
+
+void OptionList::act_on(PointerTarget target) {
+    if (target.option < 0) return;
+    cooldown_timer_ = cooldown_value_;
+    if (target.part < 0) return decrease_from_click(target.option);
+    if (target.part > 0) return increase_from_click(target.option);
+    select_option(target.option);
+    accept_from_click(target.option);
+}
+
+void OptionList::pointer_pressed(Vec2 point) {
+    if (!takes_pointer()) return;
+    act_on(target_at(point));
+}
+
+void OptionList::mouse_pressed(Vec2 point) {
+    mouse_down_ = {};
+    if (!takes_pointer()) return;
+    // The click that brings the window to the front was aimed at the window, not at an option.
+    GeneralInputController* tracker = Global::get().general_input_controller.get();
+    if (tracker && !tracker->takes_clicks()) return;
+    mouse_down_ = target_at(point);
+}
+
+void OptionList::mouse_released(Vec2 point) {
+    const PointerTarget down = mouse_down_;
+    mouse_down_ = {};
+    if (!takes_pointer() || down.option < 0) return;
+    // Dragging off the option before letting go is how a player changes their mind.
+    if (target_at(point) == down) act_on(down);
 }
 
 void OptionList::on_input_event(const sb::InputEvent& event) {
-    const bool mouse_press =
-        event.type == sb::InputEventType::MouseButton && event.pressed && event.button_index == 1;
+    const bool mouse_button =
+        event.type == sb::InputEventType::MouseButton && event.button_index == 1;
+    const bool mouse_press = mouse_button && event.pressed;
+    const bool mouse_release = mouse_button && !event.pressed;
     const bool mouse_motion = event.type == sb::InputEventType::MouseMotion;
     // A menu whose options have touch areas of their own leaves fingers to them.
     std::vector<sb::Handle<sb::Node>>* areas =
         controller ? controller->get_clickable_areas() : nullptr;
     const bool touch_press = event.type == sb::InputEventType::ScreenTouch && event.pressed &&
                              (!areas || areas->empty());
-    if (!mouse_press && !mouse_motion && !touch_press) return;
+    if (!mouse_button && !mouse_motion && !touch_press) return;
     if (!tree()) return;
     // From window pixels to the world, through the view and its camera.
     sb::Display& display = tree()->service<sb::Display>();
@@ -353,6 +386,10 @@ void OptionList::on_input_event(const sb::InputEvent& event) {
             .xform(in_view);
     if (mouse_motion)
         pointer_moved(world);
+    else if (mouse_press)
+        mouse_pressed(world);
+    else if (mouse_release)
+        mouse_released(world);
     else
         pointer_pressed(world);
 }

@@ -127,10 +127,14 @@ class OptionList : public sb::Node2D {
 
     // The option under a point of the world (global coordinates), or -1.
     int option_at(Vec2 point) const;
-    // A pointer or a finger at a point of the world: hovering selects, pressing confirms (or steps
-    // a value row by its "<" and ">" ends).
+    // A pointer or a finger at a point of the world: hovering selects, a finger's press confirms
+    // (or steps a value row by its "<" and ">" ends). A mouse click does so only when its button
+    // goes down and comes up on the same option (and the same end of a row), and never when the
+    // press is the one that gave the window its focus.
     void pointer_moved(Vec2 point);
     void pointer_pressed(Vec2 point);
+    void mouse_pressed(Vec2 point);
+    void mouse_released(Vec2 point);
 
     // Where the arrow goes for option `index`, in global coordinates.
     Vec2 arrow_position(int index) const;
@@ -156,6 +160,15 @@ class OptionList : public sb::Node2D {
     bool pressed(const char* action, bool fresh) const;
     void on_input_event(const sb::InputEvent& event);
     bool takes_pointer() const;
+    // Where a point lands: the option (-1: none) and its part (-1 the "<" end of a row, +1 its
+    // ">" end, 0 the option itself).
+    struct PointerTarget {
+        int option = -1;
+        int part = 0;
+        bool operator==(const PointerTarget&) const = default;
+    };
+    PointerTarget target_at(Vec2 point) const;
+    void act_on(PointerTarget target);
     // The rectangle of an option's text, in global coordinates.
     Rect2 option_rect(int index) const;
 
@@ -168,6 +181,8 @@ class OptionList : public sb::Node2D {
     int cooldown_combo_y_ = 0;
     bool combo_blocked_ = false;
     bool ignore_next_option_selection_ = false;
+    // Where the mouse button went down, while it is held.
+    PointerTarget mouse_down_{};
     sb::Connection device_connection_ = 0;
     sb::Connection input_connection_ = 0;
 };

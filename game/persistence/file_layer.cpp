@@ -4,7 +4,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
+#include <random>
 
 namespace sb::game {
 
@@ -12,6 +14,17 @@ namespace {
 int neg_errno() {
     return errno > 0 ? -errno : -EIO;
 }
+
+// Twelve hex digits: 48 random bits, from a generator seeded once from the system's entropy.
+std::string unique_file_part() {
+    thread_local std::mt19937_64 generator{std::random_device{}()};
+    char text[16];
+    std::snprintf(text, sizeof text, "%012llx",
+                  static_cast<unsigned long long>(generator() & 0xffffffffffffULL));
+    return text;
+}
+
+constexpr int UNIQUE_FILE_ATTEMPTS = 8;
 }  // namespace
 
 int FileLayer::open(const std::string& path, int flags, mode_t mode) {
@@ -65,13 +78,23 @@ FileLayer& posix_file_layer() {
     return layer;
 }
 
+int create_unique_file(FileLayer& fs, const std::string& folder, const std::string& stem,
+                       const std::string& suffix, std::string& path) {
+    int fd = -EEXIST;
+    for (int attempt = 0; attempt < UNIQUE_FILE_ATTEMPTS && fd == -EEXIST; ++attempt) {
+        path =
+            (std::filesystem::path(folder) / (stem + "." + unique_file_part() + suffix)).string();
+        fd = fs.open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0644);
+    }
+    return fd;
+}
+
 int write_file_atomic(FileLayer& fs, const std::string& path, const std::string& bytes) {
     namespace stdfs = std::filesystem;
     stdfs::path target(path);
     std::string folder = target.parent_path().empty() ? "." : target.parent_path().string();
-    std::string temp = (stdfs::path(folder) / (target.filename().string() + ".tmp")).string();
-
-    int fd = fs.open(temp, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, 0644);
+    std::string temp;
+    int fd = create_unique_file(fs, folder, target.filename().string(), ".tmp", temp);
     if (fd < 0) return -fd;
     auto fail = [&](int err) {
         if (fd >= 0) fs.close(fd);

@@ -31,11 +31,19 @@ class FileLayer {
 // The real file system.
 FileLayer& posix_file_layer();
 
+// Creates a new file in `folder` named `stem` + "." + a random part + `suffix`, exclusively: never
+// a file or a link that is already there, whatever it is called. Returns the open descriptor
+// (write only) and sets `path`, or a negative errno (EEXIST after several names were all taken).
+// The caller removes the file by that exact path, so a leftover of any other name stays untouched.
+int create_unique_file(FileLayer& fs, const std::string& folder, const std::string& stem,
+                       const std::string& suffix, std::string& path);
+
 // Whole-file helpers built on a layer. They return 0 or a positive errno.
 //
 // Writes `bytes` so that a crash, a power cut or a full disk at any point leaves either the old
 // file or the new one: a temporary file in the same folder is written, flushed to disk, renamed
-// over `path`, and then the folder itself is flushed.
+// over `path`, and then the folder itself is flushed. The temporary file has a name of its own
+// (create_unique_file), so neither a leftover nor a second writer can be written through.
 int write_file_atomic(FileLayer& fs, const std::string& path, const std::string& bytes);
 // Reads a whole file of at most `max_size` bytes (EFBIG beyond it).
 int read_file(FileLayer& fs, const std::string& path, std::string& out, size_t max_size);

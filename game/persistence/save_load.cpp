@@ -3,6 +3,7 @@
 #include <fcntl.h>
 
 #include <cerrno>
+#include <filesystem>
 
 #include "engine/core/log.hpp"
 #include "engine/platform/system.hpp"
@@ -173,14 +174,15 @@ void SaveLoad::choose_place() {
 }
 
 void SaveLoad::run_write_test() {
-    const std::string test = write_test_path();
     const std::string persistent = persistent_save_path();
-    const std::string folder = folder_of(test);
+    const std::string folder = folder_of(write_test_path());
 
-    // Exclusive creation: never write through a link, never touch a file that was already there.
+    // A name of its own: a leftover test file (a crash during the test, another copy of the game
+    // starting at the same time) neither fails the test nor is touched by it.
+    std::string test;
     bool created = false;
     bool written = false;
-    int fd = fs_->open(test, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0644);
+    int fd = create_unique_file(*fs_, folder, WRITE_TEST_FILE_NAME, "", test);
     if (fd >= 0) {
         created = true;
         const std::string bytes = dump_record(Value::object());
@@ -199,7 +201,7 @@ void SaveLoad::run_write_test() {
     auto remove_ours = [&]() -> int {
         int dir = fs_->open(folder, O_RDONLY | O_DIRECTORY, 0);
         if (dir < 0) return -dir;
-        int r = fs_->unlinkat(dir, WRITE_TEST_FILE_NAME);
+        int r = fs_->unlinkat(dir, std::filesystem::path(test).filename().string());
         fs_->close(dir);
         return r < 0 && r != -ENOENT ? -r : 0;
     };

@@ -49,6 +49,7 @@ class SaveLoad : public sb::Node {
     static constexpr const char* SETTINGS_FILE_NAME = "settings";
     static constexpr const char* SHARED_FOLDER = "shared_save_files";
     static constexpr const char* STEAM_FOLDER = "steam_save_files";
+    // The write test's file is this name, a dot and a random part, in the program's folder.
     static constexpr const char* WRITE_TEST_FILE_NAME = "permissions_check";
 
     explicit SaveLoad(SaveLoadConfig config);
@@ -97,6 +98,7 @@ class SaveLoad : public sb::Node {
     const std::string& settings_path() const { return settings_path_; }
     std::string persistent_save_path() const;
     std::string portable_save_path() const;
+    // The write test's file without its random part.
     std::string write_test_path() const;
 
     // The default dictionaries, and the default language by the locale rule ("en" or "es").

@@ -37,11 +37,7 @@ void DamageArea::die(Node* /*body*/) {
     // Only the one that died turns red.
     if (sprite) sprite->self_modulate = DEATH_TINT;
     if (sprite_staff) sprite_staff->self_modulate = DEATH_TINT;
-    if (!t) return;
-    auto timer = t->create_timer(DEATH_COOLDOWN, true);
-    timer->timeout.connect([t] {
-        if (LevelLoaderCalls* loader = level_loader_of(t)) loader->reset_level(false);
-    });
+    reload_level_after_freeze(*this, DEATH_COOLDOWN);
 }
 
 }  // namespace sb::game

@@ -22,8 +22,11 @@ class MenuLoaderCalls {
     virtual void load_intro_cutscene(int save_file, const StoryRecord& data, bool ending) = 0;
     virtual void unload_end_credits() = 0;
     virtual void load_keyboard_test() = 0;
-    // Where play goes when a level cannot be started.
-    virtual void load_main_menu() = 0;
+    // A level could not be started and the run is over: back to the title screen, where
+    // `notice` tells the player why.
+    virtual void end_failed_run(const std::string& notice) = 0;
+    // One line over whatever is on screen for a few seconds.
+    virtual void show_notice(const std::string& notice) = 0;
 };
 
 // What the menu screens ask of the menu loader: opening screens, going back, starting play.
@@ -84,5 +87,10 @@ class LevelLoaderCalls {
 // The level loader of the tree `node` is in, or of `tree`; nullptr when there is none.
 LevelLoaderCalls* level_loader_of(const sb::Node& node);
 LevelLoaderCalls* level_loader_of(sb::SceneTree* tree);
+
+// After a death or a time-out: `seconds` later (counted while the tree is paused) the level
+// reloads as a failure, but only if `from`, a node of the level that failed, is still there and
+// not on its way out. A level left during the freeze is not reset by it.
+void reload_level_after_freeze(sb::Node& from, double seconds);
 
 }  // namespace sb::game

@@ -4,12 +4,16 @@
 
 #include <sys/wait.h>
 
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "engine/render/test_card.hpp"
 #include "tests/gl/render_gl_support.hpp"
+#include "tests/scratch_folder.hpp"
 
 namespace sb {
 namespace {
@@ -45,11 +49,13 @@ TEST(AppBinary, WithoutADisplayItSaysSoAndFails) {
 TEST(AppBinary, HeadlessRunsNeedNoDisplayButHaveNoPicture) {
     Outcome ok = run(NO_DISPLAY + BINARY + " --headless --frames 5");
     EXPECT_EQ(ok.code, 0) << ok.output;
+    sb::testing::ScratchFolder scratch("sb_app_headless");
+    const fs::path never = scratch / "never.png";
     Outcome shot =
-        run(NO_DISPLAY + BINARY + " --headless --frames 5 --screenshot /tmp/sb_never.png");
+        run(NO_DISPLAY + BINARY + " --headless --frames 5 --screenshot " + never.string());
     EXPECT_NE(shot.code, 0);
     EXPECT_NE(shot.output.find("screenshot:"), std::string::npos) << shot.output;
-    EXPECT_FALSE(fs::exists("/tmp/sb_never.png"));
+    EXPECT_FALSE(fs::exists(never));
 }
 
 class AppUnderXvfb : public ::testing::Test {
@@ -73,6 +79,41 @@ class AppUnderXvfb : public ::testing::Test {
     }
     fs::path dir_;
 };
+
+// A machine without a sound card (here: OpenAL on ALSA with no configuration to find one). The
+// sound libraries say nothing of their own; the game says once that it runs silent. Asked to,
+// for debugging sound, the libraries speak again.
+TEST_F(AppUnderXvfb, StartingWithoutASoundCardPrintsOneLineAboutIt) {
+    const std::string no_card = "env -u SDL_VIDEODRIVER -u SDL_AUDIODRIVER -u ALSOFT_LOGLEVEL " +
+                                std::string("-u STAFFBOUND_SOUND_LOG ALSOFT_DRIVERS=alsa ") +
+                                "ALSA_CONFIG_PATH=" + (dir_ / "no_such.conf").string() + " ";
+    const std::string game = "xvfb-run -a -s '-screen 0 640x480x24' " + BINARY +
+                             " --window 448x256 --frames 5 --data-dir " + (dir_ / "data").string();
+    auto sound_lines = [](const std::string& output) {
+        std::vector<std::string> found;
+        std::istringstream lines(output);
+        for (std::string line; std::getline(lines, line);) {
+            std::string lower = line;
+            for (char& ch : lower)
+                ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+            for (const char* word : {"audio", "sound", "alsa", "al lib", "openal", "pcm"})
+                if (lower.find(word) != std::string::npos) {
+                    found.push_back(line);
+                    break;
+                }
+        }
+        return found;
+    };
+    Outcome quiet = run(no_card + game);
+    ASSERT_EQ(quiet.code, 0) << quiet.output;
+    EXPECT_EQ(sound_lines(quiet.output),
+              std::vector<std::string>{"audio: no sound device found, the game runs silent"})
+        << quiet.output;
+
+    Outcome debugging = run(no_card + "STAFFBOUND_SOUND_LOG=1 " + game);
+    ASSERT_EQ(debugging.code, 0) << debugging.output;
+    EXPECT_GT(sound_lines(debugging.output).size(), 1u) << debugging.output;
+}
 
 TEST_F(AppUnderXvfb, TheScreenshotIsTheTestCard) {
     constexpr int FRAMES = 10;

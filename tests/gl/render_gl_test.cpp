@@ -11,6 +11,7 @@
 #include "engine/render/text_layout.hpp"
 #include "engine/render/unifont.hpp"
 #include "tests/gl/render_gl_support.hpp"
+#include "tests/scratch_folder.hpp"
 
 namespace sb {
 namespace {
@@ -220,12 +221,12 @@ TEST_F(RenderGl, CaptureOfTheViewAndThroughPng) {
     auto view = gl().renderer->capture_view();
     ASSERT_TRUE(view);
     EXPECT_EQ(view->pixels, shown.pixels);
-    auto path = std::filesystem::temp_directory_path() / "sb_render_capture.png";
+    sb::testing::ScratchFolder scratch("sb_render_capture");
+    auto path = scratch / "capture.png";
     ASSERT_EQ(shown.save_png(path), "");
     auto back = Image::load(path);
     ASSERT_TRUE(back);
     EXPECT_EQ(back->pixels, shown.pixels);
-    std::filesystem::remove(path);
 }
 
 }  // namespace

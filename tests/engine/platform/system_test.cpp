@@ -5,6 +5,7 @@
 
 #include "engine/platform/event_pump.hpp"
 #include "engine/platform/system.hpp"
+#include "tests/scratch_folder.hpp"
 
 namespace sb {
 namespace {
@@ -48,13 +49,12 @@ TEST(Platform, FoldersAndLocale) {
     EXPECT_TRUE(std::filesystem::is_directory(platform::executable_dir()));
 
     EnvGuard xdg("XDG_DATA_HOME");
-    auto base = std::filesystem::temp_directory_path() / "sb_platform_test_data";
-    std::filesystem::remove_all(base);
+    sb::testing::ScratchFolder scratch("sb_platform_data");
+    auto base = scratch / "data";
     setenv("XDG_DATA_HOME", base.c_str(), 1);
     auto dir = platform::user_data_dir("staffbound-tests", "app");
     EXPECT_TRUE(std::filesystem::is_directory(dir)) << dir;
     EXPECT_EQ(dir.string().rfind(base.string(), 0), 0u) << dir;
-    std::filesystem::remove_all(base);
 
     // An empty or relative XDG_DATA_HOME is ignored, as the XDG rules say: the folder goes under
     // $HOME/.local/share, never at the root of the file system or below the working folder.

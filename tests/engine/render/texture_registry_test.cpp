@@ -4,6 +4,7 @@
 
 #include "engine/core/log.hpp"
 #include "engine/render/texture_registry.hpp"
+#include "tests/scratch_folder.hpp"
 
 namespace sb {
 namespace {
@@ -60,12 +61,12 @@ TEST(Image, SavesAndLoadsPngUnchanged) {
     Image img(3, 2);
     img.set(0, 0, 0x11223344u);
     img.set(2, 1, 0xffeeddccu);
-    auto path = std::filesystem::temp_directory_path() / "sb_render_image_test.png";
+    sb::testing::ScratchFolder scratch("sb_render_image");
+    auto path = scratch / "image.png";
     ASSERT_EQ(img.save_png(path), "");
     auto back = Image::load(path);
     ASSERT_TRUE(back) << back.error();
     EXPECT_EQ(back->pixels, img.pixels);
-    std::filesystem::remove(path);
     EXPECT_NE(img.save_png("/nonexistent-folder/x.png"), "");
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "engine/core/log.hpp"
+#include "game/level/level_timer.hpp"
+#include "game/player/damage_area.hpp"
 
 namespace sb::game::testing {
 namespace {
@@ -317,6 +319,54 @@ TEST_F(LevelLoaderTest, AMissingMapPrintsOneLineAndLeavesASafeState) {
     // And the next good level loads as usual.
     start_level(10);
     EXPECT_EQ(live_levels().size(), 1u);
+}
+
+// A death or a time-out freezes the level for 0.2 s and then reloads it. The freeze belongs to the
+// level it began in: a level left meanwhile (the debug keys still work while frozen) is not
+// reloaded by it, and no retry is counted against the level that came next.
+TEST_F(LevelLoaderTest, TheFreezeAfterAFailureResetsOnlyTheLevelItBeganIn) {
+    const struct {
+        const char* name;
+        bool timeout;  // a time-out of the level timer, else a death on a hazard
+        bool leave;    // the level is left during the freeze
+    } cases[] = {
+        {"death, stays", false, false},
+        {"death, left", false, true},
+        {"time-out, stays", true, false},
+        {"time-out, left", true, true},
+    };
+    Global::get().allow_debug_controls = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        start_level(8);
+        sb::Node* level = live_levels().at(0);
+        builds.clear();
+        const int retries = loader->run_stats().retry_count;
+        if (c.timeout) {
+            auto* timer = static_cast<LevelTimer*>(level->add_child(build_level_timer_scene()));
+            timer->confirm_failure();
+        } else {
+            auto* area = chara(0)->add<DamageArea>();
+            area->player = chara(0);
+            area->die(nullptr);
+        }
+        ASSERT_TRUE(tree.is_paused());
+        frames(3);  // 0.05 s into the freeze
+        if (c.leave) tap("next_level");
+        frames(30);  // well past the end of the freeze
+        EXPECT_FALSE(tree.is_paused());
+        ASSERT_EQ(live_levels().size(), 1u);
+        if (c.leave) {
+            EXPECT_EQ(loader->level_loaded_index, 9);
+            EXPECT_EQ(builds["scenes/levels/one_way_jumps"], 1);  // loaded once, never reloaded
+            EXPECT_EQ(builds["scenes/levels/reflexes"], 0);
+            EXPECT_EQ(loader->run_stats().retry_count, retries);
+        } else {
+            EXPECT_EQ(loader->level_loaded_index, 8);
+            EXPECT_EQ(builds["scenes/levels/reflexes"], 1);  // the reload
+            EXPECT_EQ(loader->run_stats().retry_count, retries + 1);
+        }
+    }
 }
 
 TEST_F(LevelLoaderTest, MusicFollowsTheRunPositionInRandomOrder) {

@@ -56,7 +56,12 @@ class RecordingMenuLoader : public sb::Node, public MenuLoaderCalls {
     }
     void unload_end_credits() override { calls.push_back("unload_end_credits"); }
     void load_keyboard_test() override { calls.push_back("keyboard_test"); }
-    void load_main_menu() override { calls.push_back("main_menu"); }
+    void end_failed_run(const std::string& notice) override {
+        calls.push_back("main_menu");
+        notices.push_back(notice);
+    }
+    void show_notice(const std::string& notice) override { notices.push_back(notice); }
+    std::vector<std::string> notices;
 };
 
 class RecordingMusic : public sb::Node, public MusicControllerCalls {

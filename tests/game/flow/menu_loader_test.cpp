@@ -1,5 +1,7 @@
 // The menu loader: its number texts, the pause flow (clocks, saving, the freeze after a death),
 // screens not in the build, the story cutscene's hand-over, and returning to a parent menu.
+#include <algorithm>
+
 #include "engine/core/log.hpp"
 #include "tests/game/menus/menu_test_support.hpp"
 
@@ -178,6 +180,159 @@ TEST_F(MenuLoaderTest, LeavingAStoryForTheMenuClearsTheExtraTime) {
     EXPECT_EQ(Global::get().extra_time, 0);
     ASSERT_NE(screen<MainMenu>(), nullptr);
     EXPECT_FALSE(menus->is_playing());
+}
+
+// Winning a story level whose successor has no map: the run ends as leaving it would. Nothing is
+// left running or set for the next run, and the player reads why on the title screen.
+TEST_F(MenuLoaderTest, ALevelThatCannotLoadEndsTheRunCleanly) {
+    unregister_scene(level_scene_path(16));  // and the source tree has no map for it
+    open_main_menu();
+    Record record = SaveLoad::fresh_save_file_record();
+    record["level"] = 15;
+    record["cutscenes"] = 1;
+    record["speedrun_timer"] = 1;
+    record["speedrun_pausable"] = 1;
+    record["extra_time"] = 25;
+    main->save_load->save_data("save_file_2", record);
+    menus->manage_load_save(2, read_story_record(record), false);
+    frames(60);
+    ASSERT_TRUE(level_running());
+    ASSERT_GT(loader->run_stats().speedrun_time, 0.5);
+
+    sb::log::Capture capture;
+    loader->next_level(false);  // level 15 won: the counter screen, then level 16
+    frames(60 * 3);
+    EXPECT_EQ(std::count(capture.text().begin(), capture.text().end(), '\n'), 1) << capture.text();
+    EXPECT_EQ(capture.count("scenes/levels/crumbling_platforms cannot be loaded"), 1u)
+        << capture.text();
+    EXPECT_NE(screen<MainMenu>(), nullptr);
+    EXPECT_EQ(menus->notice_text(), "Level 016 could not be loaded.");
+    EXPECT_FALSE(tree.is_paused());
+    EXPECT_FALSE(loader->is_playing());
+    EXPECT_FALSE(menus->is_playing());
+    EXPECT_FALSE(loader->has_counter_screen());
+    const Global& global = Global::get();
+    EXPECT_FALSE(global.in_story_mode);
+    EXPECT_FALSE(global.speedrun_mode);
+    EXPECT_FALSE(global.speedrun_pausable);
+    EXPECT_EQ(global.extra_time, 0);
+    EXPECT_EQ(menus->current_save_file(), 0);
+    const RunStats stopped = loader->run_stats();
+    EXPECT_FALSE(stopped.normal_timer_running);
+    EXPECT_FALSE(stopped.speedrun_timer_running);
+    EXPECT_EQ(stopped.speedrun_time, 0.0);
+    frames(60);
+    EXPECT_EQ(loader->run_stats().time, stopped.time);
+    // The win was saved; nothing after it was.
+    const Record saved = save_file_record(2);
+    EXPECT_EQ(saved["level"], 16);
+
+    // Another save file starts on its own clocks, and a pause writes into it alone.
+    Record other = SaveLoad::fresh_save_file_record();
+    other["level"] = 3;
+    other["cutscenes"] = 1;
+    other["speedrun_timer"] = 1;
+    menus->manage_load_save(3, read_story_record(other), false);
+    frames(30);
+    ASSERT_TRUE(level_running());
+    EXPECT_LT(loader->run_stats().speedrun_time, 1.0);
+    EXPECT_LT(loader->run_stats().time, 1.0);
+    tap("pause");
+    ASSERT_TRUE(menus->is_paused());
+    EXPECT_EQ(save_file_record(2), saved);
+    EXPECT_LT(save_file_record(3)["speedrun_time"].get<double>(), 1.0);
+    EXPECT_LT(save_file_record(3)["time"].get<double>(), 1.0);
+    // The notice goes by itself.
+    frames(static_cast<int>(60 * MenuLoader::NOTICE_SECONDS) + 2);
+    EXPECT_EQ(menus->notice_text(), "");
+}
+
+// A story saved at a level that cannot be loaded resumes at the last level before it in the run
+// that loads, instead of bouncing back to the title at every try; the record keeps the saved
+// level until the run saves. Only when nothing before it loads does the run end.
+TEST_F(MenuLoaderTest, AStorySavedAtALevelThatCannotLoadResumesBeforeIt) {
+    std::vector<int> order = {0, 40, 41, 16};
+    for (int level = 1; level <= 100; ++level)
+        if (level != 40 && level != 41 && level != 16) order.push_back(level);
+    order.push_back(101);
+    const struct {
+        const char* name;
+        std::vector<int> missing;  // no map in this build
+        std::vector<int> broken;   // a map that does not build
+        int level;                 // where the record stands
+        bool random;               // at position 3 of `order`
+        int resumed;               // -1: the run ends
+        const char* notice;
+    } cases[] = {
+        {"the next level is missing",
+         {16},
+         {},
+         16,
+         false,
+         15,
+         "Level 016 is missing: resuming at level 015."},
+        {"several are missing",
+         {16, 17, 18},
+         {},
+         18,
+         false,
+         15,
+         "Level 018 is missing: resuming at level 015."},
+        {"random order steps back in the run",
+         {16},
+         {},
+         16,
+         true,
+         41,
+         "Level 016 is missing: resuming at level 041."},
+        {"nothing before it loads",
+         {16},
+         {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15},
+         16,
+         false,
+         -1,
+         "Level 016 could not be loaded."},
+    };
+    open_main_menu();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int level : c.missing) unregister_scene(level_scene_path(level));
+        for (int level : c.broken)
+            register_scene(level_scene_path(level), [] { return std::unique_ptr<sb::Node>(); });
+        Record record = SaveLoad::fresh_save_file_record();
+        record["level"] = c.level;
+        record["cutscenes"] = 1;
+        if (c.random) {
+            record["order"] = 1;
+            record["random_levels_order"] = order;
+            record["random_levels_index"] = 3;
+        }
+        main->save_load->save_data("save_file_4", record);
+        sb::log::Capture capture;
+        menus->manage_load_save(4, read_story_record(record), false);
+        frames(2);
+        EXPECT_EQ(menus->notice_text(), c.notice);
+        EXPECT_EQ(save_file_record(4)["level"], c.level);
+        if (c.resumed < 0) {
+            EXPECT_NE(screen<MainMenu>(), nullptr);
+            EXPECT_FALSE(Global::get().in_story_mode);
+            EXPECT_FALSE(loader->is_playing());
+        } else {
+            // The failed load and where the story went instead, one line each.
+            EXPECT_EQ(std::count(capture.text().begin(), capture.text().end(), '\n'), 2)
+                << capture.text();
+            ASSERT_TRUE(level_running());
+            EXPECT_EQ(loader->level_loaded_index, c.resumed);
+            tap("pause");
+            EXPECT_EQ(save_file_record(4)["level"], c.resumed);
+            menus->pause_to_main();
+            frames(2);
+        }
+        for (int level : c.missing)
+            register_scene(level_scene_path(level), [] { return stand_in_level(); });
+        for (int level : c.broken)
+            register_scene(level_scene_path(level), [] { return stand_in_level(); });
+    }
 }
 
 TEST_F(MenuLoaderTest, AScreenNotInTheBuildSaysSoOnceAndNothingChanges) {

@@ -57,6 +57,9 @@ inline void load_test_translations() {
     put("pm_previous", "Previous level", "前へ");
     put("pm_skip", "Skip", "スキップ");
     put("pm_main", "Main menu", "メインメニュー");
+    put("notice_level_failed", "Level # could not be loaded.", "ステージ#を読み込めませんでした。");
+    put("notice_story_resumed", "Level # is missing: resuming at level #.",
+        "ステージ#がありません。ステージ#から再開します。");
 }
 
 class MenuWorld : public ::testing::Test {

@@ -5,6 +5,7 @@
 
 #include "engine/core/scene_tree.hpp"
 #include "engine/input/input_map.hpp"
+#include "engine/render/display.hpp"
 #include "engine/render/label.hpp"
 #include "game/input/general_input_controller.hpp"
 #include "game/menus/option_list.hpp"
@@ -342,8 +343,9 @@ TEST_F(OptionListTest, APointerSelectsWhatItHoversAndAClickOrATouchConfirms) {
     input.parse_input_event(sb::InputEvent::mouse_motion({20.0f, 28.0f}, {}));  // beside the text
     EXPECT_EQ(list->get_current_selection(), 1);
     input.parse_input_event(sb::InputEvent::mouse_button(1, true, {240.0f, 45.0f}));
-    EXPECT_EQ(menu->calls, std::vector<std::string>{"accept c 2"});
+    EXPECT_TRUE(menu->calls.empty());  // a click confirms when the button comes up
     input.parse_input_event(sb::InputEvent::mouse_button(1, false, {240.0f, 45.0f}));
+    EXPECT_EQ(menu->calls, std::vector<std::string>{"accept c 2"});
     input.parse_input_event(sb::InputEvent::screen_touch(0, true, {224.0f, 8.0f}));
     EXPECT_EQ(menu->calls.back(), "accept a 0");
     input.parse_input_event(sb::InputEvent::screen_touch(0, false, {224.0f, 8.0f}));
@@ -365,6 +367,80 @@ TEST_F(OptionListTest, APointerSelectsWhatItHoversAndAClickOrATouchConfirms) {
     list->active = false;
     input.parse_input_event(sb::InputEvent::mouse_button(1, true, {224.0f, 8.0f}));
     EXPECT_EQ(menu->calls.size(), 2u);
+}
+
+// A click is the button going down and coming up on the same option; the click that only brings
+// the window to the front (it arrives with the focus, or while the window has none) picks nothing.
+TEST_F(OptionListTest, AClickConfirmsOnlyOnOneOptionAndNeverWhenItGaveTheWindowItsFocus) {
+    auto* tracker = tree.root()->add<GeneralInputController>();
+    make_list(3);
+    ASSERT_EQ(Global::get().general_input_controller.get(), tracker);
+    auto& input = sb::InputMap::of(tree);
+    sb::Display& display = tree.service<sb::Display>();
+    // Option 1 spans x 200..248 at y 20..36, option 2 lies below it.
+    const Vec2 ON{224.0f, 28.0f}, OTHER{224.0f, 48.0f}, BESIDE{20.0f, 28.0f};
+    enum Step {
+        FOCUS_LOST,
+        FOCUS_GAINED,
+        SETTLE,
+        DOWN_ON,
+        DOWN_BESIDE,
+        UP_ON,
+        UP_OTHER,
+        UP_BESIDE
+    };
+    const struct {
+        const char* name;
+        std::vector<Step> steps;
+        bool confirms;
+    } cases[] = {
+        {"pressed and released on the option", {DOWN_ON, UP_ON}, true},
+        {"released on another option", {DOWN_ON, UP_OTHER}, false},
+        {"dragged off the text", {DOWN_ON, UP_BESIDE}, false},
+        {"pressed beside, released on it", {DOWN_BESIDE, UP_ON}, false},
+        {"the click that gives the focus", {FOCUS_LOST, FOCUS_GAINED, DOWN_ON, UP_ON}, false},
+        {"the focusing press comes first", {FOCUS_LOST, DOWN_ON, FOCUS_GAINED, UP_ON}, false},
+        {"a click once the focus has settled",
+         {FOCUS_LOST, FOCUS_GAINED, SETTLE, DOWN_ON, UP_ON},
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        menu->calls.clear();
+        for (Step step : c.steps) {
+            switch (step) {
+                case FOCUS_LOST:
+                    display.focus_changed.emit(false);
+                    break;
+                case FOCUS_GAINED:
+                    display.focus_changed.emit(true);
+                    break;
+                case SETTLE:
+                    frames(20);
+                    break;
+                case DOWN_ON:
+                    input.parse_input_event(sb::InputEvent::mouse_button(1, true, ON));
+                    break;
+                case DOWN_BESIDE:
+                    input.parse_input_event(sb::InputEvent::mouse_button(1, true, BESIDE));
+                    break;
+                case UP_ON:
+                    input.parse_input_event(sb::InputEvent::mouse_button(1, false, ON));
+                    break;
+                case UP_OTHER:
+                    input.parse_input_event(sb::InputEvent::mouse_button(1, false, OTHER));
+                    break;
+                case UP_BESIDE:
+                    input.parse_input_event(sb::InputEvent::mouse_button(1, false, BESIDE));
+                    break;
+            }
+        }
+        EXPECT_EQ(menu->calls,
+                  c.confirms ? std::vector<std::string>{"accept b 1"} : std::vector<std::string>{});
+        display.focus_changed.emit(true);
+        frames(20);
+        ASSERT_TRUE(tracker->takes_clicks());
+    }
 }
 
 TEST(MenuText, UpperCaseCoversTheScriptsOfTheMenus) {

@@ -25,7 +25,7 @@ TEST(SaveLoadPlace, WritableProgramFolderGivesThePortableSaveAndTheSharedCopyFol
     log::Capture cap;
     auto store = f.started();
     EXPECT_EQ(store->selected_save_path(), f.portable().string());
-    EXPECT_FALSE(fs::exists(f.exe / "permissions_check"));
+    EXPECT_TRUE(leftovers(f.exe).empty());
     EXPECT_TRUE(cap.contains("Read/write tests successful. Using portable path. Path: " +
                              f.portable().string()));
     EXPECT_TRUE(fs::exists(f.portable()));
@@ -35,7 +35,8 @@ TEST(SaveLoadPlace, WritableProgramFolderGivesThePortableSaveAndTheSharedCopyFol
     EXPECT_EQ(read_dict(f.portable())["save_file_4"], full_record(12));
     EXPECT_EQ(read_dict(f.shared()), read_dict(f.portable()));
     // No temporary file is left behind.
-    EXPECT_FALSE(fs::exists(f.exe / "save.tmp"));
+    EXPECT_TRUE(leftovers(f.exe).empty());
+    EXPECT_TRUE(leftovers(f.user / "shared_save_files").empty());
 }
 
 TEST(SaveLoadPlace, AChosenDataFolderTakesTheSaveEvenBesideAWritableProgram) {
@@ -59,7 +60,7 @@ TEST(SaveLoadPlace, UnwritableProgramFolderGivesThePersistentSaveRestoredFromThe
     StoreFolders f;
     write_dict(f.shared(), valid_save(5));
     FaultyFileLayer layer;
-    layer.rules.push_back({"open", "program/permissions_check", EACCES});
+    layer.rules.push_back({"open", "program/permissions_check.*", EACCES});
     log::Capture cap;
     auto store = f.started(&layer);
     EXPECT_EQ(store->selected_save_path(), f.persistent().string());
@@ -71,23 +72,36 @@ TEST(SaveLoadPlace, UnwritableProgramFolderGivesThePersistentSaveRestoredFromThe
     EXPECT_FALSE(fs::exists(f.portable()));
 }
 
+// A file, a link or an earlier test's leftover by the test file's name (a crash during the test,
+// an older version of the game) neither moves the save away from the program's folder nor is
+// touched; the test removes its own file and only that.
 TEST(SaveLoadPlace, TheWriteTestNeverTouchesAFileOrLinkThatWasThere) {
     FlagsScope flags;
-    {
+    const struct {
+        const char* name;
+        bool link;
+    } cases[] = {{"permissions_check", false},
+                 {"permissions_check", true},
+                 {"permissions_check.000000000000", false},
+                 {"permissions_check.tmp", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (c.link ? " (link)" : ""));
         StoreFolders f;
-        write_text(f.exe / "permissions_check", "someone else's");
+        const fs::path there = f.exe / c.name;
+        const fs::path target = f.root / "elsewhere";
+        if (c.link)
+            fs::create_symlink(target, there);
+        else
+            write_text(there, "someone else's");
         auto store = f.started();
-        EXPECT_EQ(store->selected_save_path(), f.persistent().string());
-        EXPECT_EQ(read_text(f.exe / "permissions_check"), "someone else's");
-    }
-    {
-        StoreFolders f;
-        fs::path target = f.root / "elsewhere";
-        fs::create_symlink(target, f.exe / "permissions_check");
-        auto store = f.started();
-        EXPECT_EQ(store->selected_save_path(), f.persistent().string());
-        EXPECT_FALSE(fs::exists(target));
-        EXPECT_TRUE(fs::is_symlink(f.exe / "permissions_check"));
+        EXPECT_EQ(store->selected_save_path(), f.portable().string());
+        EXPECT_EQ(leftovers(f.exe), std::vector<std::string>{c.name});
+        if (c.link) {
+            EXPECT_TRUE(fs::is_symlink(there));
+            EXPECT_FALSE(fs::exists(target));
+        } else {
+            EXPECT_EQ(read_text(there), "someone else's");
+        }
     }
 }
 

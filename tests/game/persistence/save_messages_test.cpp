@@ -18,11 +18,18 @@ struct MessageCase {
     bool steam = false;
     std::function<void(Folders&, Layer&)> before;  // sets the scene before the store starts
     std::function<void(SaveLoad&, Layer&)> act;    // then this runs (may be empty)
-    std::function<std::string(Folders&)> expected;
+    std::function<std::string(Folders&, Layer&)> expected;  // the layer knows the files it made
 };
 
 std::string s(const fs::path& p) {
     return p.string();
+}
+
+// The write test's file, with the random part it was given.
+std::string test_file(Layer& l) {
+    for (const std::string& path : l.created)
+        if (path.find("/permissions_check.") != std::string::npos) return path;
+    return "(no write test file was made)";
 }
 
 // A fault that starts once the store has started.
@@ -40,7 +47,7 @@ const MessageCase CASES[] = {
      true,
      [](Folders& f, Layer&) { write_text(f.user / "steam_save_files", "a file in the way"); },
      {},
-     [](Folders& f) {
+     [](Folders& f, Layer&) {
          return "Error creating steam dir. Error: 20. Failed path: " +
                 s(f.user / "steam_save_files");
      }},
@@ -49,7 +56,7 @@ const MessageCase CASES[] = {
      false,
      [](Folders& f, Layer&) { write_text(f.user / "shared_save_files", "a file in the way"); },
      {},
-     [](Folders& f) {
+     [](Folders& f, Layer&) {
          return "Error creating shared dir for mobile. Error: 20. Failed path: " +
                 s(f.user / "shared_save_files");
      }},
@@ -58,7 +65,7 @@ const MessageCase CASES[] = {
      false,
      [](Folders& f, Layer&) { write_text(f.user / "shared_save_files", "a file in the way"); },
      {},
-     [](Folders& f) {
+     [](Folders& f, Layer&) {
          return "Error creating shared dir. Error: 20. Failed path: " +
                 s(f.user / "shared_save_files");
      }},
@@ -66,23 +73,23 @@ const MessageCase CASES[] = {
      false,
      false,
      [](Folders&, Layer& l) {
-         l.rules.push_back({"write", "program/permissions_check", ENOSPC});
+         l.rules.push_back({"write", "program/permissions_check.*", ENOSPC});
      },
      {},
-     [](Folders& f) {
-         return "Write test failed. Using persistent path. Failed path: " +
-                s(f.exe / "permissions_check") + " . Changed to path: " + s(f.persistent());
+     [](Folders& f, Layer& l) {
+         return "Write test failed. Using persistent path. Failed path: " + test_file(l) +
+                " . Changed to path: " + s(f.persistent());
      }},
     {"ReadTest",
      false,
      false,
      [](Folders&, Layer& l) {
-         l.rules.push_back({"lstat", "program/permissions_check", ENOENT});
+         l.rules.push_back({"lstat", "program/permissions_check.*", ENOENT});
      },
      {},
-     [](Folders& f) {
-         return "Read test failed. Using persistent path. Failed path: " +
-                s(f.exe / "permissions_check") + " . Changed to path: " + s(f.persistent());
+     [](Folders& f, Layer& l) {
+         return "Read test failed. Using persistent path. Failed path: " + test_file(l) +
+                " . Changed to path: " + s(f.persistent());
      }},
     {"DeleteTest",
      false,
@@ -91,15 +98,13 @@ const MessageCase CASES[] = {
          l.rules.push_back({"open", s(f.exe), EACCES, true, /*exact=*/true});
      },
      {},
-     [](Folders& f) {
-         return "Delete test failed. Error: 13. Path: " + s(f.exe / "permissions_check");
-     }},
+     [](Folders&, Layer& l) { return "Delete test failed. Error: 13. Path: " + test_file(l); }},
     {"TestsPass",
      false,
      false,
      {},
      {},
-     [](Folders& f) {
+     [](Folders& f, Layer&) {
          return "Read/write tests successful. Using portable path. Path: " + s(f.portable());
      }},
     {"CopyOfSharedFails",
@@ -107,10 +112,10 @@ const MessageCase CASES[] = {
      false,
      [](Folders& f, Layer& l) {
          write_dict(f.shared(), marked());
-         l.rules.push_back({"open", "program/save.tmp", EROFS});
+         l.rules.push_back({"open", "program/save.*.tmp", EROFS});
      },
      {},
-     [](Folders& f) {
+     [](Folders& f, Layer&) {
          return "Error saving the copy of shared save: 30. Shared path: " + s(f.shared()) +
                 " . Destination path: " + s(f.portable());
      }},
@@ -119,80 +124,86 @@ const MessageCase CASES[] = {
      false,
      [](Folders& f, Layer&) { write_dict(f.shared(), marked()); },
      {},
-     [](Folders& f) {
+     [](Folders& f, Layer&) {
          return "Copied save file from shared path to destination path. Shared path: " +
                 s(f.shared()) + " Destination path: " + s(f.portable());
      }},
     {"SaveData", false, false,
-     [](Folders&, Layer& l) { later(l, "open", "program/save.tmp", EACCES); },
+     [](Folders&, Layer& l) { later(l, "open", "program/save.*.tmp", EACCES); },
      [](SaveLoad& store, Layer& l) {
          l.arm_all();
          store.save_data("keyboard_test", true);
      },
-     [](Folders& f) { return "Error saving: 13. Path: " + s(f.portable()); }},
+     [](Folders& f, Layer&) { return "Error saving: 13. Path: " + s(f.portable()); }},
     {"SaveDataSharedCopy", false, false,
-     [](Folders&, Layer& l) { later(l, "write", "shared_save_files/save.tmp", ENOSPC); },
+     [](Folders&, Layer& l) { later(l, "write", "shared_save_files/save.*.tmp", ENOSPC); },
      [](SaveLoad& store, Layer& l) {
          l.arm_all();
          store.save_data("keyboard_test", true);
      },
-     [](Folders& f) { return "Error saving: 28. Path: " + s(f.shared()); }},
+     [](Folders& f, Layer&) { return "Error saving: 28. Path: " + s(f.shared()); }},
     {"SaveSettings", false, false,
-     [](Folders&, Layer& l) { later(l, "fsync", "user/settings.tmp", EIO); },
+     [](Folders&, Layer& l) { later(l, "fsync", "user/settings.*.tmp", EIO); },
      [](SaveLoad& store, Layer& l) {
          l.arm_all();
          store.save_settings("keyboard_test", true);
      },
-     [](Folders& f) { return "Error saving settings: 5. Path: " + s(f.settings()); }},
+     [](Folders& f, Layer&) { return "Error saving settings: 5. Path: " + s(f.settings()); }},
     {"DeleteData", false, false,
      [](Folders&, Layer& l) { later(l, "rename", "program/save", EACCES); },
      [](SaveLoad& store, Layer& l) {
          l.arm_all();
          store.delete_data("achievements");
      },
-     [](Folders& f) { return "Error saving deleted data: 13. Path: " + s(f.portable()); }},
+     [](Folders& f, Layer&) { return "Error saving deleted data: 13. Path: " + s(f.portable()); }},
     {"DeleteSettings", false, false,
-     [](Folders&, Layer& l) { later(l, "open", "user/settings.tmp", ENOSPC); },
+     [](Folders&, Layer& l) { later(l, "open", "user/settings.*.tmp", ENOSPC); },
      [](SaveLoad& store, Layer& l) {
          l.arm_all();
          store.delete_settings("video");
      },
-     [](Folders& f) { return "Error saving deleted settings data: 28. Path: " + s(f.settings()); }},
+     [](Folders& f, Layer&) {
+         return "Error saving deleted settings data: 28. Path: " + s(f.settings());
+     }},
     {"LoadData",
      false,
      false,
      [](Folders& f, Layer&) { write_text(f.portable(), "\xff\xfe garbage"); },
      {},
-     [](Folders& f) { return "Error loading data.. Path: " + s(f.portable()); }},
+     [](Folders& f, Layer&) { return "Error loading data.. Path: " + s(f.portable()); }},
     {"LoadSettings",
      false,
      false,
      [](Folders& f, Layer&) { write_text(f.settings(), "{\"data\": ["); },
      {},
-     [](Folders& f) { return "Error loading settings.. Path: " + s(f.settings()); }},
+     [](Folders& f, Layer&) { return "Error loading settings.. Path: " + s(f.settings()); }},
     {"DefaultData",
      false,
      false,
      [](Folders&, Layer& l) {
-         l.rules.push_back({"open", "program/save.tmp", EACCES});
+         l.rules.push_back({"open", "program/save.*.tmp", EACCES});
      },
      {},
-     [](Folders& f) { return "Error saving default data: 13. Path: " + s(f.portable()); }},
+     [](Folders& f, Layer&) { return "Error saving default data: 13. Path: " + s(f.portable()); }},
     {"DefaultSettings",
      false,
      false,
      [](Folders&, Layer& l) {
-         l.rules.push_back({"open", "user/settings.tmp", EACCES});
+         l.rules.push_back({"open", "user/settings.*.tmp", EACCES});
      },
      {},
-     [](Folders& f) { return "Error saving default settings data: 13. Path: " + s(f.settings()); }},
+     [](Folders& f, Layer&) {
+         return "Error saving default settings data: 13. Path: " + s(f.settings());
+     }},
     {"UnlockLastLevel", false, false,
-     [](Folders&, Layer& l) { later(l, "write", "program/save.tmp", ENOSPC); },
+     [](Folders&, Layer& l) { later(l, "write", "program/save.*.tmp", ENOSPC); },
      [](SaveLoad& store, Layer& l) {
          l.arm_all();
          store.unlock_last_level();
      },
-     [](Folders& f) { return "Error saving last level unlock: 28. Path: " + s(f.portable()); }},
+     [](Folders& f, Layer&) {
+         return "Error saving last level unlock: 28. Path: " + s(f.portable());
+     }},
 };
 
 class SaveMessages : public ::testing::TestWithParam<MessageCase> {};
@@ -206,7 +217,7 @@ TEST_P(SaveMessages, IsPrintedExactlyAsOneLine) {
     log::Capture cap;
     auto store = f.started(&layer);
     if (c.act) c.act(*store, layer);
-    const std::string line = c.expected(f) + "\n";
+    const std::string line = c.expected(f, layer) + "\n";
     EXPECT_EQ(cap.count(line), 1u) << "expected line:\n" << line << "got:\n" << cap.text();
     // Whole lines only: nothing added before the message either.
     EXPECT_TRUE(cap.text().rfind(line, 0) == 0 || cap.contains("\n" + line)) << cap.text();
@@ -219,13 +230,13 @@ TEST(SaveMessages, AFailedWriteLeavesTheChangeInMemoryAndTheOldFileWhole) {
     FlagsScope flags;
     Folders f;
     Layer layer;
-    later(layer, "write", "program/save.tmp", ENOSPC);
+    later(layer, "write", "program/save.*.tmp", ENOSPC);
     auto store = f.started(&layer);
     const std::string before = read_text(f.portable());
     layer.arm_all();
     store->save_data("keyboard_test", true);
     EXPECT_EQ(read_text(f.portable()), before);
-    EXPECT_FALSE(fs::exists(f.exe / "save.tmp"));
+    EXPECT_TRUE(leftovers(f.exe).empty());
     EXPECT_EQ(store->get_loaded_data()["keyboard_test"], true);
     EXPECT_EQ(read_dict(f.shared())["keyboard_test"], true);  // the shared copy still follows
 }

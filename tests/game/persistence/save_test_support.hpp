@@ -3,6 +3,7 @@
 #pragma once
 
 #include <fcntl.h>
+#include <fnmatch.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -73,15 +74,19 @@ inline void write_dict(const fs::path& p, const Value& dict) {
 class FaultyFileLayer : public FileLayer {
   public:
     struct Rule {
-        std::string op;        // "open", "write", "fsync", "rename", "mkdir", "lstat", ...
-        std::string path_end;  // the call's path ends with this ("" matches any path)
-        int error;             // positive errno
+        std::string op;  // "open", "write", "fsync", "rename", "mkdir", "lstat", ...
+        // The call's path ends with this ("" matches any path); a '*' in it stands for any text,
+        // as the random part of a temporary file's name ("program/save.*.tmp").
+        std::string path_end;
+        int error;  // positive errno
         bool armed = true;
         bool exact = false;  // the path equals path_end
     };
     struct Crash {};
 
     std::vector<Rule> rules;
+    // Every path opened to be created, in order.
+    std::vector<std::string> created;
     long crash_at = 0;     // 0: never
     long changes = 0;      // disk changes counted so far
     bool no_sync = false;  // fsync does nothing (fast fuzzing)
@@ -94,6 +99,7 @@ class FaultyFileLayer : public FileLayer {
         if (int e = fault("open", path)) return -e;
         bool changing = (flags & (O_WRONLY | O_RDWR | O_CREAT | O_TRUNC)) != 0;
         if (changing) tick();
+        if (flags & O_CREAT) created.push_back(path);
         int fd = FileLayer::open(path, flags, mode);
         if (fd >= 0) fd_paths_[fd] = path;
         return fd;
@@ -166,9 +172,11 @@ class FaultyFileLayer : public FileLayer {
         for (const auto& r : rules) {
             if (!r.armed || r.op != op) continue;
             bool match = r.exact ? path == r.path_end
-                                 : path.size() >= r.path_end.size() &&
-                                       path.compare(path.size() - r.path_end.size(),
-                                                    r.path_end.size(), r.path_end) == 0;
+                         : r.path_end.find('*') != std::string::npos
+                             ? fnmatch(("*" + r.path_end).c_str(), path.c_str(), 0) == 0
+                             : path.size() >= r.path_end.size() &&
+                                   path.compare(path.size() - r.path_end.size(), r.path_end.size(),
+                                                r.path_end) == 0;
             if (match) return r.error;
         }
         return 0;
@@ -189,6 +197,19 @@ class FaultyFileLayer : public FileLayer {
     std::map<int, std::string> fd_paths_;
     std::set<std::string> dirty_;
 };
+
+// The files in `folder` that a write or the write test left behind: temporary files and test
+// files, whatever their random part.
+inline std::vector<std::string> leftovers(const fs::path& folder) {
+    std::vector<std::string> found;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find(".tmp") != std::string::npos || name.rfind("permissions_check", 0) == 0)
+            found.push_back(name);
+    }
+    return found;
+}
 
 // Two real folders standing for the program's folder and the per-user data folder.
 struct StoreFolders {
