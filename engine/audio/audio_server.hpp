@@ -30,7 +30,7 @@ namespace sb {
 class SceneTree;
 
 class AudioServer {
-public:
+  public:
     enum class Mode { Headless, Device, Silent, Loopback };
     static constexpr int MASTER_BUS = 0;
     static constexpr int MUSIC_BUS = 1;
@@ -100,7 +100,7 @@ public:
     size_t voice_count() const;
     const std::string& device_name() const { return device_name_; }
 
-private:
+  private:
     friend class AudioVoice;
     struct Bus {
         std::string name;
@@ -134,7 +134,12 @@ private:
     // Voices call these.
     void attach(AudioVoice* v);
     void detach(AudioVoice* v);
-    void voice_play(AudioVoice& v, double from, bool keep_pause = false);
+    // `lead` seconds of silence (at the voice's pitch) come before `from`.
+    void voice_play(AudioVoice& v, double from, bool keep_pause = false, double lead = 0.0);
+    void voice_play_in_step(AudioVoice& v, const AudioVoice& leader, double leader_position);
+    void feed_all();
+    void feed(AudioVoice& v);
+    void drop_feeds(AudioVoice& v);
     void voice_stop(AudioVoice& v);
     void voice_seek(AudioVoice& v, double to);
     void voice_sync_pause(AudioVoice& v);
@@ -143,11 +148,11 @@ private:
     bool make_sources(AudioVoice& v, int count);
 
     Mode mode_ = Mode::Headless;
-    void* device_ = nullptr;   // ALCdevice (its declaration differs between OpenAL versions)
-    void* context_ = nullptr;  // ALCcontext
-    void* render_fn_ = nullptr;  // alcRenderSamplesSOFT
-    void* defer_fn_ = nullptr;   // alDeferUpdatesSOFT
-    void* process_fn_ = nullptr; // alProcessUpdatesSOFT
+    void* device_ = nullptr;      // ALCdevice (its declaration differs between OpenAL versions)
+    void* context_ = nullptr;     // ALCcontext
+    void* render_fn_ = nullptr;   // alcRenderSamplesSOFT
+    void* defer_fn_ = nullptr;    // alDeferUpdatesSOFT
+    void* process_fn_ = nullptr;  // alProcessUpdatesSOFT
     int batch_depth_ = 0;
     bool has_spatialize_ = false;
     bool has_direct_channels_ = false;

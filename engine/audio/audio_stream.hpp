@@ -3,7 +3,8 @@
 // layers of one piece, in step, each with its own volume.
 //
 // A sample loaded from a file reads only the header at once (so its length is known) and decodes
-// the audio the first time a device needs it; headless runs never decode anything.
+// the audio the first time a device needs it; headless runs never decode anything. A long file
+// (music) is never decoded whole for playing: each player streams it in small chunks.
 #pragma once
 
 #include <cstdint>
@@ -20,14 +21,14 @@ namespace sb {
 class ResourceCache;
 
 class AudioStream {
-public:
+  public:
     virtual ~AudioStream() = default;
     // Seconds, at pitch 1.
     virtual double length() const = 0;
 };
 
 class AudioSample : public AudioStream, public std::enable_shared_from_this<AudioSample> {
-public:
+  public:
     // Reads the header of a WAV or OGG file; the error names the absolute path and the reason.
     static Result<std::shared_ptr<AudioSample>> open(const std::filesystem::path& path);
     // A sample from interleaved 16-bit frames already in memory (generated sounds, tests).
@@ -45,6 +46,14 @@ public:
     bool is_placeholder() const { return placeholder_; }
     // Unique for the program's run; devices key their uploaded buffers by it.
     uint64_t id() const { return id_; }
+    // Files at least this long play by streaming: a stereo minute is about 10 MB decoded.
+    static constexpr double STREAM_MIN_SECONDS = 4.0;
+    // Played from its file in chunks rather than held decoded.
+    bool streams() const {
+        return !path_.empty() && !placeholder_ && length() >= STREAM_MIN_SECONDS;
+    }
+    // The file it came from; empty for in-memory samples.
+    const std::filesystem::path& path() const { return path_; }
 
     // The interleaved frames, decoded now if need be. A file that fails to decode prints one
     // console line and becomes silent and empty.
@@ -58,7 +67,7 @@ public:
     // The frames are ready (or a background decode has finished).
     bool is_decoded() const;
 
-private:
+  private:
     struct Decoded {
         std::vector<int16_t> pcm;
         std::string error;  // the console line to print, if any
@@ -82,7 +91,7 @@ private:
 // Layers of one piece that start on the same sample and stay in step. The volumes live on this
 // object, so two players that need their own layer mix each hold their own copy (`clone`).
 class AudioStreamSynchronized : public AudioStream {
-public:
+  public:
     explicit AudioStreamSynchronized(std::vector<std::shared_ptr<AudioSample>> layers);
 
     std::shared_ptr<AudioStreamSynchronized> clone() const;
@@ -97,7 +106,7 @@ public:
     // Bumped on every volume change, so players know to refresh their gains.
     uint64_t revision() const { return revision_; }
 
-private:
+  private:
     std::vector<std::shared_ptr<AudioSample>> layers_;
     std::vector<float> volumes_db_;
     uint64_t revision_ = 0;
@@ -109,7 +118,7 @@ private:
 std::shared_ptr<AudioSample> load_audio_sample(ResourceCache& cache, const std::string& relative);
 
 // A layered piece from one file per layer, every layer heard at 0 dB.
-std::shared_ptr<AudioStreamSynchronized> load_audio_layers(ResourceCache& cache,
-                                                           const std::vector<std::string>& relatives);
+std::shared_ptr<AudioStreamSynchronized> load_audio_layers(
+    ResourceCache& cache, const std::vector<std::string>& relatives);
 
 }  // namespace sb

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/audio/audio_server.hpp"
+#include "engine/audio/audio_stream_feed.hpp"
 
 namespace sb {
 
@@ -13,9 +14,12 @@ constexpr float MAX_PITCH = 16.0f;
 constexpr float MAX_VOLUME_DB = 24.0f;
 }  // namespace
 
-AudioVoice::AudioVoice(Node* owner, const Node2D* positional) : owner_(owner), positional_(positional) {}
+AudioVoice::AudioVoice(Node* owner, const Node2D* positional)
+    : owner_(owner), positional_(positional) {}
 
-AudioVoice::~AudioVoice() { detach(); }
+AudioVoice::~AudioVoice() {
+    detach();
+}
 
 void AudioVoice::attach(AudioServer* server) {
     if (server_ == server) return;
@@ -41,6 +45,10 @@ void AudioVoice::play(double from) {
     if (server_) server_->voice_play(*this, from);
 }
 
+void AudioVoice::play_in_step(const AudioVoice& leader, double leader_position) {
+    if (server_) server_->voice_play_in_step(*this, leader, leader_position);
+}
+
 void AudioVoice::stop() {
     if (server_) server_->voice_stop(*this);
 }
@@ -49,7 +57,9 @@ void AudioVoice::seek(double to) {
     if (server_) server_->voice_seek(*this, to);
 }
 
-double AudioVoice::playback_position() const { return server_ ? server_->voice_position(*this) : 0.0; }
+double AudioVoice::playback_position() const {
+    return server_ ? server_->voice_position(*this) : 0.0;
+}
 
 void AudioVoice::set_paused(bool paused) {
     if (paused == user_paused_) return;
