@@ -2,12 +2,12 @@
 
 #include "engine/core/log.hpp"
 #include "engine/core/scene_tree.hpp"
-#include "game/state/command_line.hpp"
-#include "game/state/global.hpp"
 #include "game/flow/main_scene.hpp"
-#include "game/state/steam_manager.hpp"
 #include "game/persistence/save_load.hpp"
 #include "game/player/player_chara.hpp"
+#include "game/state/command_line.hpp"
+#include "game/state/global.hpp"
+#include "game/state/steam_manager.hpp"
 
 namespace sb::game {
 
