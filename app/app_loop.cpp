@@ -70,6 +70,11 @@ int run_headless(const game::CommandLine& options, const SceneBuilder& build_sce
     }
     SceneTree tree;
     set_up_services(tree);
+    // The sound is mixed and thrown away, so a headless run plays (and costs) what a windowed one
+    // does: the music keeps its time, streams and decodes.
+    if (auto silent = audio_server(tree).open_silent(); !silent)
+        log::print("audio: no silent device (" + silent.error() +
+                   "), sounds keep time without mixing");
     Display& display = tree.service<Display>();
     if (options.window_width > 0)
         display.set_window_size({options.window_width, options.window_height});

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/audio/audio_stream_feed.hpp"
 #include "engine/audio/decibels.hpp"
 #include "engine/audio/library_logs.hpp"
 #include "engine/core/log.hpp"
@@ -24,7 +25,9 @@ using RenderFn = void(ALC_APIENTRY*)(ALCdevice*, ALCvoid*, ALCsizei);
 using UpdatesFn = void(AL_APIENTRY*)();
 
 constexpr int SILENT_RATE = 48000;
-constexpr int RENDER_CHUNK = 4096;     // frames mixed per call for the silent device
+// Frames mixed per call; streamed pieces are topped up between calls, as a device's mixer would
+// find them.
+constexpr int RENDER_CHUNK = 1024;
 constexpr uint64_t SWEEP_EVERY = 600;  // frames between drops of unused buffers
 constexpr float MAX_SOURCE_GAIN = 16.0f;
 
@@ -228,7 +231,14 @@ void AudioServer::render(float* out, int frames) {
     bind();
     for (AudioVoice* v : voices_)
         if (v) refresh(*v);
-    reinterpret_cast<RenderFn>(render_fn_)(dev(device_), out, frames);
+    auto render_fn = reinterpret_cast<RenderFn>(render_fn_);
+    while (frames > 0) {
+        int n = std::min(frames, RENDER_CHUNK);
+        feed_all();
+        render_fn(dev(device_), out, n);
+        out += static_cast<size_t>(n) * 2;
+        frames -= n;
+    }
 }
 
 std::vector<float> AudioServer::render(int frames) {
@@ -247,6 +257,7 @@ void AudioServer::render_silent(double delta) {
     auto render = reinterpret_cast<RenderFn>(render_fn_);
     while (frames > 0) {
         int n = std::min(frames, RENDER_CHUNK);
+        feed_all();
         render(dev(device_), scratch_.data(), n);
         frames -= n;
     }
@@ -359,10 +370,19 @@ void AudioServer::update(double delta) {
             }
             continue;
         }
+        feed(*v);
         bool sounding = false;
-        for (ALuint s : v->sources_) {
-            ALint state = source_state(s);
+        std::vector<ALuint> starved;
+        for (size_t k = 0; k < v->sources_.size(); ++k) {
+            ALint state = source_state(v->sources_[k]);
             if (state == AL_PLAYING || state == AL_PAUSED) sounding = true;
+            // A streamed layer that ran dry (a long stall) while its file goes on plays on.
+            const AudioStreamFeed* f = k < v->feeds_.size() ? v->feeds_[k].get() : nullptr;
+            if (state == AL_STOPPED && f && !f->ended()) starved.push_back(v->sources_[k]);
+        }
+        if (!starved.empty() && !v->effectively_paused()) {
+            alSourcePlayv(static_cast<ALsizei>(starved.size()), starved.data());
+            sounding = true;
         }
         if (!sounding) finish(*v);
     }
@@ -422,7 +442,28 @@ bool AudioServer::make_sources(AudioVoice& v, int count) {
     return true;
 }
 
+void AudioServer::drop_feeds(AudioVoice& v) {
+    if (v.feeds_.empty()) return;
+    if (context_) {
+        bind();
+        for (size_t i = 0; i < v.feeds_.size() && i < v.sources_.size(); ++i)
+            if (v.feeds_[i]) v.feeds_[i]->clear(v.sources_[i]);
+    }
+    v.feeds_.clear();
+}
+
+void AudioServer::feed(AudioVoice& v) {
+    for (size_t i = 0; i < v.feeds_.size() && i < v.sources_.size(); ++i)
+        if (v.feeds_[i]) v.feeds_[i]->refill(v.sources_[i], v.looping_);
+}
+
+void AudioServer::feed_all() {
+    for (AudioVoice* v : voices_)
+        if (v && v->playing_ && !v->feeds_.empty()) feed(*v);
+}
+
 void AudioServer::release_sources(AudioVoice& v) {
+    drop_feeds(v);
     if (!v.sources_.empty() && context_) {
         bind();
         alSourceStopv(static_cast<ALsizei>(v.sources_.size()), v.sources_.data());
@@ -456,7 +497,7 @@ unsigned AudioServer::buffer_for(AudioSample& sample) {
 void AudioServer::preload(const std::shared_ptr<AudioStream>& stream) {
     if (!uses_openal()) return;
     for (auto& layer : layers_of(stream)) {
-        if (layer->is_placeholder() || buffers_.count(layer->id())) continue;
+        if (layer->is_placeholder() || layer->streams() || buffers_.count(layer->id())) continue;
         layer->decode_in_background();
         preloading_.push_back(layer);
     }
@@ -489,7 +530,21 @@ void AudioServer::sweep_buffers() {
 }
 
 // Puts every layer on its source at `from` seconds and starts them together, unless paused.
-void AudioServer::voice_play(AudioVoice& v, double from, bool keep_pause) {
+void AudioServer::voice_play_in_step(AudioVoice& v, const AudioVoice& leader,
+                                     double leader_position) {
+    if (&v == &leader || !leader.playing_ || !leader.stream_ || !std::isfinite(leader_position)) {
+        voice_play(v, 0.0);
+        return;
+    }
+    // Seconds of output until the leader gets there (its pitch plays its stream faster).
+    double ahead = (leader_position - voice_position(leader)) / leader.pitch_scale_;
+    if (ahead >= 0.0)
+        voice_play(v, 0.0, false, ahead);
+    else
+        voice_play(v, -ahead * v.pitch_scale_);
+}
+
+void AudioServer::voice_play(AudioVoice& v, double from, bool keep_pause, double lead) {
     if (!v.stream_) return;
     if (!keep_pause) v.user_paused_ = false;
     if (!std::isfinite(from) || from < 0.0) from = 0.0;
@@ -503,7 +558,8 @@ void AudioServer::voice_play(AudioVoice& v, double from, bool keep_pause) {
         }
         from = std::fmod(from, len);
     }
-    v.clock_position_ = from;
+    if (!std::isfinite(lead) || lead < 0.0) lead = 0.0;
+    v.clock_position_ = from - lead * v.pitch_scale_;
     v.clocked_ = true;
     if (!uses_openal()) return;
 
@@ -512,18 +568,36 @@ void AudioServer::voice_play(AudioVoice& v, double from, bool keep_pause) {
     std::vector<ALuint> buffers;
     bool any = false;
     for (auto& layer : layers) {
-        ALuint b = layer->is_placeholder() ? 0 : buffer_for(*layer);
-        any = any || b != 0;
+        ALuint b = layer->is_placeholder() || layer->streams() ? 0 : buffer_for(*layer);
+        any = any || b != 0 || layer->streams();
         buffers.push_back(b);
     }
     // Nothing to hear (every file broken): keep time silently so `finished` still comes.
     if (!any || !make_sources(v, static_cast<int>(layers.size()))) return;
     v.clocked_ = false;
     v.layers_ = layers;
+    v.feeds_.resize(layers.size());
     std::vector<ALuint> starting;
+    bool streaming = false;
     for (size_t i = 0; i < layers.size(); ++i) {
         ALuint s = v.sources_[i];
         alSourceRewind(s);
+        alSourcei(s, AL_BUFFER, 0);
+        if (layers[i]->streams()) {
+            ALint frame = frame_at(*layers[i], from, v.looping_);
+            auto feed = std::make_unique<AudioStreamFeed>(layers[i]);
+            alSourcei(s, AL_LOOPING, AL_FALSE);
+            auto lead_frames = static_cast<int64_t>(
+                std::llround(lead * layers[i]->sample_rate() * v.pitch_scale_));
+            if (frame >= 0 && feed->start(s, frame, lead_frames, v.looping_)) {
+                starting.push_back(s);
+                streaming = true;
+            } else if (!feed->error().empty()) {
+                log::error(feed->error());
+            }
+            v.feeds_[i] = std::move(feed);
+            continue;
+        }
         ALint frame = buffers[i] ? frame_at(*layers[i], from, v.looping_) : -1;
         alSourcei(s, AL_BUFFER, frame >= 0 ? static_cast<ALint>(buffers[i]) : 0);
         alSourcei(s, AL_LOOPING, v.looping_ ? AL_TRUE : AL_FALSE);
@@ -531,6 +605,13 @@ void AudioServer::voice_play(AudioVoice& v, double from, bool keep_pause) {
             alSourcei(s, AL_SAMPLE_OFFSET, frame);
             starting.push_back(s);
         }
+    }
+    // Every streamed file failed: keep time silently, as for broken files held whole.
+    if (!streaming &&
+        std::none_of(buffers.begin(), buffers.end(), [](ALuint b) { return b != 0; })) {
+        release_sources(v);
+        v.clocked_ = true;
+        return;
     }
     v.pending_from_ = from;
     apply_pitch_and_loop(v);
@@ -546,6 +627,7 @@ void AudioServer::voice_play(AudioVoice& v, double from, bool keep_pause) {
 }
 
 void AudioServer::voice_stop(AudioVoice& v) {
+    drop_feeds(v);
     if (!v.sources_.empty() && context_) {
         bind();
         alSourceStopv(static_cast<ALsizei>(v.sources_.size()), v.sources_.data());
@@ -573,11 +655,14 @@ void AudioServer::voice_sync_pause(AudioVoice& v) {
     }
     // Resume only the layers that were running (or waiting to start): a stopped layer has ended.
     std::vector<ALuint> resume;
-    for (ALuint s : v.sources_) {
+    for (size_t i = 0; i < v.sources_.size(); ++i) {
+        ALuint s = v.sources_[i];
         ALint state = source_state(s);
         ALint buffer = 0;
         alGetSourcei(s, AL_BUFFER, &buffer);
-        if (buffer && (state == AL_PAUSED || state == AL_INITIAL)) resume.push_back(s);
+        bool streamed = i < v.feeds_.size() && v.feeds_[i];
+        if ((buffer || streamed) && (state == AL_PAUSED || state == AL_INITIAL))
+            resume.push_back(s);
     }
     if (!resume.empty()) alSourcePlayv(static_cast<ALsizei>(resume.size()), resume.data());
 }
@@ -586,7 +671,7 @@ double AudioServer::voice_position(const AudioVoice& v) const {
     if (!v.playing_ || !v.stream_) return 0.0;
     double len = v.stream_->length();
     if (v.finish_pending_) return len;
-    if (v.clocked_ || v.sources_.empty()) return v.clock_position_;
+    if (v.clocked_ || v.sources_.empty()) return std::max(v.clock_position_, 0.0);
     bind();
     // Read the longest layer: the others may have ended already.
     size_t longest = 0;
@@ -595,6 +680,12 @@ double AudioServer::voice_position(const AudioVoice& v) const {
     if (longest >= v.layers_.size()) return v.clock_position_;
     ALuint s = v.sources_[longest];
     ALint state = source_state(s);
+    if (longest < v.feeds_.size() && v.feeds_[longest]) {
+        const AudioStreamFeed& f = *v.feeds_[longest];
+        if (state == AL_STOPPED && f.ended()) return len;
+        return static_cast<double>(std::max<int64_t>(f.position(s), 0)) /
+               v.layers_[longest]->sample_rate();
+    }
     if (state == AL_INITIAL) return v.pending_from_;
     if (state == AL_STOPPED) return len;
     ALint frame = 0;
@@ -658,9 +749,12 @@ void AudioServer::apply_pitch_and_loop(AudioVoice& v) {
     if (v.sources_.empty() || !context_) return;
     bind();
     begin_batch();
-    for (ALuint s : v.sources_) {
+    for (size_t i = 0; i < v.sources_.size(); ++i) {
+        ALuint s = v.sources_[i];
+        bool streamed = i < v.feeds_.size() && v.feeds_[i];
         alSourcef(s, AL_PITCH, v.pitch_scale_);
-        alSourcei(s, AL_LOOPING, v.looping_ ? AL_TRUE : AL_FALSE);
+        // A streamed source loops by reading its file again, not by replaying its queue.
+        alSourcei(s, AL_LOOPING, v.looping_ && !streamed ? AL_TRUE : AL_FALSE);
     }
     end_batch();
 }

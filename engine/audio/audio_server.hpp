@@ -134,7 +134,12 @@ class AudioServer {
     // Voices call these.
     void attach(AudioVoice* v);
     void detach(AudioVoice* v);
-    void voice_play(AudioVoice& v, double from, bool keep_pause = false);
+    // `lead` seconds of silence (at the voice's pitch) come before `from`.
+    void voice_play(AudioVoice& v, double from, bool keep_pause = false, double lead = 0.0);
+    void voice_play_in_step(AudioVoice& v, const AudioVoice& leader, double leader_position);
+    void feed_all();
+    void feed(AudioVoice& v);
+    void drop_feeds(AudioVoice& v);
     void voice_stop(AudioVoice& v);
     void voice_seek(AudioVoice& v, double to);
     void voice_sync_pause(AudioVoice& v);

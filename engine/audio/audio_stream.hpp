@@ -3,7 +3,8 @@
 // layers of one piece, in step, each with its own volume.
 //
 // A sample loaded from a file reads only the header at once (so its length is known) and decodes
-// the audio the first time a device needs it; headless runs never decode anything.
+// the audio the first time a device needs it; headless runs never decode anything. A long file
+// (music) is never decoded whole for playing: each player streams it in small chunks.
 #pragma once
 
 #include <cstdint>
@@ -45,6 +46,14 @@ class AudioSample : public AudioStream, public std::enable_shared_from_this<Audi
     bool is_placeholder() const { return placeholder_; }
     // Unique for the program's run; devices key their uploaded buffers by it.
     uint64_t id() const { return id_; }
+    // Files at least this long play by streaming: a stereo minute is about 10 MB decoded.
+    static constexpr double STREAM_MIN_SECONDS = 4.0;
+    // Played from its file in chunks rather than held decoded.
+    bool streams() const {
+        return !path_.empty() && !placeholder_ && length() >= STREAM_MIN_SECONDS;
+    }
+    // The file it came from; empty for in-memory samples.
+    const std::filesystem::path& path() const { return path_; }
 
     // The interleaved frames, decoded now if need be. A file that fails to decode prints one
     // console line and becomes silent and empty.

@@ -35,6 +35,11 @@ class BasicAudioPlayer : public Base {
 
     // Starts from `from` seconds, or restarts; clears a pause.
     void play(double from = 0.0) { voice_.play(from); }
+    // Starts from the beginning on the sample where `leader` reaches `leader_position` seconds
+    // (see AudioVoice::play_in_step).
+    void play_in_step(const AudioVoice& leader, double leader_position) {
+        voice_.play_in_step(leader, leader_position);
+    }
     void stop() { voice_.stop(); }
     void seek(double to) { voice_.seek(to); }
     bool is_playing() const { return voice_.is_playing(); }

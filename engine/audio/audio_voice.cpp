@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/audio/audio_server.hpp"
+#include "engine/audio/audio_stream_feed.hpp"
 
 namespace sb {
 
@@ -42,6 +43,10 @@ void AudioVoice::set_stream(std::shared_ptr<AudioStream> stream) {
 
 void AudioVoice::play(double from) {
     if (server_) server_->voice_play(*this, from);
+}
+
+void AudioVoice::play_in_step(const AudioVoice& leader, double leader_position) {
+    if (server_) server_->voice_play_in_step(*this, leader, leader_position);
 }
 
 void AudioVoice::stop() {

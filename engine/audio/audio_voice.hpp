@@ -13,6 +13,7 @@
 namespace sb {
 
 class AudioServer;
+class AudioStreamFeed;
 class Node;
 class Node2D;
 
@@ -35,6 +36,11 @@ class AudioVoice {
 
     // Starts from `from` seconds (restarts when already playing) and lifts a pause.
     void play(double from = 0.0);
+    // Starts from the beginning so that the first sample sounds exactly when `leader` reaches
+    // `leader_position` seconds: later, after silence, if the leader is not there yet; at once and
+    // further in if it is past it. Joins pieces without a gap or a flam whatever the frame time.
+    // A stopped leader means now. Exact for streamed files; a sound held whole starts at once.
+    void play_in_step(const AudioVoice& leader, double leader_position);
     void stop();
     // Moves within the playing stream; ignored while stopped.
     void seek(double to);
@@ -86,9 +92,11 @@ class AudioVoice {
     bool tree_paused_ = false;
     bool finish_pending_ = false;  // reached its end where no source can tell (see the server)
     bool clocked_ = true;          // keeps its own clock instead of reading a source
-    double clock_position_ = 0.0;
-    double pending_from_ = 0.0;  // where sources that have not started yet will start
+    double clock_position_ = 0.0;  // negative while a start in step waits for its moment
+    double pending_from_ = 0.0;    // where sources that have not started yet will start
     std::vector<unsigned> sources_;
+    std::vector<std::unique_ptr<AudioStreamFeed>>
+        feeds_;                                         // per source; null for a sound held whole
     std::vector<std::shared_ptr<AudioSample>> layers_;  // the samples now on the sources
     uint64_t layer_revision_ = ~uint64_t{0};
     float positional_gain_ = 1.0f;

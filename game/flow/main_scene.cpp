@@ -15,6 +15,7 @@
 #include "game/level/level_scenes.hpp"
 #include "game/menus/menu_scenes.hpp"
 #include "game/presentation/crt_shader.hpp"
+#include "game/presentation/music_controller.hpp"
 #include "game/presentation/sub_viewport_container.hpp"
 #include "game/presentation/translation_loader.hpp"
 #include "game/presentation/ui_sounds.hpp"
@@ -112,6 +113,9 @@ MainScene::MainScene(SaveLoadConfig save_config, std::unique_ptr<SteamClient> st
     translations->secondary_theme = {sb::GlyphAtlas::DEFAULT_FONT, 8, -2, true};
     translation_loader = add_child_typed(std::move(translations));
     ui_sounds = add_child_typed(build_ui_sounds());
+    auto music = build_music_controller();
+    music->save_load = save_load;
+    music_controller = add_child_typed(std::move(music));
     auto* menus = add<MenuLoader>();
     menu_loader = menus;
     level_previews = add<LevelPreviews>();

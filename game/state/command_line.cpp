@@ -90,7 +90,7 @@ std::string version_text() {
 
 std::string command_line_help() {
     return "usage: staffbound [options]\n"
-           "  --headless         no window, no sound\n"
+           "  --headless         no window; sound is mixed silently\n"
            "  --frames N         quit after N frames (exit code 0 when all went well)\n"
            "  --screenshot FILE  write the shown picture as PNG before quitting\n"
            "  --level N          start at level index N (" +

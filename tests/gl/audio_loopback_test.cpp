@@ -306,6 +306,29 @@ TEST_F(AudioLoopback, BrokenSoundsAreSilentButStillFinish) {
     EXPECT_TRUE(layered->is_playing());
 }
 
+// A long file streams in chunks; looping reads it again from its start, sample for sample.
+TEST_F(AudioLoopback, AStreamedLoopWrapsOnTheExactSampleAndIsNeverDecodedWhole) {
+    Tone t{300.0, 4.5, RATE, 2, 0.25, {}};
+    auto sample = tone_file("long.wav", t);
+    ASSERT_TRUE(sample->streams());
+    auto* p = player(sample);
+    p->set_looping(true);
+    p->play(4.0);
+    auto mix = render_seconds(1.5);
+    tree.iteration(FRAME);
+    auto frames = test::tone_frames(t);  // the file holds these, rounded to 16 bits
+    const size_t start = 4 * RATE;
+    float worst = 0.0f;
+    for (size_t i = 0; i < mix.size(); ++i) {
+        size_t at = (start * 2 + i) % frames.size();
+        worst = std::max(worst, std::abs(mix[i] - frames[at]));
+    }
+    EXPECT_LT(worst, 1e-4f);
+    EXPECT_TRUE(p->is_playing());
+    EXPECT_NEAR(p->playback_position(), 1.0, 0.03);
+    EXPECT_FALSE(sample->is_decoded());
+}
+
 TEST_F(AudioLoopback, PreloadedSoundsAreDecodedAwayFromTheFrameAndHandedToTheDevice) {
     auto music = tone_file("music.ogg", Tone{330.0, 2.0, 44100, 2, 0.25, {}});
     std::ofstream(dir / "broken.wav") << "RIFF";

@@ -32,7 +32,7 @@ TEST_F(MainSceneTest, ControllersAreWiredAndLaterOnesAreOptional) {
     EXPECT_EQ(loader->level_container.get(), main->level_container.get());
     EXPECT_EQ(tree.get_first_node_in_group("level_loader"), loader);
 
-    // No music, menus, CRT, scaler or touch controls yet: a whole win-reset-previous round works.
+    // No level scenes beyond the two stand-ins: a whole win-reset-previous round works.
     CommandLine options;
     options.level = 3;
     ASSERT_TRUE(start_from_command_line(*main, options));
