@@ -7,6 +7,7 @@
 #include "game/level/level_builder.hpp"
 #include "game/level/level_map.hpp"
 #include "game/level/level_timer.hpp"
+#include "game/level/mechanism_objects_2.hpp"
 #include "game/player/player_scene.hpp"
 #include "game/state/global.hpp"
 #include "game/state/scenes.hpp"
@@ -47,7 +48,8 @@ Result<std::shared_ptr<const LevelMap>> load_level_map(const std::string& map_pa
     return r ? R::ok(r.value()->map) : R::fail(r.error());
 }
 
-std::unique_ptr<sb::Node> build_level_from_map(const std::string& scene_path, const std::string& map_path) {
+std::unique_ptr<sb::Node> build_level_from_map(const std::string& scene_path,
+                                               const std::string& map_path) {
     auto map = load_level_map(map_path);
     if (!map) {
         sb::log::error("level " + scene_path + " cannot be loaded: " + map.error());
@@ -62,6 +64,7 @@ void register_level_scenes() {
     register_builtin_scene("scenes/player", [] { return build_player_scene(); });
     register_builtin_scene("scenes/level_timer", [] { return build_level_timer_scene(); });
     set_level_scene_builder(build_level_from_map);
+    register_mechanism_objects_2();
 }
 
 }  // namespace sb::game
