@@ -1,6 +1,7 @@
 #include "game/mechanisms/trampoline.hpp"
 
 #include "engine/audio/audio_stream_player.hpp"
+#include "engine/core/scene_tree.hpp"
 #include "engine/core/tween.hpp"
 #include "engine/physics/collision_shape_2d.hpp"
 #include "game/mechanisms/platform_parts.hpp"
@@ -79,7 +80,11 @@ void Trampoline::on_body_entered(Node* entering) {
     chara_ = c;
     move_top(TOP_DOWN, DURATION_DOWN);
     set_ticks(true);
+    // The launch waits one step more, so that the top is still when the character leaves it:
+    // a character leaving a moving floor takes the floor's last motion along, and the top's
+    // sinking would take about 14 px off the leap.
     Handle<PlayerChara> launched(c);
+    tween_->tween_interval(SceneTree::PHYSICS_DELTA);
     tween_->finished.connect(
         this,
         [this, launched] {
