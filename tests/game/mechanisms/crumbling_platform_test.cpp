@@ -14,7 +14,9 @@ struct Stage {
     std::string animation;
     int frame;
 };
-Stage stage_of(const CrumblingPlatform& p) { return {p.sprite->animation(), p.sprite->frame()}; }
+Stage stage_of(const CrumblingPlatform& p) {
+    return {p.sprite->animation(), p.sprite->frame()};
+}
 
 TEST(CrumblingPlatform, LandingSetsItOffCracksTwiceAndItFallsOnTime) {
     struct Case {
@@ -44,7 +46,8 @@ TEST(CrumblingPlatform, LandingSetsItOffCracksTwiceAndItFallsOnTime) {
             }
             if (set_off < 0 && p->crumbling) set_off = f;
             Stage s = stage_of(*p);
-            if (seen.empty() || seen.back().animation != s.animation || seen.back().frame != s.frame)
+            if (seen.empty() || seen.back().animation != s.animation ||
+                seen.back().frame != s.frame)
                 seen.push_back(s);
         }
         ASSERT_GE(landed, 0);

@@ -31,7 +31,8 @@ TEST(Glass, CracksTwiceAndBreaksAtTheThirdHitFromAboveOrBelow) {
         room.frames(40);
         std::vector<int> stages;
         auto note = [&] {
-            if (stages.empty() || stages.back() != g->sprite_index) stages.push_back(g->sprite_index);
+            if (stages.empty() || stages.back() != g->sprite_index)
+                stages.push_back(g->sprite_index);
         };
         note();
         for (int jump = 0; jump < 3 && g->active; ++jump) {
