@@ -4,6 +4,8 @@
 #include "engine/core/scene_tree.hpp"
 #include "game/state/command_line.hpp"
 #include "game/state/global.hpp"
+#include "game/state/level_loader_rules.hpp"
+#include "game/state/scenes.hpp"
 #include "game/flow/main_scene.hpp"
 #include "game/state/steam_manager.hpp"
 #include "game/persistence/save_load.hpp"
@@ -142,6 +144,12 @@ int run_replay(const CommandLine& options, SaveLoadConfig config) {
     if (start.level < 0) {
         log::error("replay: " + options.replay + " names no level; give one with --level N");
         return 2;
+    }
+    if (replay->map) {
+        // The replay's map stands in for its level's own.
+        const std::string scene = level_scene_path(start.level);
+        const std::string map = *replay->map;
+        register_scene(scene, [scene, map] { return instantiate_level_map(scene, map); });
     }
     Global::get();
     SceneTree tree;
