@@ -314,3 +314,33 @@ TEST(MovingPlatformV, TrackDressing) {
 
 }  // namespace
 }  // namespace sb::game::testing
+
+namespace sb::game::testing {
+namespace {
+
+// A plank that slides into a wall: its rider is held at the wall, never inside it, and rides back
+// out with it.
+TEST(MovingPlatform, ARiderCarriedIntoAWallStaysOutOfIt) {
+    PlatformRoom room;
+    auto made = build_moving_platform_scene();
+    made->length = 5;
+    constexpr float WALL = 31.0f * 16.0f;
+    MovingPlatform* m = room.place(std::move(made), {WALL - 70.0f, 100.0f});
+    room.rider_at({WALL - 60.0f, PLANK_TOP - 8.0f});
+    room.frames(20);
+    room.start_level();
+    float rightmost = -1e9f;
+    for (int i = 0; i < 160; ++i) {
+        room.frames();
+        rightmost = std::max(rightmost, room.rider->global_position().x + 6.0f);
+    }
+    EXPECT_LE(rightmost, WALL + 0.01f);
+    EXPECT_NEAR(rightmost, WALL, 0.1f) << "held at the wall";
+    room.frames(60);
+    EXPECT_LT(room.rider->global_position().x + 6.0f, WALL - 20.0f) << "carried back out";
+    EXPECT_EQ(room.rider->get_floor_collider(), m->platform.get());
+    EXPECT_FALSE(room.rider->is_dead());
+}
+
+}  // namespace
+}  // namespace sb::game::testing
