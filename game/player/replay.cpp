@@ -84,9 +84,11 @@ Result<Replay> Replay::parse(const std::string& text) {
         if (line.rfind("map ", 0) == 0 && replay.steps.empty() && !replay.map) {
             std::string map = trimmed(line.substr(4));
             // Inside the data folder only: no absolute path, no way up out of it.
-            const bool inside = !map.empty() && map[0] != '/' && map.find("..") == std::string::npos &&
+            const bool inside = !map.empty() && map[0] != '/' &&
+                                map.find("..") == std::string::npos &&
                                 map.find('\\') == std::string::npos;
-            if (!inside) return fail("the map must be a path inside the data folder, not \"" + map + "\"");
+            if (!inside)
+                return fail("the map must be a path inside the data folder, not \"" + map + "\"");
             replay.map = map;
             continue;
         }

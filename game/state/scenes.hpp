@@ -18,8 +18,8 @@ namespace sb::game {
 
 using SceneBuilder = std::function<std::unique_ptr<sb::Node>()>;
 // Builds a level from its scene path and its map file (nullptr, with one console line, on failure).
-using LevelSceneBuilder =
-    std::function<std::unique_ptr<sb::Node>(const std::string& scene_path, const std::string& map_path)>;
+using LevelSceneBuilder = std::function<std::unique_ptr<sb::Node>(const std::string& scene_path,
+                                                                  const std::string& map_path)>;
 
 // Registers (or replaces) the builder of `path`.
 void register_scene(const std::string& path, SceneBuilder builder);
@@ -29,7 +29,8 @@ void register_builtin_scene(const std::string& path, SceneBuilder builder);
 void set_level_scene_builder(LevelSceneBuilder builder);
 // The level `scene_path` built from another map file, relative to the data folder (a replay's
 // `map` line); nullptr with one console line when it cannot be.
-std::unique_ptr<sb::Node> instantiate_level_map(const std::string& scene_path, const std::string& map_path);
+std::unique_ptr<sb::Node> instantiate_level_map(const std::string& scene_path,
+                                                const std::string& map_path);
 // Removes the builder of `path`.
 void unregister_scene(const std::string& path);
 // Back to the built-in scenes only (those registered for good, and the level maps); for tests.
