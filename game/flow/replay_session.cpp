@@ -7,6 +7,8 @@
 #include "game/player/player_chara.hpp"
 #include "game/state/command_line.hpp"
 #include "game/state/global.hpp"
+#include "game/state/level_loader_rules.hpp"
+#include "game/state/scenes.hpp"
 #include "game/state/steam_manager.hpp"
 
 namespace sb::game {
@@ -142,6 +144,12 @@ int run_replay(const CommandLine& options, SaveLoadConfig config) {
     if (start.level < 0) {
         log::error("replay: " + options.replay + " names no level; give one with --level N");
         return 2;
+    }
+    if (replay->map) {
+        // The replay's map stands in for its level's own.
+        const std::string scene = level_scene_path(start.level);
+        const std::string map = *replay->map;
+        register_scene(scene, [scene, map] { return instantiate_level_map(scene, map); });
     }
     Global::get();
     SceneTree tree;

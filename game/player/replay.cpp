@@ -81,6 +81,17 @@ Result<Replay> Replay::parse(const std::string& text) {
             replay.level = level;
             continue;
         }
+        if (line.rfind("map ", 0) == 0 && replay.steps.empty() && !replay.map) {
+            std::string map = trimmed(line.substr(4));
+            // Inside the data folder only: no absolute path, no way up out of it.
+            const bool inside = !map.empty() && map[0] != '/' &&
+                                map.find("..") == std::string::npos &&
+                                map.find('\\') == std::string::npos;
+            if (!inside)
+                return fail("the map must be a path inside the data folder, not \"" + map + "\"");
+            replay.map = map;
+            continue;
+        }
         if (replay.steps.size() >= MAX_STEPS)
             return fail("too many steps (more than an hour of play)");
         Result<ReplayStep> step = parse_step(line);
@@ -125,6 +136,7 @@ std::string step_line(const ReplayStep& step, uint8_t previous_held) {
 std::string Replay::to_text() const {
     std::string text = std::string(HEADER) + "\n";
     if (level) text += "level " + std::to_string(*level) + "\n";
+    if (map) text += "map " + *map + "\n";
     uint8_t previous = 0;
     for (const ReplayStep& s : steps) {
         text += step_line(s, previous) + "\n";

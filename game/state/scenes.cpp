@@ -44,6 +44,15 @@ void set_level_scene_builder(LevelSceneBuilder builder) {
     level_scene_builder() = std::move(builder);
 }
 
+std::unique_ptr<sb::Node> instantiate_level_map(const std::string& scene_path,
+                                                const std::string& map_path) {
+    if (!level_scene_builder()) {
+        sb::log::error("scene " + scene_path + ": no level builder is registered");
+        return nullptr;
+    }
+    return level_scene_builder()(scene_path, map_path);
+}
+
 void unregister_scene(const std::string& path) {
     scene_builder_registry().erase(path);
 }

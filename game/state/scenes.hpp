@@ -27,6 +27,10 @@ void register_scene(const std::string& path, SceneBuilder builder);
 void register_builtin_scene(const std::string& path, SceneBuilder builder);
 // The builder of level maps (kept through resets).
 void set_level_scene_builder(LevelSceneBuilder builder);
+// The level `scene_path` built from another map file, relative to the data folder (a replay's
+// `map` line); nullptr with one console line when it cannot be.
+std::unique_ptr<sb::Node> instantiate_level_map(const std::string& scene_path,
+                                                const std::string& map_path);
 // Removes the builder of `path`.
 void unregister_scene(const std::string& path);
 // Back to the built-in scenes only (those registered for good, and the level maps); for tests.
