@@ -33,6 +33,7 @@ int main(int argc, char** argv) {
     if (options.test_card) return app::run(options, app::build_test_scene);
     // A headless replay is the proof that a level can be won: no window, only the result line.
     if (!options.replay.empty() && options.headless) return run_replay(options);
+    prepare_replay_run(options);
     bool started = true;
     std::shared_ptr<ReplayOutcome> replay;
     int code = app::run(options, [&](SceneTree& tree) {

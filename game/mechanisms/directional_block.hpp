@@ -17,6 +17,7 @@
 #include "engine/physics/ray_cast_2d.hpp"
 #include "engine/render/animated_sprite2d.hpp"
 #include "game/player/mechanism_calls.hpp"
+#include "game/player/player_chara.hpp"
 
 namespace sb {
 class AudioStreamPlayer2D;

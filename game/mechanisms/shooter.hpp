@@ -17,6 +17,7 @@
 #include "engine/core/signal.hpp"
 #include "engine/core/timer.hpp"
 #include "engine/render/animated_sprite2d.hpp"
+#include "game/player/player_chara.hpp"
 
 namespace sb {
 class AudioStreamPlayer2D;

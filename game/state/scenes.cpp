@@ -85,4 +85,12 @@ std::unique_ptr<sb::Node> instantiate_scene(const std::string& path) {
     return level_scene_builder()(path, map_path);
 }
 
+std::unique_ptr<sb::Node> instantiate_level_map(const std::string& scene_path, const std::string& map_path) {
+    if (!level_scene_builder()) {
+        sb::log::error("scene " + scene_path + ": no level builder is registered");
+        return nullptr;
+    }
+    return level_scene_builder()(scene_path, map_path);
+}
+
 }  // namespace sb::game
