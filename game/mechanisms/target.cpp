@@ -8,13 +8,15 @@ namespace sb::game {
 
 namespace {
 constexpr float TURNED_OVER_DEGREES = 170.0f;
+// A turn read from a map in degrees comes back a hair short of what the designer typed.
+constexpr float TURN_TOLERANCE = 1e-3f;  // degrees
 }
 
 bool turned_over(float radians) {
     float degrees = std::fmod(sb::rad_to_deg(radians), 360.0f);
     if (degrees > 180.0f) degrees -= 360.0f;
     if (degrees < -180.0f) degrees += 360.0f;
-    return std::fabs(degrees) >= TURNED_OVER_DEGREES;
+    return std::fabs(degrees) >= TURNED_OVER_DEGREES - TURN_TOLERANCE;
 }
 
 float turn_in_level(const Node2D& node) {
