@@ -58,6 +58,7 @@ class MechanismLevelWorld : public ::testing::Test {
 
     // Loads the fixture `name` in place of level MECHANISM_3_LEVEL and runs `settle` frames.
     void play(const std::string& name, Deal3 deal = Deal3::Plain, int settle = 2) {
+        if (level()) loader->unload_level();  // entered anew, as from the menu
         const std::string scene = level_scene_path(MECHANISM_3_LEVEL);
         register_scene(scene, [scene, name] { return instantiate_level_map(scene, MECHANISM_3_MAPS + name + ".tmx"); });
         const bool mirror = deal == Deal3::Mirror || deal == Deal3::Both;
