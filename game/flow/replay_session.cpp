@@ -2,14 +2,14 @@
 
 #include "engine/core/log.hpp"
 #include "engine/core/scene_tree.hpp"
+#include "game/flow/main_scene.hpp"
+#include "game/persistence/save_load.hpp"
+#include "game/player/player_chara.hpp"
 #include "game/state/command_line.hpp"
 #include "game/state/global.hpp"
 #include "game/state/level_loader_rules.hpp"
 #include "game/state/scenes.hpp"
-#include "game/flow/main_scene.hpp"
 #include "game/state/steam_manager.hpp"
-#include "game/persistence/save_load.hpp"
-#include "game/player/player_chara.hpp"
 
 namespace sb::game {
 
@@ -137,13 +137,15 @@ void prepare_replay(const Replay& replay, int level) {
     if (replay.seed) Global::get().seed_random(*replay.seed);
     if (replay.map && level >= 0) {
         const std::string scene = level_scene_path(level);
-        register_scene(scene, [scene, map = *replay.map] { return instantiate_level_map(scene, map); });
+        register_scene(scene,
+                       [scene, map = *replay.map] { return instantiate_level_map(scene, map); });
     }
 }
 
 void prepare_replay_run(const CommandLine& options) {
     if (options.replay.empty()) return;
-    if (Result<Replay> r = Replay::load(options.replay)) prepare_replay(*r, replay_start_level(options, *r));
+    if (Result<Replay> r = Replay::load(options.replay))
+        prepare_replay(*r, replay_start_level(options, *r));
 }
 
 int run_replay(const CommandLine& options, SaveLoadConfig config) {

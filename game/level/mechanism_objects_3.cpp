@@ -19,17 +19,19 @@ namespace {
 
 constexpr int MAX_SWAPPER_SEGMENTS = 32;
 
-std::string object_label(int id) { return "object " + std::to_string(id); }
+std::string object_label(int id) {
+    return "object " + std::to_string(id);
+}
 
 // The object `o` names in `property`, when it is of class `type`; the problem otherwise.
-std::string referenced(const MapObject& o, const LevelMap& map, const char* property, const char* type,
-                       const MapObject** out) {
+std::string referenced(const MapObject& o, const LevelMap& map, const char* property,
+                       const char* type, const MapObject** out) {
     const int id = o.properties.get_object(property);
     const MapObject* other = id ? map.find_object(id) : nullptr;
     if (!other) return std::string("property '") + property + "' must name a " + type + " object";
     if (other->type != type)
-        return std::string("property '") + property + "' names " + object_label(id) + ", a '" + other->type +
-               "', not a " + type;
+        return std::string("property '") + property + "' names " + object_label(id) + ", a '" +
+               other->type + "', not a " + type;
     if (out) *out = other;
     return {};
 }
@@ -60,9 +62,10 @@ ObjectType shooter_type() {
                 {"forest", PropertyType::Bool, false}};
     t.check = [](const MapObject& o) -> std::string {
         Shooter defaults;
-        std::string bad = Shooter::problem(o.properties.get_real("interval", defaults.interval),
-                                           static_cast<float>(o.properties.get_real("speed", defaults.speed)),
-                                           o.properties.get_real("prepopulation_offset", 0.0));
+        std::string bad =
+            Shooter::problem(o.properties.get_real("interval", defaults.interval),
+                             static_cast<float>(o.properties.get_real("speed", defaults.speed)),
+                             o.properties.get_real("prepopulation_offset", 0.0));
         if (!bad.empty()) return bad;
         const int64_t count = o.properties.get_int("limit_audio_count", 0);
         if (count < 0 || count > Shooter::MAX_LIMIT) return "its limit_audio_count must be 0 or 1";
@@ -113,11 +116,15 @@ ObjectType target_type() {
 ObjectType quantum_manager_type() {
     ObjectType t;
     t.check_in_map = [](const MapObject& o, const LevelMap& map) -> std::string {
-        if (names_this(map, "quantum_cube", "manager", o.id) || names_this(map, "quantum_cube_double", "manager", o.id))
+        if (names_this(map, "quantum_cube", "manager", o.id) ||
+            names_this(map, "quantum_cube_double", "manager", o.id))
             return {};
-        return "no quantum_cube or quantum_cube_double names this manager in its property 'manager'";
+        return "no quantum_cube or quantum_cube_double names this manager in its property "
+               "'manager'";
     };
-    t.build = [](const MapObject&) -> std::unique_ptr<sb::Node> { return std::make_unique<QuantumManager>(); };
+    t.build = [](const MapObject&) -> std::unique_ptr<sb::Node> {
+        return std::make_unique<QuantumManager>();
+    };
     return t;
 }
 
@@ -131,7 +138,8 @@ ObjectType quantum_cube_type() {
         const bool manager = o.properties.get_object("manager") != 0;
         const bool twin = o.properties.get_object("double") != 0;
         if (manager == twin)
-            return "a quantum_cube names either its quantum_manager ('manager') or its quantum_cube_double "
+            return "a quantum_cube names either its quantum_manager ('manager') or its "
+                   "quantum_cube_double "
                    "('double'), one of the two";
         return manager ? referenced(o, map, "manager", "quantum_manager", nullptr)
                        : referenced(o, map, "double", "quantum_cube_double", nullptr);
@@ -144,7 +152,8 @@ ObjectType quantum_cube_type() {
     };
     t.link = [](sb::Node* node, const MapObject& o, const ObjectLookup& find) {
         auto* cube = static_cast<QuantumCube*>(node);
-        if (auto* manager = linked<QuantumManager>(find, o, "manager")) manager->add_quantum_cube(*cube);
+        if (auto* manager = linked<QuantumManager>(find, o, "manager"))
+            manager->add_quantum_cube(*cube);
         if (auto* twin = linked<QuantumCubeDouble>(find, o, "double")) twin->add_member(*cube);
     };
     return t;
@@ -169,12 +178,14 @@ ObjectType quantum_cube_double_type() {
         return d;
     };
     t.link = [](sb::Node* node, const MapObject& o, const ObjectLookup& find) {
-        if (auto* manager = linked<QuantumManager>(find, o, "manager")) manager->add_quantum_cube(*node);
+        if (auto* manager = linked<QuantumManager>(find, o, "manager"))
+            manager->add_quantum_cube(*node);
     };
     return t;
 }
 
-// --- directional blocks and swappers ---------------------------------------------------------------
+// --- directional blocks and swappers
+// ---------------------------------------------------------------
 
 ObjectType directional_block_type() {
     ObjectType t;
@@ -191,7 +202,8 @@ ObjectType directional_block_type() {
     };
     t.build = [](const MapObject& o) -> std::unique_ptr<sb::Node> {
         auto b = build_directional_block_scene();
-        b->direction = *DirectionalBlock::direction_from_name(o.properties.get_text("direction", "Right"));
+        b->direction =
+            *DirectionalBlock::direction_from_name(o.properties.get_text("direction", "Right"));
         b->speed = static_cast<float>(o.properties.get_real("speed", b->speed));
         b->forest = o.properties.get_bool("forest");
         return b;
@@ -227,10 +239,12 @@ void register_mechanism_objects_3() {
     register_builtin_scene("scenes/projectile/projectile", [] { return build_projectile_scene(); });
     register_builtin_scene("scenes/shooter/shooter", [] { return build_shooter_scene(); });
     register_builtin_scene("scenes/target/target", [] { return build_target_scene(); });
-    register_builtin_scene("scenes/quantum_cube/quantum_cube", [] { return build_quantum_cube_scene(); });
+    register_builtin_scene("scenes/quantum_cube/quantum_cube",
+                           [] { return build_quantum_cube_scene(); });
     register_builtin_scene("scenes/directional_block/directional_block",
                            [] { return build_directional_block_scene(); });
-    register_builtin_scene("scenes/swapper/swapper_container", [] { return build_swapper_container_scene(1); });
+    register_builtin_scene("scenes/swapper/swapper_container",
+                           [] { return build_swapper_container_scene(1); });
 }
 
 }  // namespace sb::game

@@ -4,7 +4,8 @@
 
 namespace sb::game {
 
-// Registers the object types and the scenes of these mechanisms (once is enough; again is harmless).
+// Registers the object types and the scenes of these mechanisms (once is enough; again is
+// harmless).
 void register_mechanism_objects_3();
 
 }  // namespace sb::game

@@ -84,7 +84,8 @@ std::unique_ptr<DirectionalBlock> build_directional_block_scene() {
     return b;
 }
 
-std::optional<DirectionalBlock::Direction> DirectionalBlock::direction_from_name(const std::string& name) {
+std::optional<DirectionalBlock::Direction> DirectionalBlock::direction_from_name(
+    const std::string& name) {
     if (name == "Up") return Direction::Up;
     if (name == "Down") return Direction::Down;
     if (name == "Left") return Direction::Left;
@@ -94,20 +95,28 @@ std::optional<DirectionalBlock::Direction> DirectionalBlock::direction_from_name
 
 const char* DirectionalBlock::direction_name(Direction d) {
     switch (d) {
-        case Direction::Up: return "Up";
-        case Direction::Down: return "Down";
-        case Direction::Left: return "Left";
-        case Direction::Right: return "Right";
+        case Direction::Up:
+            return "Up";
+        case Direction::Down:
+            return "Down";
+        case Direction::Left:
+            return "Left";
+        case Direction::Right:
+            return "Right";
     }
     return "Right";
 }
 
 Vec2 DirectionalBlock::direction_vector() const {
     switch (direction) {
-        case Direction::Up: return {0.0f, -1.0f};
-        case Direction::Down: return {0.0f, 1.0f};
-        case Direction::Left: return {-1.0f, 0.0f};
-        case Direction::Right: return {1.0f, 0.0f};
+        case Direction::Up:
+            return {0.0f, -1.0f};
+        case Direction::Down:
+            return {0.0f, 1.0f};
+        case Direction::Left:
+            return {-1.0f, 0.0f};
+        case Direction::Right:
+            return {1.0f, 0.0f};
     }
     return {1.0f, 0.0f};
 }
@@ -119,8 +128,8 @@ bool DirectionalBlock::is_mirrored() const {
 
 void DirectionalBlock::ready() {
     add_to_group(GROUP);
-    static const char* const FRAME_NAMES[] = {"block", "block_forest", "arrow_right", "arrow_up",
-                                              "arrow_left", "arrow_down"};
+    static const char* const FRAME_NAMES[] = {"block",    "block_forest", "arrow_right",
+                                              "arrow_up", "arrow_left",   "arrow_down"};
     auto frames = [this] {
         return mechanism_frames(*this, "assets/sprites/directional_block.json",
                                 {FRAME_NAMES[0], FRAME_NAMES[1], FRAME_NAMES[2], FRAME_NAMES[3],
@@ -133,7 +142,8 @@ void DirectionalBlock::ready() {
     if (AnimatedSprite2D* a = arrow.get()) {
         if (!a->sprite_frames) a->sprite_frames = frames();
         std::string name = direction_name(direction);
-        std::transform(name.begin(), name.end(), name.begin(), [](char c) { return static_cast<char>(std::tolower(c)); });
+        std::transform(name.begin(), name.end(), name.begin(),
+                       [](char c) { return static_cast<char>(std::tolower(c)); });
         a->play("arrow_" + name);
     }
     if (AudioStreamPlayer2D* a = audio.get()) {
@@ -142,12 +152,21 @@ void DirectionalBlock::ready() {
     }
     if (RayCast2D* r = raycast.get()) r->target_position = direction_vector() * RAY_REACH;
     switch (direction) {
-        case Direction::Up: kill_area_collider_ = kill_collider_up; break;
-        case Direction::Down: kill_area_collider_ = kill_collider_down; break;
-        case Direction::Left: kill_area_collider_ = kill_collider_left; break;
-        case Direction::Right: kill_area_collider_ = kill_collider_right; break;
+        case Direction::Up:
+            kill_area_collider_ = kill_collider_up;
+            break;
+        case Direction::Down:
+            kill_area_collider_ = kill_collider_down;
+            break;
+        case Direction::Left:
+            kill_area_collider_ = kill_collider_left;
+            break;
+        case Direction::Right:
+            kill_area_collider_ = kill_collider_right;
+            break;
     }
-    if (CollisionShape2D* d = block_collider_down.get()) d->set_disabled(direction != Direction::Down);
+    if (CollisionShape2D* d = block_collider_down.get())
+        d->set_disabled(direction != Direction::Down);
     if (Area2D* area = riding_area.get()) {
         area->body_entered.connect(this, [this](Node* b) { on_body_entered(b); });
         area->body_exited.connect(this, [this](Node* b) { on_body_exited(b); });
@@ -184,7 +203,9 @@ Vec2 DirectionalBlock::compute_target() {
     return to_global.xform(end);
 }
 
-bool DirectionalBlock::is_moving() const { return animation_ && animation_->is_valid(); }
+bool DirectionalBlock::is_moving() const {
+    return animation_ && animation_->is_valid();
+}
 
 void DirectionalBlock::on_body_entered(Node* entering) {
     auto* chara = entering ? dynamic_cast<PlayerChara*>(entering->parent()) : nullptr;
@@ -206,7 +227,8 @@ void DirectionalBlock::on_body_exited(Node* leaving) {
     queue_activate_ = false;
     body_ = chara;
     chara->set_force_apply_gravity(false);
-    if (direction == Direction::Down && body_position().distance_to(compute_target()) < DOWN_COLLIDER_DISTANCE)
+    if (direction == Direction::Down &&
+        body_position().distance_to(compute_target()) < DOWN_COLLIDER_DISTANCE)
         if (CollisionShape2D* d = block_collider_down.get())
             call_deferred([h = Handle<CollisionShape2D>(d)] {
                 if (h) h->set_disabled(false);
@@ -260,7 +282,8 @@ void DirectionalBlock::activate() {
                                          if (hb) hb->set_global_position(v);
                                      },
                                      target, seconds);
-    animation_->finished.connect(this, [this] { deactivate(); }, CONNECT_ONE_SHOT);
+    animation_->finished.connect(
+        this, [this] { deactivate(); }, CONNECT_ONE_SHOT);
 }
 
 void DirectionalBlock::deactivate() {
@@ -282,7 +305,8 @@ void DirectionalBlock::move_back(bool move_left) {
     if (!b) return;
     animation_ = create_tween();
     use_fixed_step_clock(*animation_);
-    animation_->tween_field<float>(&b->position.x, b->position.x + (move_left ? -1.0f : 1.0f), MOVE_BACK_TIME);
+    animation_->tween_field<float>(&b->position.x, b->position.x + (move_left ? -1.0f : 1.0f),
+                                   MOVE_BACK_TIME);
 }
 
 }  // namespace sb::game

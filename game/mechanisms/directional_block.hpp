@@ -33,15 +33,15 @@ class DirectionalBlock : public sb::Node2D, public DirectionalBlockCalls {
     enum class Direction { Up, Down, Left, Right };
 
     static constexpr const char* GROUP = "directional_block";
-    static constexpr float SPEED_UNIT = 40.0f;        // px/s per unit of `speed`
-    static constexpr float RAY_REACH = 600.0f;        // px
-    static constexpr float STOP_SHORT = 8.0f;         // px from the wall to the origin at the end
-    static constexpr float UNSAFE_DISTANCE = 14.0f;   // px from the end where the leading side kills
+    static constexpr float SPEED_UNIT = 40.0f;       // px/s per unit of `speed`
+    static constexpr float RAY_REACH = 600.0f;       // px
+    static constexpr float STOP_SHORT = 8.0f;        // px from the wall to the origin at the end
+    static constexpr float UNSAFE_DISTANCE = 14.0f;  // px from the end where the leading side kills
     static constexpr float DOWN_COLLIDER_DISTANCE = 13.0f;  // px
-    static constexpr float CENTRED_UP = 13.0f;        // px: a rider half on the ground counts as on
-    static constexpr float CENTRED_OTHER = 3.0f;      // px  an upward block / any other within this
-    static constexpr double MOVE_BACK_TIME = 0.1;     // s for the 1 px step back
-    static constexpr sb::Vec2 SIZE{16.0f, 16.0f};     // px
+    static constexpr float CENTRED_UP = 13.0f;     // px: a rider half on the ground counts as on
+    static constexpr float CENTRED_OTHER = 3.0f;   // px  an upward block / any other within this
+    static constexpr double MOVE_BACK_TIME = 0.1;  // s for the 1 px step back
+    static constexpr sb::Vec2 SIZE{16.0f, 16.0f};  // px
 
     DirectionalBlock();
 

@@ -28,12 +28,15 @@ std::shared_ptr<SpriteFrames> mechanism_frames(const Node& node, const std::stri
 template <class Base>
 void give_mechanism_sound(BasicAudioPlayer<Base>* player, const std::string& path) {
     ResourceCache& res = Global::get().resources();
-    if (player && !player->stream() && res.exists(path)) player->set_stream(load_audio_sample(res, path));
+    if (player && !player->stream() && res.exists(path))
+        player->set_stream(load_audio_sample(res, path));
 }
 
 template void give_mechanism_sound<Node>(BasicAudioPlayer<Node>*, const std::string&);
 template void give_mechanism_sound<Node2D>(BasicAudioPlayer<Node2D>*, const std::string&);
 
-void use_fixed_step_clock(Tween& tween) { tween.set_process_mode(Tween::Clock::Physics); }
+void use_fixed_step_clock(Tween& tween) {
+    tween.set_process_mode(Tween::Clock::Physics);
+}
 
 }  // namespace sb::game

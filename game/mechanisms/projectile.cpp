@@ -43,7 +43,8 @@ std::unique_ptr<Projectile> build_projectile_scene() {
 void Projectile::ready() {
     if (AnimatedSprite2D* a = animation.get()) {
         if (!a->sprite_frames)
-            a->sprite_frames = mechanism_frames(*this, "assets/sprites/projectile.json", {"default", "impact"});
+            a->sprite_frames =
+                mechanism_frames(*this, "assets/sprites/projectile.json", {"default", "impact"});
         // Turned any way but the plain one, the bolt is drawn mirrored so its glow stays on top.
         if (std::fabs(turn_in_level(*this)) > 1e-4f) a->flip_v = true;
     }
@@ -61,11 +62,15 @@ void Projectile::set_projectile(Vec2 origin_position, Vec2 target_position, floa
     flight_ = create_tween();
     use_fixed_step_clock(*flight_);
     flight_->tween_property<Vec2>([this] { return global_position(); },
-                                  [this](Vec2 v) { set_global_position(v); }, target_position, seconds);
-    flight_->finished.connect(this, [this] { impact(); }, CONNECT_ONE_SHOT);
+                                  [this](Vec2 v) { set_global_position(v); }, target_position,
+                                  seconds);
+    flight_->finished.connect(
+        this, [this] { impact(); }, CONNECT_ONE_SHOT);
 }
 
-bool Projectile::is_flying() const { return flight_ && flight_->is_valid(); }
+bool Projectile::is_flying() const {
+    return flight_ && flight_->is_valid();
+}
 
 void Projectile::impact() {
     if (hit_) return;
@@ -76,7 +81,8 @@ void Projectile::impact() {
         const SpriteFrames* frames = a->sprite_frames.get();
         if (frames && frames->has_animation("impact") && !mute) {
             a->play("impact");
-            a->animation_finished.connect(this, [a] { a->visible = false; }, CONNECT_ONE_SHOT);
+            a->animation_finished.connect(
+                this, [a] { a->visible = false; }, CONNECT_ONE_SHOT);
         } else {
             a->visible = false;
         }
@@ -87,7 +93,8 @@ void Projectile::impact() {
         sound->set_pitch_scale(pitch(projectile_pitch_random()));
         sound->play();
         if (sound->is_playing()) {
-            sound->finished.connect(this, [this] { queue_free(); }, CONNECT_ONE_SHOT);
+            sound->finished.connect(
+                this, [this] { queue_free(); }, CONNECT_ONE_SHOT);
             return;
         }
     }

@@ -40,7 +40,8 @@ void QuantumCube::ready() {
     AnimatedSprite2D* parts[] = {sprite.get(), sprite_cube.get(), ghost.get()};
     for (AnimatedSprite2D* s : parts)
         if (s && !s->sprite_frames)
-            s->sprite_frames = mechanism_frames(*this, "assets/sprites/quantum_cube.json", {"block", "cube"});
+            s->sprite_frames =
+                mechanism_frames(*this, "assets/sprites/quantum_cube.json", {"block", "cube"});
     if (AnimatedSprite2D* s = sprite.get()) s->play("block");
     if (AnimatedSprite2D* s = sprite_cube.get()) s->play("cube");
     start_active_ ? enable() : disable();

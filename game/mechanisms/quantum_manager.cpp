@@ -1,6 +1,5 @@
 #include "game/mechanisms/quantum_manager.hpp"
 
-
 #include "game/mechanisms/quantum_cube.hpp"
 #include "game/state/global.hpp"
 
@@ -18,7 +17,9 @@ size_t quantum_index_below(size_t bound, std::mt19937_64& random) {
 
 QuantumManager::QuantumManager() : Node("quantum_manager") {}
 
-void QuantumManager::enter_tree() { add_to_group(GROUP); }
+void QuantumManager::enter_tree() {
+    add_to_group(GROUP);
+}
 
 void QuantumManager::add_quantum_cube(Node& piece) {
     if (dynamic_cast<QuantumPiece*>(&piece)) quantum_cubes.emplace_back(&piece);
@@ -43,7 +44,8 @@ std::vector<bool> QuantumManager::current_states() const {
     return states;
 }
 
-std::vector<bool> QuantumManager::draw(size_t count, size_t holes, const std::vector<bool>& previous,
+std::vector<bool> QuantumManager::draw(size_t count, size_t holes,
+                                       const std::vector<bool>& previous,
                                        const std::vector<bool>& fallback, std::mt19937_64& random) {
     // A hand-over of another size (another map under the same level) says nothing of this one.
     const std::vector<bool>& before = previous.size() == count ? previous : fallback;
@@ -75,7 +77,8 @@ std::vector<bool> QuantumManager::initialize(const std::vector<bool>& previous) 
         initial.push_back(p->start_active());
         if (!p->start_active()) ++holes;
     }
-    std::vector<bool> layout = draw(all.size(), holes, previous, initial, Global::get().random_source);
+    std::vector<bool> layout =
+        draw(all.size(), holes, previous, initial, Global::get().random_source);
     for (size_t i = 0; i < all.size(); ++i) layout[i] ? all[i]->enable() : all[i]->disable();
     return layout;
 }

@@ -29,9 +29,11 @@ std::unique_ptr<Shooter> build_shooter_scene() {
 }
 
 std::string Shooter::problem(double interval_s, float speed_px, double offset_s) {
-    if (!(interval_s > 0.0) || !std::isfinite(interval_s)) return "its interval must be more than 0 s";
+    if (!(interval_s > 0.0) || !std::isfinite(interval_s))
+        return "its interval must be more than 0 s";
     if (!(speed_px > 0.0f) || !std::isfinite(speed_px)) return "its speed must be more than 0 px/s";
-    if (!(offset_s >= 0.0) || !std::isfinite(offset_s)) return "its prepopulation_offset must not be negative";
+    if (!(offset_s >= 0.0) || !std::isfinite(offset_s))
+        return "its prepopulation_offset must not be negative";
     return {};
 }
 
@@ -39,7 +41,8 @@ std::string Shooter::lane_problem() const {
     const Target* t = target.get();
     if (!t) return "it has no target";
     const Vec2 facing = global_transform().basis_xform({1.0f, 0.0f});
-    if (facing.dot(t->global_position() - muzzle_position()) <= 0.0f) return "its target is behind its muzzle";
+    if (facing.dot(t->global_position() - muzzle_position()) <= 0.0f)
+        return "its target is behind its muzzle";
     return {};
 }
 
@@ -61,7 +64,8 @@ std::vector<Vec2> Shooter::lane_points() const {
     const double shift = static_cast<double>(speed) * prepopulation_offset;
     // Each point from its index, not by stepping: the count stays exact whatever the spacing.
     for (long k = 0;; ++k) {
-        const double ahead = length + shift - spacing * static_cast<double>(k + 1);  // from the target
+        const double ahead =
+            length + shift - spacing * static_cast<double>(k + 1);  // from the target
         if (ahead <= LANE_END_TOLERANCE) break;
         points.push_back(to + u * static_cast<float>(ahead));
     }
@@ -85,9 +89,11 @@ void Shooter::ready() {
     }
     usable_ = true;
     if (Timer* t = timer.get())
-        t->timeout.connect(this, [this] { call_deferred([h = Handle<Shooter>(this)] {
-                               if (Shooter* s = h.get()) s->shoot();
-                           }); });
+        t->timeout.connect(this, [this] {
+            call_deferred([h = Handle<Shooter>(this)] {
+                if (Shooter* s = h.get()) s->shoot();
+            });
+        });
     prepopulate();
     connect_to_charas();
 }
@@ -111,7 +117,8 @@ void Shooter::connect_to_charas() {
     for (const auto& h : charas)
         if (!h || h->is_queued_for_deletion()) return;
     for (const auto& h : charas) {
-        Connection id = h->first_input.connect(this, [this] { start(); }, CONNECT_ONE_SHOT);
+        Connection id = h->first_input.connect(
+            this, [this] { start(); }, CONNECT_ONE_SHOT);
         first_input_links_.emplace_back(h, id);
     }
     set_physics_process(false);

@@ -41,14 +41,14 @@ class Shooter : public sb::Node2D {
     Shooter();
 
     // --- fields the level sets
-    double interval = 1.0;               // s between shots
-    float speed = 200.0f;                // px/s
-    double prepopulation_offset = 0.0;   // s: delay of the first shot, shift of the lane
+    double interval = 1.0;              // s between shots
+    float speed = 200.0f;               // px/s
+    double prepopulation_offset = 0.0;  // s: delay of the first shot, shift of the lane
     sb::Handle<Target> target;
     bool mute_projectiles = false;
     bool mute_audio = false;
     bool limit_audio = false;
-    int limit_audio_count = 0;           // 0: the next shot sounds
+    int limit_audio_count = 0;  // 0: the next shot sounds
     bool forest = false;
 
     // --- parts of the scene

@@ -22,7 +22,8 @@ Swapper::Swapper() : Node2D("swapper") {}
 
 void Swapper::ready() {
     if (AnimatedSprite2D* s = sprite.get()) {
-        if (!s->sprite_frames) s->sprite_frames = mechanism_frames(*this, "assets/sprites/swapper.json", {"default"});
+        if (!s->sprite_frames)
+            s->sprite_frames = mechanism_frames(*this, "assets/sprites/swapper.json", {"default"});
         s->play("default");
     }
     if (Area2D* a = area.get()) a->body_entered.connect(this, [this](Node*) { activate(); });
@@ -82,7 +83,8 @@ Swapper* SwapperContainer::add_segment() {
 std::vector<Handle<Swapper>> SwapperContainer::segments() const {
     std::vector<Handle<Swapper>> out;
     for (const auto& child : children())
-        if (auto* s = dynamic_cast<Swapper*>(child.get()); s && !s->is_queued_for_deletion()) out.emplace_back(s);
+        if (auto* s = dynamic_cast<Swapper*>(child.get()); s && !s->is_queued_for_deletion())
+            out.emplace_back(s);
     return out;
 }
 

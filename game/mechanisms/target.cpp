@@ -10,7 +10,7 @@ namespace {
 constexpr float TURNED_OVER_DEGREES = 170.0f;
 // A turn read from a map in degrees comes back a hair short of what the designer typed.
 constexpr float TURN_TOLERANCE = 1e-3f;  // degrees
-}
+}  // namespace
 
 bool turned_over(float radians) {
     float degrees = std::fmod(sb::rad_to_deg(radians), 360.0f);

@@ -18,8 +18,8 @@ namespace sb::game {
 
 using SceneBuilder = std::function<std::unique_ptr<sb::Node>()>;
 // Builds a level from its scene path and its map file (nullptr, with one console line, on failure).
-using LevelSceneBuilder =
-    std::function<std::unique_ptr<sb::Node>(const std::string& scene_path, const std::string& map_path)>;
+using LevelSceneBuilder = std::function<std::unique_ptr<sb::Node>(const std::string& scene_path,
+                                                                  const std::string& map_path)>;
 
 // Registers (or replaces) the builder of `path`.
 void register_scene(const std::string& path, SceneBuilder builder);
@@ -42,7 +42,8 @@ std::unique_ptr<sb::Node> instantiate_scene(const std::string& path);
 
 // A level built from the map file `map_path` (relative to the data folder) in place of the map of
 // `scene_path`: fixture levels of replays and tests. nullptr, with one console line, on failure.
-std::unique_ptr<sb::Node> instantiate_level_map(const std::string& scene_path, const std::string& map_path);
+std::unique_ptr<sb::Node> instantiate_level_map(const std::string& scene_path,
+                                                const std::string& map_path);
 
 // Instantiates and checks the type of the root; nullptr with one console line when it differs.
 template <class T>

@@ -37,7 +37,8 @@ TEST_F(DirectionalBlock, RiddenToTheWallItStopsWithItsOrigin8PxShortOfTheHit) {
         EXPECT_FLOAT_EQ(std::fabs(block_x() - wall), BlockNode::STOP_SHORT);
         block()->raycast->force_raycast_update();
         ASSERT_TRUE(block()->raycast->is_colliding());
-        EXPECT_FLOAT_EQ(block()->raycast->get_collision_point().distance_to(block()->animatable_body->global_position()),
+        EXPECT_FLOAT_EQ(block()->raycast->get_collision_point().distance_to(
+                            block()->animatable_body->global_position()),
                         BlockNode::STOP_SHORT);
         EXPECT_FALSE(chara(0)->is_dead());
     }
@@ -82,7 +83,8 @@ TEST_F(DirectionalBlock, ACharacterCaughtAgainstTheWallInTheLast14PxDies) {
     stand_left_heir(0.0f);
     frames(2);
     // Until the last 14 px the leading side is harmless.
-    while (block()->is_moving() && 256.0f - BlockNode::STOP_SHORT - block_x() >= BlockNode::UNSAFE_DISTANCE + 2.0f) {
+    while (block()->is_moving() &&
+           256.0f - BlockNode::STOP_SHORT - block_x() >= BlockNode::UNSAFE_DISTANCE + 2.0f) {
         EXPECT_FALSE(block()->is_kill_area_enabled());
         frames(1);
     }
@@ -91,7 +93,8 @@ TEST_F(DirectionalBlock, ACharacterCaughtAgainstTheWallInTheLast14PxDies) {
     EXPECT_TRUE(block()->is_kill_area_enabled());
     // The right heir squeezed between the block's leading side and the wall.
     PlayerChara* right = chara(1);
-    right->set_global_position({block_x() + 8.0f + 5.0f, block()->animatable_body->global_position().y - 1.0f});
+    right->set_global_position(
+        {block_x() + 8.0f + 5.0f, block()->animatable_body->global_position().y - 1.0f});
     right->sync_transform();
     // Side by side the two would meet first; their win areas stay off so the crush is seen.
     for (int i = 0; i < 3; ++i) {

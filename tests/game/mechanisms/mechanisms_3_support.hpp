@@ -17,12 +17,12 @@
 #include "game/flow/main_scene.hpp"
 #include "game/flow/replay_session.hpp"
 #include "game/persistence/save_load.hpp"
-#include "game/state/steam_manager.hpp"
 #include "game/player/player_chara.hpp"
 #include "game/player/replay.hpp"
 #include "game/state/global.hpp"
 #include "game/state/level_loader_rules.hpp"
 #include "game/state/scenes.hpp"
+#include "game/state/steam_manager.hpp"
 #include "tests/game/flow/level_loader_test_support.hpp"
 
 namespace sb::game::testing {
@@ -60,10 +60,13 @@ class MechanismLevelWorld : public ::testing::Test {
     void play(const std::string& name, Deal3 deal = Deal3::Plain, int settle = 2) {
         if (level()) loader->unload_level();  // entered anew, as from the menu
         const std::string scene = level_scene_path(MECHANISM_3_LEVEL);
-        register_scene(scene, [scene, name] { return instantiate_level_map(scene, MECHANISM_3_MAPS + name + ".tmx"); });
+        register_scene(scene, [scene, name] {
+            return instantiate_level_map(scene, MECHANISM_3_MAPS + name + ".tmx");
+        });
         const bool mirror = deal == Deal3::Mirror || deal == Deal3::Both;
         const bool swap = deal == Deal3::Swap || deal == Deal3::Both;
-        loader->load_single_level_options(MECHANISM_3_LEVEL, WHEN_WINNING_REPEAT, mirror ? MODIFIER_ON : MODIFIER_OFF,
+        loader->load_single_level_options(MECHANISM_3_LEVEL, WHEN_WINNING_REPEAT,
+                                          mirror ? MODIFIER_ON : MODIFIER_OFF,
                                           swap ? MODIFIER_ON : MODIFIER_OFF);
         loader->load_level();
         frames(settle);
@@ -73,7 +76,9 @@ class MechanismLevelWorld : public ::testing::Test {
     }
     void press(const std::string& action) { sb::InputMap::of(tree).action_press(action); }
     void release(const std::string& action) { sb::InputMap::of(tree).action_release(action); }
-    PlayerChara* chara(int i) const { return Global::get().player_charas[static_cast<size_t>(i)].get(); }
+    PlayerChara* chara(int i) const {
+        return Global::get().player_charas[static_cast<size_t>(i)].get();
+    }
     sb::Node* level() const { return loader->current_level_instance.get(); }
     // The first node of class T in the live level.
     template <class T>
@@ -90,7 +95,8 @@ class MechanismLevelWorld : public ::testing::Test {
             sb::Node* n = stack.back();
             stack.pop_back();
             if (auto* t = dynamic_cast<T*>(n); t && !n->is_queued_for_deletion()) out.push_back(t);
-            for (auto it = n->children().rbegin(); it != n->children().rend(); ++it) stack.push_back(it->get());
+            for (auto it = n->children().rbegin(); it != n->children().rend(); ++it)
+                stack.push_back(it->get());
         }
         return out;
     }
@@ -114,34 +120,45 @@ inline uint8_t deal3_bits(uint8_t v, Deal3 d) {
     };
     const int ul = bit(0), rl = bit(1), ll = bit(2), ur = bit(3), rr = bit(4), lr = bit(5);
     switch (d) {
-        case Deal3::Plain: return v;
-        case Deal3::Mirror: return pack(ur, lr, rr, ul, ll, rl);
-        case Deal3::Swap: return pack(ur, rr, lr, ul, rl, ll);
-        case Deal3::Both: return pack(ul, ll, rl, ur, lr, rr);
+        case Deal3::Plain:
+            return v;
+        case Deal3::Mirror:
+            return pack(ur, lr, rr, ul, ll, rl);
+        case Deal3::Swap:
+            return pack(ur, rr, lr, ul, rl, ll);
+        case Deal3::Both:
+            return pack(ul, ll, rl, ur, lr, rr);
     }
     return v;
 }
 
 inline const char* deal3_name(Deal3 d) {
     switch (d) {
-        case Deal3::Plain: return "plain";
-        case Deal3::Mirror: return "mirror";
-        case Deal3::Swap: return "swap";
-        case Deal3::Both: return "both";
+        case Deal3::Plain:
+            return "plain";
+        case Deal3::Mirror:
+            return "mirror";
+        case Deal3::Swap:
+            return "swap";
+        case Deal3::Both:
+            return "both";
     }
     return "?";
 }
 
 // Plays the committed replay of fixture `name` dealt `d` in a main scene of its own, as a headless
 // replay run of the game would: the frame of the meeting, 0 if the heirs never met.
-inline uint64_t play_mechanism_3_replay(const std::string& name, Deal3 d, int max_frames = 60 * 30) {
-    const auto path = std::filesystem::path(STAFFBOUND_SOURCE_DIR) / (MECHANISM_3_MAPS + name + ".replay");
+inline uint64_t play_mechanism_3_replay(const std::string& name, Deal3 d,
+                                        int max_frames = 60 * 30) {
+    const auto path =
+        std::filesystem::path(STAFFBOUND_SOURCE_DIR) / (MECHANISM_3_MAPS + name + ".replay");
     Result<Replay> replay = Replay::load(path);
     if (!replay) {
         ADD_FAILURE() << replay.error();
         return 0;
     }
-    EXPECT_EQ(replay->map, MECHANISM_3_MAPS + name + ".tmx") << "the replay must name its fixture map";
+    EXPECT_EQ(replay->map, MECHANISM_3_MAPS + name + ".tmx")
+        << "the replay must name its fixture map";
     EXPECT_EQ(replay->level, MECHANISM_3_LEVEL);
     for (ReplayStep& s : replay->steps) {
         s.held = deal3_bits(s.held, d);

@@ -20,7 +20,9 @@ TEST_F(QuantumCube, ShowsTheChosenFormOrAGhostWhenMissing) {
         bool cube;
         bool present;
     };
-    const Case cases[] = {{"block", false, true}, {"crystal cube", true, true}, {"missing block", false, false},
+    const Case cases[] = {{"block", false, true},
+                          {"crystal cube", true, true},
+                          {"missing block", false, false},
                           {"missing cube", true, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -71,9 +73,9 @@ std::vector<bool> flags(const char* text) {
 TEST_F(QuantumManager, TheDrawEndsOnEveryLayout) {
     struct Case {
         const char* name;
-        const char* initial;   // '#' present, '.' missing
+        const char* initial;  // '#' present, '.' missing
         const char* previous;
-        bool kept;             // the initial layout comes back
+        bool kept;  // the initial layout comes back
     };
     // clang-format off
     const Case cases[] = {
@@ -94,7 +96,8 @@ TEST_F(QuantumManager, TheDrawEndsOnEveryLayout) {
         size_t holes = 0;
         for (bool f : initial) holes += f ? 0 : 1;
         for (int round = 0; round < 50; ++round) {
-            std::vector<bool> got = ManagerNode::draw(initial.size(), holes, previous, initial, random);
+            std::vector<bool> got =
+                ManagerNode::draw(initial.size(), holes, previous, initial, random);
             ASSERT_EQ(got.size(), initial.size());
             if (c.kept) {
                 EXPECT_EQ(got, initial);
@@ -102,7 +105,8 @@ TEST_F(QuantumManager, TheDrawEndsOnEveryLayout) {
             }
             size_t got_holes = 0;
             bool moved_onto_a_cube = false;
-            const std::vector<bool>& before = previous.size() == initial.size() ? previous : initial;
+            const std::vector<bool>& before =
+                previous.size() == initial.size() ? previous : initial;
             for (size_t i = 0; i < got.size(); ++i) {
                 if (got[i]) continue;
                 ++got_holes;

@@ -57,7 +57,8 @@ class Shooter : public MechanismLevelWorld {};
 
 void expect_near_all(const std::vector<float>& got, const std::vector<float>& want) {
     ASSERT_EQ(got.size(), want.size());
-    for (size_t i = 0; i < want.size(); ++i) EXPECT_NEAR(got[i], want[i], 0.01f) << "projectile " << i;
+    for (size_t i = 0; i < want.size(); ++i)
+        EXPECT_NEAR(got[i], want[i], 0.01f) << "projectile " << i;
 }
 
 TEST_F(Shooter, FillsItsLaneAsIfItHadBeenFiringForLong) {
@@ -86,7 +87,9 @@ TEST_F(Shooter, FillsItsLaneAsIfItHadBeenFiringForLong) {
         if (c.offset > c.interval) {
             // The first one sits behind the muzzle; the distance does not say which side.
             ASSERT_FALSE(got.empty());
-            EXPECT_LT((lane.shooter->instances[0]->global_position() - lane.shooter->muzzle_position()).x, 0.0f);
+            EXPECT_LT(
+                (lane.shooter->instances[0]->global_position() - lane.shooter->muzzle_position()).x,
+                0.0f);
         }
         expect_near_all(got, c.from_muzzle);
     }
@@ -173,7 +176,8 @@ TEST_F(Shooter, TurnedOverItsSpriteStaysUpright) {
         float degrees;
         bool flipped;
     };
-    const Case cases[] = {{0, false}, {90, false}, {169, false}, {170, true}, {180, true}, {-175, true}, {-90, false}, {540, true}};
+    const Case cases[] = {{0, false},  {90, false},  {169, false}, {170, true},
+                          {180, true}, {-175, true}, {-90, false}, {540, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.degrees);
         EXPECT_EQ(turned_over(sb::deg_to_rad(c.degrees)), c.flipped);
@@ -232,15 +236,18 @@ TEST_F(Shooter, TheMapReaderRefusesDegenerateShooters) {
     // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::string map = R"(<?xml version="1.0"?>
+        std::string map =
+            R"(<?xml version="1.0"?>
 <map orientation="orthogonal" width="32" height="22" tilewidth="16" tileheight="16" infinite="0">
  <properties><property name="time" type="float" value="10"/></properties>
  <objectgroup name="o">
   <object id="1" type="player_spawn_point" x="100" y="280"><properties><property name="side" value="left"/></properties><point/></object>
   <object id="2" type="player_spawn_point" x="400" y="280"><properties><property name="side" value="right"/></properties><point/></object>
   <object id="3" type="shooter" x="200" y="100"><properties>)" +
-                          std::string(c.shooter_props) + R"(<property name="target" type="object" value="4"/></properties><point/></object>
-  <object id="4" type="target" x=")" + std::to_string(c.target_x) + R"(" y="100"><point/></object>
+            std::string(c.shooter_props) +
+            R"(<property name="target" type="object" value="4"/></properties><point/></object>
+  <object id="4" type="target" x=")" +
+            std::to_string(c.target_x) + R"(" y="100"><point/></object>
  </objectgroup>
 </map>)";
         auto read = parse_level_map(map, "/nowhere/bad_shooter.tmx", {});
