@@ -188,11 +188,11 @@ TEST_F(Shooter, TheFilledLaneHangsStillUntilTheFirstInputThenFliesAtTheRate) {
     play("shooter_lane");
     auto* shooter = find<ShooterNode>();
     ASSERT_TRUE(shooter);
-    ASSERT_EQ(shooter->instances.size(), 2u);  // 216 px lane, 100 px apart
+    ASSERT_EQ(shooter->instances.size(), 2u);  // 184 px lane, 80 px apart
     const Vec2 first = shooter->instances[0]->global_position();
     const Vec2 second = shooter->instances[1]->global_position();
-    EXPECT_NEAR(first.distance_to(shooter->muzzle_position()), 100.0f, 0.01f);
-    EXPECT_NEAR(second.distance_to(shooter->muzzle_position()), 200.0f, 0.01f);
+    EXPECT_NEAR(first.distance_to(shooter->muzzle_position()), 80.0f, 0.01f);
+    EXPECT_NEAR(second.distance_to(shooter->muzzle_position()), 160.0f, 0.01f);
     frames(60);
     EXPECT_EQ(shooter->instances[0]->global_position(), first);
     EXPECT_FALSE(shooter->is_started());
@@ -207,8 +207,8 @@ TEST_F(Shooter, TheFilledLaneHangsStillUntilTheFirstInputThenFliesAtTheRate) {
     EXPECT_NEAR(shooter->instances[1]->global_position().y - second.y, 100.0f / 60.0f, 0.01f);
     frames(10);
     EXPECT_NEAR(shooter->instances[0]->global_position().y - first.y, 1100.0f / 60.0f, 0.01f);
-    frames(60);
-    EXPECT_EQ(shooter->shots_fired(), 2);
+    frames(48);
+    EXPECT_EQ(shooter->shots_fired(), 2);  // 0.8 s later
 }
 
 TEST_F(Shooter, FixtureReplayWinsFourWays) {
