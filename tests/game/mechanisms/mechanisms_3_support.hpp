@@ -39,6 +39,7 @@ class MechanismLevelWorld : public ::testing::Test {
         Global::reinit(BuildFlags{false, false});
         reset_scene_registry();
         Global::get().set_data_dir(STAFFBOUND_SOURCE_DIR);
+        Global::get().seed_random(MECHANISM_3_LEVEL);  // the same draws in every run
         std::filesystem::create_directories(folder.path() / "user");
         SaveLoadConfig config;
         config.executable_dir = folder.path();

@@ -151,7 +151,8 @@ TEST_F(QuantumManager, EveryRetryMovesAGapOntoACubeOfTheLifeBefore) {
 
 TEST_F(QuantumManager, ALevelEnteredAnewShowsItsStartingArrangement) {
     play("quantum_bridge");
-    for (int i = 0; i < 3; ++i) retry();
+    // Until a life shows another arrangement than the map's (a later life may show it again).
+    for (int i = 0; i < 50 && loader->cubes_states().at(0) == flags("#########."); ++i) retry();
     ASSERT_NE(loader->cubes_states().at(0), flags("#########."));
     // Won, in levels mode set to repeat: the level loads anew.
     loader->next_level(false);
