@@ -22,7 +22,7 @@ class LevelTimerInterface;
 class PlayerSpawnPoint;
 
 class GeneralLevelController : public sb::Node2D {
-public:
+  public:
     // The width of the picture; the level is mirrored about its middle.
     static constexpr float PICTURE_WIDTH = 448.0f;
     static constexpr float PICTURE_HEIGHT = 256.0f;
@@ -92,10 +92,10 @@ public:
     // `UI` node; the level reader calls it once the map's contents are in place.
     void build_ui();
 
-protected:
+  protected:
     void ready() override;
 
-private:
+  private:
     void apply_forest_colors();
     // Runs `step` at the end of the frame once the level is in the tree: mirror and swap come
     // before the level enters, the spawn points are moved after.
