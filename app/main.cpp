@@ -56,6 +56,7 @@ int main(int argc, char** argv) {
                      "staffbound: --make-previews takes pictures; run without --headless\n");
         return 2;
     }
+    prepare_replay_run(options);
     bool started = true;
     bool previews_written = true;
     std::shared_ptr<ReplayOutcome> replay;

@@ -133,6 +133,21 @@ CommandLine with_replay_level(const CommandLine& options) {
     return out;
 }
 
+void prepare_replay(const Replay& replay, int level) {
+    if (replay.seed) Global::get().seed_random(*replay.seed);
+    if (replay.map && level >= 0) {
+        const std::string scene = level_scene_path(level);
+        register_scene(scene,
+                       [scene, map = *replay.map] { return instantiate_level_map(scene, map); });
+    }
+}
+
+void prepare_replay_run(const CommandLine& options) {
+    if (options.replay.empty()) return;
+    if (Result<Replay> r = Replay::load(options.replay))
+        prepare_replay(*r, replay_start_level(options, *r));
+}
+
 int run_replay(const CommandLine& options, SaveLoadConfig config) {
     Result<Replay> replay = Replay::load(options.replay);
     if (!replay) {
@@ -152,6 +167,7 @@ int run_replay(const CommandLine& options, SaveLoadConfig config) {
         register_scene(scene, [scene, map] { return instantiate_level_map(scene, map); });
     }
     Global::get();
+    prepare_replay(*replay, start.level);
     SceneTree tree;
     MainScene* main = build_main_scene(tree, std::move(config));
     if (!start_from_command_line(*main, start)) {

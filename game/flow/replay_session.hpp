@@ -84,6 +84,12 @@ std::shared_ptr<ReplayOutcome> attach_replay(sb::SceneTree& tree, const CommandL
 // names one.
 int replay_start_level(const CommandLine& options, const Replay& replay);
 
+// What a replay's header asks of the run before its level loads: its `map` stands in for the map
+// of `level`, its `seed` seeds the game's random source.
+void prepare_replay(const Replay& replay, int level);
+// The same for the replay the command line names (nothing when it names none or it cannot be read).
+void prepare_replay_run(const CommandLine& options);
+
 // `options` with the replay's own level filled in when the command line names none.
 CommandLine with_replay_level(const CommandLine& options);
 

@@ -621,6 +621,15 @@ class MapReader {
                 sides[side] = true;
             }
         }
+        for (const MapObject& o : map.objects) {
+            const ObjectType* type = find_object_type(o.type);
+            if (!type || !type->check_in_map) continue;
+            std::string bad = type->check_in_map(o, map);
+            if (!bad.empty())
+                return src_.at(o.line, "object " + std::to_string(o.id) +
+                                           (o.name.empty() ? "" : " '" + o.name + "'") + ": " +
+                                           bad);
+        }
         if (spawn_points != 2)
             return src_.at(0, "the map has " + std::to_string(spawn_points) +
                                   " spawn points; it needs exactly two, one left and one right");

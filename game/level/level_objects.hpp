@@ -33,6 +33,9 @@ struct ObjectType {
     std::function<void(sb::Node* node, const MapObject& object, const ObjectLookup& find)> link;
     // Optional: further checks of an object's values; returns a problem, or "" when none.
     std::function<std::string(const MapObject& object)> check;
+    // Optional: checks that need the rest of the map (the objects this one references, or that
+    // reference it); returns a problem, or "" when none. Runs after every object's own checks.
+    std::function<std::string(const MapObject& object, const LevelMap& map)> check_in_map;
 };
 
 void register_object_type(const std::string& type, ObjectType spec);

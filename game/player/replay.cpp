@@ -51,6 +51,17 @@ Result<ReplayStep> parse_step(const std::string& line) {
 
 }  // namespace
 
+std::string replay_map_problem(const std::string& path) {
+    // Only maps inside the data folder: a replay file must not reach out of it.
+    const std::filesystem::path p(path);
+    if (path.empty() || p.is_absolute() || path.find('\\') != std::string::npos)
+        return "the map must be a path relative to the data folder";
+    for (const auto& part : p)
+        if (part == "..") return "the map must not leave the data folder (\"..\")";
+    if (p.extension() != ".tmx") return "the map must be a .tmx file";
+    return {};
+}
+
 Result<Replay> Replay::parse(const std::string& text) {
     std::istringstream in(text);
     std::string raw;
@@ -82,14 +93,20 @@ Result<Replay> Replay::parse(const std::string& text) {
             continue;
         }
         if (line.rfind("map ", 0) == 0 && replay.steps.empty() && !replay.map) {
-            std::string map = trimmed(line.substr(4));
-            // Inside the data folder only: no absolute path, no way up out of it.
-            const bool inside = !map.empty() && map[0] != '/' &&
-                                map.find("..") == std::string::npos &&
-                                map.find('\\') == std::string::npos;
-            if (!inside)
-                return fail("the map must be a path inside the data folder, not \"" + map + "\"");
-            replay.map = map;
+            std::string path = trimmed(line.substr(4));
+            std::string bad = replay_map_problem(path);
+            if (!bad.empty()) return fail(bad);
+            replay.map = path;
+            continue;
+        }
+        if (line.rfind("seed ", 0) == 0 && replay.steps.empty() && !replay.seed) {
+            uint64_t seed = 0;
+            const char* first = line.data() + 5;
+            const char* last = line.data() + line.size();
+            auto [end, ec] = std::from_chars(first, last, seed);
+            if (ec != std::errc() || end != last || first == last)
+                return fail("the seed must be a whole number from 0 to 18446744073709551615");
+            replay.seed = seed;
             continue;
         }
         if (replay.steps.size() >= MAX_STEPS)
@@ -137,6 +154,7 @@ std::string Replay::to_text() const {
     std::string text = std::string(HEADER) + "\n";
     if (level) text += "level " + std::to_string(*level) + "\n";
     if (map) text += "map " + *map + "\n";
+    if (seed) text += "seed " + std::to_string(*seed) + "\n";
     uint8_t previous = 0;
     for (const ReplayStep& s : steps) {
         text += step_line(s, previous) + "\n";

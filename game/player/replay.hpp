@@ -5,8 +5,9 @@
 //
 //   staffbound replay 1
 //   level 5                  (optional: the level index the run started at)
-//   map tests/fixtures/x.tmx (optional: a map, relative to the data folder, that stands in for
-//                             that level's own; for test fixtures outside the level list)
+//   map tests/fixtures/x.tmx (optional: a map, relative to the data folder, standing in for the
+//                            level's own: fixture levels that are not in the level list)
+//   seed 42                  (optional: the game's random source for the run, so draws repeat)
 //   -                        nothing held in this step
 //   right_l up_r             held in this step (a new press when not held in the step before)
 //   right_l +up_l            "+": pressed and let go again before the step (a tap)
@@ -51,6 +52,7 @@ struct Replay {
 
     std::optional<int> level;
     std::optional<std::string> map;
+    std::optional<uint64_t> seed;
     std::vector<ReplayStep> steps;
 
     // Errors name the line and the reason.
@@ -60,6 +62,9 @@ struct Replay {
     // Empty on success, else the reason.
     std::string save(const std::filesystem::path& path) const;
 };
+
+// "" when `path` may be a replay's map (relative, inside the data folder, a .tmx), else why not.
+std::string replay_map_problem(const std::string& path);
 
 // Records, at the start of every fixed step of a tree, what the actions do in that step. Lines are
 // written as they come, so a run that is cut short keeps what it had.

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <memory>
+#include <random>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -75,6 +77,11 @@ class Global {
     Handle<SteamManager> steam_manager;
 
     Signal<> first_input;
+
+    // The game's random source for what a level draws at run time (quantum cube arrangements).
+    // Seeded anew each run; a replay's `seed` line fixes it so that the replay holds.
+    std::mt19937_64 random_source{std::random_device{}()};
+    void seed_random(uint64_t seed) { random_source.seed(seed); }
 
     // The game's files (assets/, scenes/), resolved against the data folder. Set up at start by
     // the app (`set_data_dir`); tests point it at the source tree by default.
