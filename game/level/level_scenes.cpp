@@ -7,6 +7,7 @@
 #include "game/level/level_builder.hpp"
 #include "game/level/level_map.hpp"
 #include "game/level/level_timer.hpp"
+#include "game/level/mechanism_objects_1.hpp"
 #include "game/player/player_scene.hpp"
 #include "game/state/global.hpp"
 #include "game/state/scenes.hpp"
@@ -62,6 +63,7 @@ void register_level_scenes() {
     register_builtin_scene("scenes/player", [] { return build_player_scene(); });
     register_builtin_scene("scenes/level_timer", [] { return build_level_timer_scene(); });
     set_level_scene_builder(build_level_from_map);
+    register_mechanism_objects_1();
 }
 
 }  // namespace sb::game
