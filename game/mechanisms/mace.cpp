@@ -45,9 +45,7 @@ void Mace::connect_first_input() {
     auto& slots = Global::get().player_charas;
     if (!slots[0] || !slots[1]) {
         Handle<Mace> self(this);
-        call_deferred([self] {
-            if (self) self->connect_first_input();
-        });
+        call_next_frame(*this, [self] { self->connect_first_input(); });
         return;
     }
     Handle<Mace> self(this);
@@ -79,8 +77,9 @@ void Mace::swing() {
     Handle<Node2D> container = rotation_container;
     tween_->tween_property<float>(
               [container] { return container ? container->rotation : 0.0f; },
-              [container](float r) {
+              [self, container](float r) {
                   if (container) container->rotation = r;
+                  if (self && self->mace_sprite) self->mace_sprite->rotation = -r;
               },
               deg_to_rad(angle_), duration)
         .set_trans(Trans::Quad)

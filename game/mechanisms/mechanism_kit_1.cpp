@@ -124,6 +124,18 @@ CollisionShape2D* add_rect_shape(Node* parent, const char* name, Vec2 size, Vec2
     return shape;
 }
 
+void call_next_frame(Node& owner, std::function<void()> fn) {
+    SceneTree* t = owner.tree();
+    if (!t) return;
+    Handle<Node> alive(&owner);
+    t->process_frame.connect(
+        &owner,
+        [alive, fn = std::move(fn)](double) {
+            if (alive) fn();
+        },
+        CONNECT_ONE_SHOT);
+}
+
 void set_shape_disabled_deferred(CollisionShape2D* shape, bool disabled) {
     if (!shape) return;
     Handle<CollisionShape2D> h(shape);

@@ -6,6 +6,7 @@
 // (tests, headless tools) a sprite keeps the name of what it shows and draws nothing.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -96,6 +97,10 @@ sb::CollisionShape2D* add_rect_shape(sb::Node* parent, const char* name, sb::Vec
 
 // The picture sheets of the mechanisms, loaded once per texture registry; nullptr without art.
 std::shared_ptr<sb::SpriteFrames> mechanism_frames(const sb::Node& node, const std::string& sheet);
+
+// Runs `fn` once in the next frame, before its per-frame updates, while `owner` lives. For
+// retries: a deferred call made while the deferred calls run would run again in the same frame.
+void call_next_frame(sb::Node& owner, std::function<void()> fn);
 
 // Disables or enables a shape at the end of the frame (changes made while areas report).
 void set_shape_disabled_deferred(sb::CollisionShape2D* shape, bool disabled);

@@ -79,9 +79,7 @@ void MovingSpikeball::connect_first_input() {
     std::vector<Node*> charas = tree()->get_nodes_in_group("player_chara");
     if (charas.size() < 2) {
         Handle<MovingSpikeball> self(this);
-        call_deferred([self] {
-            if (self) self->connect_first_input();
-        });
+        call_next_frame(*this, [self] { self->connect_first_input(); });
         return;
     }
     connected_ = true;
@@ -101,9 +99,7 @@ void MovingSpikeball::connect_first_input() {
 void MovingSpikeball::on_first_input() {
     if (!path_set_) {
         Handle<MovingSpikeball> self(this);
-        call_deferred([self] {
-            if (self) self->on_first_input();
-        });
+        call_next_frame(*this, [self] { self->on_first_input(); });
         return;
     }
     if (started_) return;

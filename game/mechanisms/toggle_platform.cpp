@@ -37,9 +37,13 @@ void TogglePlatform::ready() {
     set_up();
 }
 
-void TogglePlatform::set_up() {
+void TogglePlatform::set_up(bool retry) {
     switch_off();
     Handle<TogglePlatform> self(this);
+    if (retry) {
+        call_next_frame(*this, [self] { self->initialize(); });
+        return;
+    }
     call_deferred([self] {
         if (self) self->initialize();
     });
@@ -69,7 +73,7 @@ void TogglePlatform::initialize() {
     bool sides_known = charas.size() >= 2;
     for (PlayerChara* c : charas) sides_known = sides_known && c->side_set;
     if (!sides_known) {
-        set_up();
+        set_up(true);
         return;
     }
     if (!jump_connections_.empty()) return;

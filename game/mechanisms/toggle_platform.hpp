@@ -54,7 +54,8 @@ class TogglePlatform : public sb::Node2D, public DisappearingPlatformCalls {
     void ready() override;
 
   private:
-    void set_up();
+    // A retry waits for the next frame.
+    void set_up(bool retry = false);
     void initialize();
     void on_called_mirror_or_swap();
     bool rule_holds() const;
