@@ -32,6 +32,9 @@ int main(int argc, char** argv) {
     Global::get();
     if (options.test_card) return app::run(options, app::build_test_scene);
     // A headless replay is the proof that a level can be won: no window, only the result line.
+    // A replay of a fixture level plays its own map in place of that level's.
+    if (!options.replay.empty())
+        if (Result<Replay> r = Replay::load(options.replay)) apply_replay_map(*r, options.level);
     if (!options.replay.empty() && options.headless) return run_replay(options);
     bool started = true;
     std::shared_ptr<ReplayOutcome> replay;

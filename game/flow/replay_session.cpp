@@ -4,6 +4,8 @@
 #include "engine/core/scene_tree.hpp"
 #include "game/state/command_line.hpp"
 #include "game/state/global.hpp"
+#include "game/state/level_loader_rules.hpp"
+#include "game/state/scenes.hpp"
 #include "game/flow/main_scene.hpp"
 #include "game/state/steam_manager.hpp"
 #include "game/persistence/save_load.hpp"
@@ -123,6 +125,13 @@ int replay_start_level(const CommandLine& options, const Replay& replay) {
     return replay.level ? *replay.level : -1;
 }
 
+void apply_replay_map(const Replay& replay, int level) {
+    if (!replay.map || level < 0) return;
+    const std::string scene = level_scene_path(level);
+    const std::string map = *replay.map;
+    register_scene(scene, [scene, map] { return instantiate_level_map(scene, map); });
+}
+
 CommandLine with_replay_level(const CommandLine& options) {
     CommandLine out = options;
     if (options.replay.empty() || options.level >= 0) return out;
@@ -144,6 +153,7 @@ int run_replay(const CommandLine& options, SaveLoadConfig config) {
         return 2;
     }
     Global::get();
+    apply_replay_map(*replay, start.level);
     SceneTree tree;
     MainScene* main = build_main_scene(tree, std::move(config));
     if (!start_from_command_line(*main, start)) {

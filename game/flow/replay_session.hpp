@@ -84,6 +84,10 @@ std::shared_ptr<ReplayOutcome> attach_replay(sb::SceneTree& tree, const CommandL
 // names one.
 int replay_start_level(const CommandLine& options, const Replay& replay);
 
+// When `replay` names a map, makes the level it starts at (`level`) that map until the scene
+// registry is reset.
+void apply_replay_map(const Replay& replay, int level);
+
 // `options` with the replay's own level filled in when the command line names none.
 CommandLine with_replay_level(const CommandLine& options);
 

@@ -35,10 +35,7 @@ void BarsContainer::ready() {
 
 void BarsContainer::process(double) {
     // The housing keeps its size while the bars it holds are drawn up.
-    if (housing && scale.y != 0.0f) {
-        housing->scale.y = 1.0f / scale.y;
-        housing->position.y = -BAR_CELL * 0.5f / scale.y;
-    }
+    if (housing && scale.y != 0.0f) housing->scale.y = 1.0f / scale.y;
     if (!active_ && distance_to_bottom_ - distance_to_bottom_ * scale.y < DAMAGE_FROM)
         set_bar_damage_enabled();
 }
@@ -104,12 +101,11 @@ std::unique_ptr<BarsContainer> build_bars_container_scene(int count) {
     auto made = std::make_unique<BarsContainer>();
     BarsContainer* c = made.get();
     count = std::clamp(count, 1, BarsContainer::MAX_BARS);
-    auto* housing = c->add<SheetSprite>("Housing", "bars.json", "housing");
-    housing->position = {0.0f, -BAR_CELL * 0.5f};
-    c->housing = housing;
+    // The housing fills the container's own cell; the bars hang in the cells below it.
+    c->housing = c->add<SheetSprite>("Housing", "bars.json", "housing");
     for (int i = 0; i < count; ++i) {
         auto* bar = c->add<Bars>("Bars");
-        bar->position = {0.0f, BAR_CELL * (static_cast<float>(i) + 0.5f)};
+        bar->position = {0.0f, BAR_CELL * static_cast<float>(i + 1)};
         bar->sprite = bar->add<SheetSprite>("Sprite", "bars.json", i + 1 == count ? "bar_end" : "bar");
         auto* solid = bar->add<StaticBody2D>("Collider");
         solid->collision_layer = WORLD;

@@ -62,7 +62,8 @@ class BarsContainer : public sb::Node2D, public Activable {
     std::shared_ptr<sb::Tween> tween_;
 };
 
-// A container of `count` bars hanging below its origin, 16 px each; the last one ends in spikes.
+// A container of `count` bars, 16 px each, hanging in the cells below its own (the housing's); the
+// last one ends in spikes.
 std::unique_ptr<BarsContainer> build_bars_container_scene(int count);
 
 }  // namespace sb::game

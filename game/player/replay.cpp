@@ -81,6 +81,18 @@ Result<Replay> Replay::parse(const std::string& text) {
             replay.level = level;
             continue;
         }
+        if (line.rfind("map ", 0) == 0 && replay.steps.empty() && !replay.map) {
+            const std::string path = trimmed(line.substr(4));
+            const std::filesystem::path p(path);
+            bool inside = !path.empty() && p.is_relative() && p.extension() == ".tmx";
+            for (const auto& part : p)
+                if (part == "..") inside = false;
+            if (!inside)
+                return fail("the map must be a .tmx file inside the data folder, not \"" + path +
+                            "\"");
+            replay.map = path;
+            continue;
+        }
         if (replay.steps.size() >= MAX_STEPS)
             return fail("too many steps (more than an hour of play)");
         Result<ReplayStep> step = parse_step(line);
@@ -125,6 +137,7 @@ std::string step_line(const ReplayStep& step, uint8_t previous_held) {
 std::string Replay::to_text() const {
     std::string text = std::string(HEADER) + "\n";
     if (level) text += "level " + std::to_string(*level) + "\n";
+    if (map) text += "map " + *map + "\n";
     uint8_t previous = 0;
     for (const ReplayStep& s : steps) {
         text += step_line(s, previous) + "\n";

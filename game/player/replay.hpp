@@ -5,6 +5,8 @@
 //
 //   staffbound replay 1
 //   level 5                  (optional: the level index the run started at)
+//   map tests/fixtures/x.tmx (optional: a map, relative to the data folder, played in place of
+//                            that level's own; for fixture levels outside the level list)
 //   -                        nothing held in this step
 //   right_l up_r             held in this step (a new press when not held in the step before)
 //   right_l +up_l            "+": pressed and let go again before the step (a tap)
@@ -48,6 +50,8 @@ struct Replay {
     static constexpr size_t MAX_STEPS = 60 * 60 * 60;
 
     std::optional<int> level;
+    // Relative to the data folder, ".tmx", never reaching above it.
+    std::optional<std::string> map;
     std::vector<ReplayStep> steps;
 
     // Errors name the line and the reason.

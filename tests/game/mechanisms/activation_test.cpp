@@ -54,7 +54,15 @@ class TogglePlatform : public ActivationWorld {};
 
 TEST_F(BarsContainer, BarsFortyPixelsDownRetractIn02sAndExtendIn04s) {
     add_tiles(mechanism_room());
-    sb::game::BarsContainer* c = bars_at({100.0f, 40.0f}, 1, 3);
+    // Bars placed by hand 8, 24 and 40 px below the origin.
+    auto made = build_bars_container_scene(3);
+    float y = 8.0f;
+    for (const auto& child : made->children())
+        if (auto* bar = dynamic_cast<Bars*>(child.get())) {
+            bar->position.y = y;
+            y += 16.0f;
+        }
+    sb::game::BarsContainer* c = place(std::move(made), {100.0f, 40.0f});
     frames(1);
     ASSERT_FLOAT_EQ(c->distance_to_bottom(), 40.0f);
     EXPECT_TRUE(solid(c) && deadly(c));
