@@ -23,7 +23,9 @@ namespace {
 // A smasher names up to this many brothers, `brother_1` to `brother_6`.
 constexpr int SMASHER_BROTHER_FIELDS = 6;
 
-std::string brother_field(int i) { return "brother_" + std::to_string(i); }
+std::string brother_field(int i) {
+    return "brother_" + std::to_string(i);
+}
 
 // "" when the whole-number property `name` lies in [lo, hi] (or is absent).
 std::string whole_in(const MapObject& o, const char* name, int64_t lo, int64_t hi) {
@@ -46,10 +48,16 @@ std::string first_problem(std::initializer_list<std::string> problems) {
     return {};
 }
 
-int emblem_of(const MapObject& o) { return static_cast<int>(o.properties.get_int("emblem", 1)); }
+int emblem_of(const MapObject& o) {
+    return static_cast<int>(o.properties.get_int("emblem", 1));
+}
 
-FieldSpec emblem_field() { return {"emblem", PropertyType::Int, false}; }
-std::string check_emblem(const MapObject& o) { return whole_in(o, "emblem", 1, EMBLEM_COUNT); }
+FieldSpec emblem_field() {
+    return {"emblem", PropertyType::Int, false};
+}
+std::string check_emblem(const MapObject& o) {
+    return whole_in(o, "emblem", 1, EMBLEM_COUNT);
+}
 
 ObjectType box_type() {
     ObjectType t;
@@ -69,8 +77,8 @@ ObjectType smasher_type() {
     t.check = [](const MapObject& o) -> std::string {
         const std::string d = o.properties.get_text("celining_crush_damage", "Full");
         if (d != "None" && d != "Full" && d != "Left" && d != "Right")
-            return "property 'celining_crush_damage' must be None, Full, Left or Right, not \"" + d +
-                   "\"";
+            return "property 'celining_crush_damage' must be None, Full, Left or Right, not \"" +
+                   d + "\"";
         for (int i = 1; i <= SMASHER_BROTHER_FIELDS; ++i)
             if (o.properties.get_object(brother_field(i)) == o.id)
                 return "property '" + brother_field(i) + "' names the smasher itself";
@@ -79,7 +87,7 @@ ObjectType smasher_type() {
     t.build = [](const MapObject& o) -> std::unique_ptr<Node> {
         auto s = build_smasher_scene();
         const std::string d = o.properties.get_text("celining_crush_damage", "Full");
-        s->celining_crush_damage = d == "None"   ? Smasher::DamagePosition::None
+        s->celining_crush_damage = d == "None"    ? Smasher::DamagePosition::None
                                    : d == "Left"  ? Smasher::DamagePosition::Left
                                    : d == "Right" ? Smasher::DamagePosition::Right
                                                   : Smasher::DamagePosition::Full;
@@ -108,9 +116,9 @@ ObjectType mace_type() {
             {whole_in(o, "length", Mace::MIN_LENGTH, Mace::MAX_LENGTH), above_zero(o, "duration")});
     };
     t.build = [](const MapObject& o) -> std::unique_ptr<Node> {
-        auto m = build_mace_scene(static_cast<int>(o.properties.get_int("length", 3)),
-                                  o.properties.get_bool("plus_half"),
-                                  o.properties.get_bool("forest"));
+        auto m =
+            build_mace_scene(static_cast<int>(o.properties.get_int("length", 3)),
+                             o.properties.get_bool("plus_half"), o.properties.get_bool("forest"));
         m->duration = o.properties.get_real("duration", 1.0);
         m->start_left = o.properties.get_bool("start_left", true);
         return m;
@@ -132,9 +140,9 @@ ObjectType spikeball_type() {
                 {"dont_play", PropertyType::Bool, false},
                 {"forest", PropertyType::Bool, false}};
     t.check = [](const MapObject& o) {
-        return first_problem({whole_in(o, "length", MovingSpikeball::MIN_LENGTH,
-                                       MovingSpikeball::MAX_LENGTH),
-                              above_zero(o, "speed")});
+        return first_problem(
+            {whole_in(o, "length", MovingSpikeball::MIN_LENGTH, MovingSpikeball::MAX_LENGTH),
+             above_zero(o, "speed")});
     };
     t.build = [](const MapObject& o) -> std::unique_ptr<Node> {
         auto s = build_moving_spikeball_scene(o.properties.get_bool("forest"));
@@ -174,7 +182,8 @@ ObjectType button_type() {
 
 ObjectType bars_container_type() {
     ObjectType t;
-    t.fields = {emblem_field(), {"bars", PropertyType::Int, false}, {"mute", PropertyType::Bool, false}};
+    t.fields = {
+        emblem_field(), {"bars", PropertyType::Int, false}, {"mute", PropertyType::Bool, false}};
     t.check = [](const MapObject& o) {
         return first_problem({check_emblem(o), whole_in(o, "bars", 1, BarsContainer::MAX_BARS)});
     };
@@ -207,8 +216,10 @@ void register_mechanism_objects_1() {
     register_object_type("bars_container", bars_container_type());
     register_object_type("toggle_platform_l", toggle_platform_type(true));
     register_object_type("toggle_platform_r", toggle_platform_type(false));
-    register_builtin_scene(TogglePlatform::SCENE_L, [] { return build_toggle_platform_scene(true); });
-    register_builtin_scene(TogglePlatform::SCENE_R, [] { return build_toggle_platform_scene(false); });
+    register_builtin_scene(TogglePlatform::SCENE_L,
+                           [] { return build_toggle_platform_scene(true); });
+    register_builtin_scene(TogglePlatform::SCENE_R,
+                           [] { return build_toggle_platform_scene(false); });
 }
 
 }  // namespace sb::game

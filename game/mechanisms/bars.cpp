@@ -4,7 +4,9 @@
 
 namespace sb::game {
 
-Bars::Bars(std::string name) : Node2D(std::move(name)) { add_to_group("bars"); }
+Bars::Bars(std::string name) : Node2D(std::move(name)) {
+    add_to_group("bars");
+}
 
 void Bars::ready() {
     auto* container = dynamic_cast<Node2D*>(parent());

@@ -9,8 +9,8 @@
 namespace sb::game {
 
 namespace {
-constexpr float BAR_CELL = 16.0f;   // px per bar
-constexpr float BAR_INSET = 2.0f;   // px between the solid's sides and the killing shape's
+constexpr float BAR_CELL = 16.0f;  // px per bar
+constexpr float BAR_INSET = 2.0f;  // px between the solid's sides and the killing shape's
 }  // namespace
 
 BarsContainer::BarsContainer() : Node2D("bars_container") {}
@@ -52,11 +52,12 @@ void BarsContainer::activate() {
     if (tween_) tween_->kill();
     tween_ = create_tween();
     Handle<BarsContainer> self(this);
-    tween_->tween_property<float>([self] { return self ? self->scale.y : 1.0f; },
-                                  [self](float v) {
-                                      if (self) self->scale.y = v;
-                                  },
-                                  min_scale_, DURATION * distance_to_bottom_ / RETRACT_SPAN)
+    tween_
+        ->tween_property<float>([self] { return self ? self->scale.y : 1.0f; },
+                                [self](float v) {
+                                    if (self) self->scale.y = v;
+                                },
+                                min_scale_, DURATION * distance_to_bottom_ / RETRACT_SPAN)
         .set_trans(Trans::Linear);
     tween_->tween_callback([self] {
         if (self) self->disable_colliders();
@@ -75,11 +76,12 @@ void BarsContainer::deactivate() {
         }
     tween_ = create_tween();
     Handle<BarsContainer> self(this);
-    tween_->tween_property<float>([self] { return self ? self->scale.y : 1.0f; },
-                                  [self](float v) {
-                                      if (self) self->scale.y = v;
-                                  },
-                                  1.0f, DURATION * distance_to_bottom_ / EXTEND_SPAN)
+    tween_
+        ->tween_property<float>([self] { return self ? self->scale.y : 1.0f; },
+                                [self](float v) {
+                                    if (self) self->scale.y = v;
+                                },
+                                1.0f, DURATION * distance_to_bottom_ / EXTEND_SPAN)
         .set_trans(Trans::Linear);
     tween_->tween_callback([self] {
         if (self) self->show_emblem();
@@ -106,7 +108,8 @@ std::unique_ptr<BarsContainer> build_bars_container_scene(int count) {
     for (int i = 0; i < count; ++i) {
         auto* bar = c->add<Bars>("Bars");
         bar->position = {0.0f, BAR_CELL * static_cast<float>(i + 1)};
-        bar->sprite = bar->add<SheetSprite>("Sprite", "bars.json", i + 1 == count ? "bar_end" : "bar");
+        bar->sprite =
+            bar->add<SheetSprite>("Sprite", "bars.json", i + 1 == count ? "bar_end" : "bar");
         auto* solid = bar->add<StaticBody2D>("Collider");
         solid->collision_layer = WORLD;
         solid->collision_mask = 0;

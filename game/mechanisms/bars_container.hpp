@@ -21,7 +21,7 @@ namespace sb::game {
 
 class BarsContainer : public sb::Node2D, public Activable {
   public:
-    static constexpr double DURATION = 0.1;  // s per RETRACT_SPAN px drawn up
+    static constexpr double DURATION = 0.1;       // s per RETRACT_SPAN px drawn up
     static constexpr float RETRACT_SPAN = 20.0f;  // px
     static constexpr float EXTEND_SPAN = 10.0f;   // px: letting down takes twice as long
     static constexpr float MIN_REACH = 0.5f;      // px the retracted bars still reach

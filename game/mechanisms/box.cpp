@@ -64,8 +64,9 @@ void Box::carry_riders(Vec2 moved) {
     // Boxes stacked on this one ride too.
     if (Node* p = parent())
         for (const auto& c : p->children())
-            if (auto* other = dynamic_cast<Box*>(c.get());
-                other && other != this && other->get_floor_collider() == this && other->is_on_floor())
+            if (auto* other = dynamic_cast<Box*>(c.get()); other && other != this &&
+                                                           other->get_floor_collider() == this &&
+                                                           other->is_on_floor())
                 other->move_and_collide({moved.x, 0.0f});
 }
 

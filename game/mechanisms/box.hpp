@@ -18,7 +18,7 @@ class Box : public sb::CharacterBody2D, public BoxCalls {
     static constexpr float JUMP_TIME_TO_DESCENT = 0.25f;  // s, only to derive the gravity
     static constexpr float FALL_GRAVITY =
         2.0f * JUMP_HEIGHT / (JUMP_TIME_TO_DESCENT * JUMP_TIME_TO_DESCENT);  // 3840 px/s², no cap
-    static constexpr float PUSH_DIVISOR = 1.75f;  // the box moves at the pusher's speed / this
+    static constexpr float PUSH_DIVISOR = 1.75f;    // the box moves at the pusher's speed / this
     static constexpr int FRAMES_TO_STOP_AUDIO = 3;  // steps without a push before the slide stops
     static constexpr float LANDING_SOUND_DROP = 10.0f;  // px a fall must exceed to thud
     static constexpr float NO_FALL = 999.0f;            // `_last_floor_y` when no fall is measured

@@ -64,7 +64,8 @@ void Mace::start() {
     if (first_input_) return;
     first_input_ = true;
     for (size_t i = 0; i < 2; ++i)
-        if (auto* c = dynamic_cast<PlayerChara*>(charas_[i].get())) c->first_input.disconnect(connections_[i]);
+        if (auto* c = dynamic_cast<PlayerChara*>(charas_[i].get()))
+            c->first_input.disconnect(connections_[i]);
     swinging_ = true;
     swing();
 }
@@ -75,21 +76,23 @@ void Mace::swing() {
     tween_ = create_tween();
     Handle<Mace> self(this);
     Handle<Node2D> container = rotation_container;
-    tween_->tween_property<float>(
-              [container] { return container ? container->rotation : 0.0f; },
-              [self, container](float r) {
-                  if (container) container->rotation = r;
-                  if (self && self->mace_sprite) self->mace_sprite->rotation = -r;
-              },
-              deg_to_rad(angle_), duration)
+    tween_
+        ->tween_property<float>([container] { return container ? container->rotation : 0.0f; },
+                                [self, container](float r) {
+                                    if (container) container->rotation = r;
+                                    if (self && self->mace_sprite) self->mace_sprite->rotation = -r;
+                                },
+                                deg_to_rad(angle_), duration)
         .set_trans(Trans::Quad)
         .set_ease(Ease::InOut);
-    tween_->parallel().tween_callback([self] {
-        Mace* m = self.get();
-        if (!m || !m->audio) return;
-        std::uniform_real_distribution<float> pitch(1.0f - PITCH_SPREAD, 1.0f + PITCH_SPREAD);
-        m->audio->play_sound(pitch(m->pitch_random_));
-    }).set_delay(duration * SOUND_AT);
+    tween_->parallel()
+        .tween_callback([self] {
+            Mace* m = self.get();
+            if (!m || !m->audio) return;
+            std::uniform_real_distribution<float> pitch(1.0f - PITCH_SPREAD, 1.0f + PITCH_SPREAD);
+            m->audio->play_sound(pitch(m->pitch_random_));
+        })
+        .set_delay(duration * SOUND_AT);
     tween_->tween_callback([self] {
         if (self) self->swing();
     });
@@ -117,7 +120,8 @@ std::unique_ptr<Mace> build_mace_scene(int length, bool plus_half, bool forest) 
         l->position = {0.0f, y};
         m->chain_links.emplace_back(l);
     };
-    for (int i = 0; i <= m->length - 3; ++i) link(Mace::LINK * static_cast<float>(i + 1) + 8.0f + half);
+    for (int i = 0; i <= m->length - 3; ++i)
+        link(Mace::LINK * static_cast<float>(i + 1) + 8.0f + half);
     if (plus_half) link(Mace::LINK);
     link(Mace::LINK * static_cast<float>(m->length - 1) + half);
 
@@ -130,8 +134,8 @@ std::unique_ptr<Mace> build_mace_scene(int length, bool plus_half, bool forest) 
     m->mace_sprite = ball->add<SheetSprite>("MaceSprite", "mace.json", "ball");
     // The pivot is drawn over the first link.
     m->top = m->add<SheetSprite>("Top", "mace_chain.json", "top");
-    m->audio = m->add<MechanismSound>("Audio", forest ? "assets/sounds/mace_swing_forest.wav"
-                                                       : "assets/sounds/mace_swing.wav");
+    m->audio = m->add<MechanismSound>(
+        "Audio", forest ? "assets/sounds/mace_swing_forest.wav" : "assets/sounds/mace_swing.wav");
     return mace;
 }
 

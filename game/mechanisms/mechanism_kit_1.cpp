@@ -21,13 +21,14 @@ std::shared_ptr<SpriteFrames> mechanism_frames(const Node& node, const std::stri
     auto key = std::make_pair(static_cast<const TextureRegistry*>(textures), sheet);
     auto it = loaded_mechanism_sheets.find(key);
     if (it != loaded_mechanism_sheets.end()) return it->second;
-    auto frames =
-        SpriteFrames::load(textures->base_dir() / (std::string(MECHANISM_SHEETS) + sheet), *textures);
+    auto frames = SpriteFrames::load(textures->base_dir() / (std::string(MECHANISM_SHEETS) + sheet),
+                                     *textures);
     loaded_mechanism_sheets.emplace(key, frames);
     return frames;
 }
 
-// --- SheetSprite ----------------------------------------------------------------------------------
+// --- SheetSprite
+// ----------------------------------------------------------------------------------
 
 SheetSprite::SheetSprite(std::string name, std::string sheet, std::string animation, int frame)
     : AnimatedSprite2D(std::move(name)),
@@ -48,7 +49,8 @@ void SheetSprite::ready() {
     show(shown_, shown_frame_);
 }
 
-// --- MechanismSound -------------------------------------------------------------------------------
+// --- MechanismSound
+// -------------------------------------------------------------------------------
 
 MechanismSound::MechanismSound(std::string name, std::string path, bool loop)
     : AudioStreamPlayer2D(std::move(name)), path_(std::move(path)), loop_(loop) {
@@ -67,7 +69,9 @@ void MechanismSound::load() {
     set_looping(loop_);
 }
 
-void MechanismSound::ready() { load(); }
+void MechanismSound::ready() {
+    load();
+}
 
 void MechanismSound::play_sound(float pitch) {
     ++plays_;
@@ -86,7 +90,8 @@ void MechanismSound::stop_sound() {
     stop();
 }
 
-// --- ChainStrip -----------------------------------------------------------------------------------
+// --- ChainStrip
+// -----------------------------------------------------------------------------------
 
 ChainStrip::ChainStrip(std::string name, std::string sheet, std::string animation, float period)
     : Node2D(std::move(name)),
@@ -94,7 +99,9 @@ ChainStrip::ChainStrip(std::string name, std::string sheet, std::string animatio
       animation_(std::move(animation)),
       period_(std::max(1.0f, period)) {}
 
-void ChainStrip::ready() { frames_ = mechanism_frames(*this, sheet_); }
+void ChainStrip::ready() {
+    frames_ = mechanism_frames(*this, sheet_);
+}
 
 void ChainStrip::draw(Canvas& canvas, const Transform2D& xf, const Color& color, int z) {
     if (!frames_ || height <= 0.0f) return;
@@ -115,7 +122,8 @@ void ChainStrip::draw(Canvas& canvas, const Transform2D& xf, const Color& color,
     }
 }
 
-// --- shapes -----------------------------------------------------------------------------------------
+// --- shapes
+// -----------------------------------------------------------------------------------------
 
 CollisionShape2D* add_rect_shape(Node* parent, const char* name, Vec2 size, Vec2 at) {
     auto* shape = parent->add<CollisionShape2D>(name);

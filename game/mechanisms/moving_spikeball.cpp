@@ -128,11 +128,12 @@ void MovingSpikeball::begin_motion() {
     Handle<StaticBody2D> ball = spikeball;
     Handle<MovingSpikeball> self(this);
     auto leg = [&](Vec2 to) {
-        tween_->tween_property<Vec2>([ball] { return ball ? ball->position : Vec2{}; },
-                                     [ball](Vec2 p) {
-                                         if (ball) ball->position = p;
-                                     },
-                                     to, duration_)
+        tween_
+            ->tween_property<Vec2>([ball] { return ball ? ball->position : Vec2{}; },
+                                   [ball](Vec2 p) {
+                                       if (ball) ball->position = p;
+                                   },
+                                   to, duration_)
             .set_trans(Trans::Linear);
         tween_->tween_callback([self] {
             MovingSpikeball* s = self.get();
@@ -161,7 +162,8 @@ std::unique_ptr<MovingSpikeball> build_moving_spikeball_scene(bool forest) {
     ball->collision_mask = 0;
     ball->add<CollisionShape2D>("CollisionShape2D")->set_circle(MovingSpikeball::BALL_RADIUS);
     s->spikeball = ball;
-    s->spikeball_sprite = ball->add<SheetSprite>("SpikeballSprite", "moving_spikeball.json", "ball");
+    s->spikeball_sprite =
+        ball->add<SheetSprite>("SpikeballSprite", "moving_spikeball.json", "ball");
     s->audio = s->add<MechanismSound>("Audio", "assets/sounds/spikeball_move.wav", true);
     s->audio_cling = s->add<MechanismSound>("AudioCling", "assets/sounds/spikeball_cling.wav");
     return made;

@@ -22,9 +22,9 @@ class MovingSpikeball : public sb::Node2D {
   public:
     static constexpr int MIN_LENGTH = 2;
     static constexpr int MAX_LENGTH = 14;
-    static constexpr float PIECE = 16.0f;         // px per track piece
-    static constexpr float BALL_RADIUS = 6.0f;    // px, the killing circle (spikes reach 7)
-    static constexpr float SNAP_FROM = 89.0f;     // degrees: turned further, it is upright
+    static constexpr float PIECE = 16.0f;       // px per track piece
+    static constexpr float BALL_RADIUS = 6.0f;  // px, the killing circle (spikes reach 7)
+    static constexpr float SNAP_FROM = 89.0f;   // degrees: turned further, it is upright
     static constexpr float FOREST_MOVE_DB = -10.0f;
     static constexpr float FOREST_CLING_DB = 10.0f;
     static constexpr float FOREST_HEARING = 200.0f;  // px

@@ -18,7 +18,7 @@ namespace {
 constexpr float SMASHER_BLOCK_TOP = -10.0f;
 constexpr float SMASHER_BLOCK_BOTTOM = 16.0f;
 constexpr float SMASHER_FRAME_TOP = -16.0f;
-constexpr float SMASHER_RAY_REACH = 480.0f;  // px: more than a screen down
+constexpr float SMASHER_RAY_REACH = 272.0f;  // px: the picture's height and a tile
 constexpr float SMASHER_RAY_X = 6.0f;        // px, the outer rays
 
 }  // namespace
@@ -224,9 +224,9 @@ void Smasher::start_return() {
 
 void Smasher::returning_step() {
     PlayerChara* c = closest_player_chara_.get();
-    const bool under_jump = c && !c->is_grounded() &&
-                            std::fabs(c->global_position().x - block->global_position().x) <
-                                BARRIER_OFF_REACH;
+    const bool under_jump =
+        c && !c->is_grounded() &&
+        std::fabs(c->global_position().x - block->global_position().x) < BARRIER_OFF_REACH;
     if (under_jump) {
         if (!lateral_barriers.empty() && lateral_barriers[0] && !lateral_barriers[0]->is_disabled())
             set_barriers_disabled(true);
@@ -260,7 +260,8 @@ void Smasher::set_barriers_disabled(bool disabled) {
 // --- riding and the crush catch ---------------------------------------------------------------
 
 void Smasher::on_riding_area_entered(Node* body) {
-    if (auto* c = dynamic_cast<PlayerChara*>(body)) c->queue_ground_is_moving_platform_on_grounded();
+    if (auto* c = dynamic_cast<PlayerChara*>(body))
+        c->queue_ground_is_moving_platform_on_grounded();
 }
 
 void Smasher::on_riding_area_exited(Node* body) {
@@ -318,14 +319,14 @@ std::unique_ptr<Smasher> build_smasher_scene() {
     auto* hazard = block->add<StaticBody2D>("Damage");
     hazard->collision_layer = HAZARDS;
     hazard->collision_mask = 0;
-    sm->damage_colision =
-        add_rect_shape(hazard, "DamageCollision", {12.0f, 6.0f}, {0.0f, SMASHER_BLOCK_BOTTOM - 3.0f});
+    sm->damage_colision = add_rect_shape(hazard, "DamageCollision", {12.0f, 6.0f},
+                                         {0.0f, SMASHER_BLOCK_BOTTOM - 3.0f});
     // The gap between the block's top and the ceiling it hangs from (the handle and the chain).
     auto* crush = block->add<StaticBody2D>("CeilingCrush");
     crush->collision_layer = HAZARDS;
     crush->collision_mask = 0;
-    sm->celing_colision = add_rect_shape(crush, "CeilingCollision", {12.0f, 6.0f},
-                                         {0.0f, SMASHER_BLOCK_TOP - 3.0f});
+    sm->celing_colision =
+        add_rect_shape(crush, "CeilingCollision", {12.0f, 6.0f}, {0.0f, SMASHER_BLOCK_TOP - 3.0f});
 
     auto area = [block](const char* name, Vec2 size, Vec2 at) {
         auto* a = block->add<Area2D>(name);
@@ -335,7 +336,8 @@ std::unique_ptr<Smasher> build_smasher_scene() {
         return a;
     };
     const float half = iron * 0.5f;
-    sm->interpolation_down = area("InterpolationDown", {14.0f, half}, {0.0f, iron_mid + half * 0.5f});
+    sm->interpolation_down =
+        area("InterpolationDown", {14.0f, half}, {0.0f, iron_mid + half * 0.5f});
     sm->interpolation_up = area("InterpolationUp", {14.0f, half}, {0.0f, iron_mid - half * 0.5f});
     sm->riding_area = area("RidingArea", {16.0f, 4.0f}, {0.0f, SMASHER_BLOCK_TOP - 2.0f});
 
@@ -350,7 +352,8 @@ std::unique_ptr<Smasher> build_smasher_scene() {
     marker->position = {0.0f, Smasher::MARKER_DISTANCE};
     sm->marker = marker;
 
-    sm->audio_chain = sm->add<MechanismSound>("AudioChain", "assets/sounds/smasher_chain.wav", true);
+    sm->audio_chain =
+        sm->add<MechanismSound>("AudioChain", "assets/sounds/smasher_chain.wav", true);
     sm->audio_lock = sm->add<MechanismSound>("AudioLock", "assets/sounds/smasher_lock.wav");
     sm->audio_hit = sm->add<MechanismSound>("AudioHit", "assets/sounds/smasher_hit.wav");
     sm->audio_drop = sm->add<MechanismSound>("AudioDrop", "assets/sounds/smasher_drop.wav");

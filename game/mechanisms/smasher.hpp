@@ -33,22 +33,22 @@ class Smasher : public sb::Node2D {
     enum class DamagePosition { None, Full, Left, Right };
 
     // --- constants ------------------------------------------------------------------------------
-    static constexpr double FALL_DURATION = 0.32;  // s
-    static constexpr double UP_DURATION = 2.0;     // s
-    static constexpr double HIT_PAUSE = 0.1;       // s at the bottom before the climb
+    static constexpr double FALL_DURATION = 0.32;    // s
+    static constexpr double UP_DURATION = 2.0;       // s
+    static constexpr double HIT_PAUSE = 0.1;         // s at the bottom before the climb
     static constexpr float MARKER_DISTANCE = 16.0f;  // px from the block down to the marker
     static constexpr float CHAIN_UNITS_PER_MARKER = 16.0f;
     static constexpr float GROUND_GAP = 17.0f;  // px from the ground point up to the block's centre
-    static constexpr float CHAIN_EXTRA_ON_RETURN = 5.0f;   // chain units
-    static constexpr float CHAIN_AT_REST = 3.0f;           // chain units
-    static constexpr float CRUSH_UNITS_LEFT = 10.0f;       // chain units of the climb left
-    static constexpr float BARRIER_OFF_REACH = 13.0f;      // px: an airborne character this close
-    static constexpr float FALL_DAMAGE_WIDEN = 1.1f;       // damage shape scale while falling
+    static constexpr float CHAIN_EXTRA_ON_RETURN = 5.0f;  // chain units
+    static constexpr float CHAIN_AT_REST = 3.0f;          // chain units
+    static constexpr float CRUSH_UNITS_LEFT = 10.0f;      // chain units of the climb left
+    static constexpr float BARRIER_OFF_REACH = 13.0f;     // px: an airborne character this close
+    static constexpr float FALL_DAMAGE_WIDEN = 1.1f;      // damage shape scale while falling
     static constexpr float CRUSH_SIDE_SCALE = 0.7f;
     static constexpr float CRUSH_SIDE_SHIFT = 3.0f;  // px
     static constexpr float RAY_INWARD = 4.0f;        // px
     static constexpr float BROTHER_SPACING = 16.0f;  // px, brothers stand side by side
-    static constexpr float CRUSH_LIFT = 5.0f;  // px below the block a caught character is put
+    static constexpr float CRUSH_LIFT = 5.0f;        // px below the block a caught character is put
 
     Smasher();
 

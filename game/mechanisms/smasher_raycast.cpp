@@ -8,6 +8,8 @@ namespace sb::game {
 
 SmasherRaycast::SmasherRaycast(std::string name) : RayCast2D(std::move(name)) {
     collision_mask = 0;
+    // Cast only while watching or looking for the ground.
+    enabled = false;
 }
 
 void SmasherRaycast::ready() {
@@ -23,6 +25,7 @@ void SmasherRaycast::physics_process(double) {
         reset_ = false;
         collision_mask = WORLD | CHARA_DETECTION;
         mode_ = WATCHING;
+        enabled = true;
         return;
     }
     Node* hit = get_collider();
@@ -36,6 +39,7 @@ void SmasherRaycast::physics_process(double) {
     } else if (hit && mode_ == FINDING_GROUND) {
         collision_point_y_ = get_collision_point().y;
         collision_mask = 0;
+        enabled = false;
         if (Smasher* s = smasher.get()) s->move_to_ground(get_collision_point(), false);
         mode_ = MEASURING;
     }

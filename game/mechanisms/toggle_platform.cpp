@@ -7,7 +7,8 @@
 
 namespace sb::game {
 
-TogglePlatform::TogglePlatform(bool l) : Node2D(l ? "toggle_platform_l" : "toggle_platform_r"), left(l) {}
+TogglePlatform::TogglePlatform(bool l)
+    : Node2D(l ? "toggle_platform_l" : "toggle_platform_r"), left(l) {}
 
 bool TogglePlatform::should_be_other_side(bool mirrored, bool swapped, bool souldnt_swap_on_mirror,
                                           bool should_swap_on_chara_swap) {
@@ -141,7 +142,8 @@ std::unique_ptr<TogglePlatform> build_toggle_platform_scene(bool left) {
     body->collision_layer = WORLD;
     body->collision_mask = 0;
     t->collision = add_rect_shape(body, "Collision", {16.0f, 16.0f});
-    t->platform_sprite = t->add<SheetSprite>("PlatformSprite", "toggle_platform.json", left ? "left" : "right");
+    t->platform_sprite =
+        t->add<SheetSprite>("PlatformSprite", "toggle_platform.json", left ? "left" : "right");
     t->audio_player = t->add<MechanismSound>("AudioPlayer", "assets/sounds/toggle_platform.wav");
     return made;
 }

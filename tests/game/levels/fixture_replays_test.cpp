@@ -6,8 +6,8 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <tuple>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/core/log.hpp"
@@ -29,7 +29,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path FIXTURE_LEVELS = fs::path(STAFFBOUND_SOURCE_DIR) / "tests" / "fixtures" / "mechanisms";
+const fs::path FIXTURE_LEVELS =
+    fs::path(STAFFBOUND_SOURCE_DIR) / "tests" / "fixtures" / "mechanisms";
 constexpr int FIXTURE_MAX_FRAMES = 60 * 20;
 
 struct FixtureDeal {
@@ -59,8 +60,9 @@ std::vector<FixtureDeal> fixture_cases() {
         if (e.path().extension() == ".replay") names.push_back(e.path().stem().string());
     std::sort(names.begin(), names.end());
     for (const std::string& n : names)
-        for (auto [deal, m, s] : {std::tuple{"plain", false, false}, std::tuple{"mirror", true, false},
-                                  std::tuple{"swap", false, true}, std::tuple{"both", true, true}})
+        for (auto [deal, m, s] :
+             {std::tuple{"plain", false, false}, std::tuple{"mirror", true, false},
+              std::tuple{"swap", false, true}, std::tuple{"both", true, true}})
             out.push_back({n + "_" + deal, m, s});
     return out;
 }
@@ -117,7 +119,9 @@ TEST_P(FixtureReplay, Wins) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Mechanisms, FixtureReplay, ::testing::ValuesIn(fixture_cases()),
-                         [](const ::testing::TestParamInfo<FixtureDeal>& i) { return i.param.name; });
+                         [](const ::testing::TestParamInfo<FixtureDeal>& i) {
+                             return i.param.name;
+                         });
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(FixtureReplay);
 
 }  // namespace

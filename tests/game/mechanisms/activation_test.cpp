@@ -41,7 +41,9 @@ class ActivationWorld : public MechanismWorld {
 };
 
 // The middle of the cell at column `col` standing on the floor of row 10.
-Vec2 on_floor(int col) { return {col * 16.0f + 8.0f, 9 * 16.0f + 8.0f}; }
+Vec2 on_floor(int col) {
+    return {col * 16.0f + 8.0f, 9 * 16.0f + 8.0f};
+}
 
 }  // namespace
 
@@ -167,7 +169,8 @@ TEST_F(Button, HoldsItsBarsOpenUnderABoxAndClosesThemWhenTheBoxIsPushedOff) {
     add_tiles(mechanism_room());
     sb::game::BarsContainer* bars = bars_at({24 * 16.0f, 40.0f}, 2);
     sb::game::Button* button = button_at(on_floor(10), 2);
-    sb::game::Box* box = place(build_box_scene(false), {10 * 16.0f + 8.0f, 9 * 16.0f + 8.0f - 0.08f});
+    sb::game::Box* box =
+        place(build_box_scene(false), {10 * 16.0f + 8.0f, 9 * 16.0f + 8.0f - 0.08f});
     two_charas(7 * 16.0f, 28 * 16.0f);
     EXPECT_TRUE(button->is_pressed());
     EXPECT_EQ(button->sprite->shown_frame(), 1) << "the plate shows it is held down";
@@ -277,7 +280,8 @@ TEST_F(TogglePlatform, MirrorAndSwapHandItOverAsTheMapFlagsSay) {
     for (const HandOverCase& c : cases) {
         SCOPED_TRACE(c.name);
         auto* layout = tree.root()->add<FakeLayout>();
-        layout->state = {c.mirrored, c.swapped, c.souldnt_swap_on_mirror, c.should_swap_on_chara_swap};
+        layout->state = {c.mirrored, c.swapped, c.souldnt_swap_on_mirror,
+                         c.should_swap_on_chara_swap};
         auto* platform = place(build_toggle_platform_scene(true), {x, 100.0f}, layout);
         x += 20.0f;
         frames(2);

@@ -39,9 +39,9 @@ class Smasher : public SmasherWorld {};
 
 struct SightCase {
     const char* name;
-    int ledge_row;        // a row of tiles between the block and the floor, or -1
-    const char* ledge;    // that row
-    float chara_dx;       // the character's x from the block's
+    int ledge_row;      // a row of tiles between the block and the floor, or -1
+    const char* ledge;  // that row
+    float chara_dx;     // the character's x from the block's
     bool drops;
 };
 
@@ -70,7 +70,9 @@ const SightCase SIGHT_CASES[] = {
 // clang-format on
 
 INSTANTIATE_TEST_SUITE_P(Smasher, SmasherSight, ::testing::ValuesIn(SIGHT_CASES),
-                         [](const ::testing::TestParamInfo<SightCase>& i) { return std::string(i.param.name); });
+                         [](const ::testing::TestParamInfo<SightCase>& i) {
+                             return std::string(i.param.name);
+                         });
 
 struct DropDepth {
     const char* name;
@@ -95,8 +97,9 @@ TEST_F(Smasher, TheCeilingCrushIsOnBeforeTheBlockLocksWhateverTheDrop) {
         x += 3 * TILE;
         frames(1);
         // The block's centre ends GROUND_GAP above the point, `units` below where it hung.
-        s->move_to_ground({s->global_position().x, HANG_Y + sb::game::Smasher::GROUND_GAP + c.units - 1.0f},
-                          false);
+        s->move_to_ground(
+            {s->global_position().x, HANG_Y + sb::game::Smasher::GROUND_GAP + c.units - 1.0f},
+            false);
         EXPECT_FLOAT_EQ(s->final_mask_size(), c.units);
         EXPECT_GE(s->crush_delay(), 0.0);
         bool crush_on_at_lock = false;
@@ -136,7 +139,8 @@ TEST_F(Smasher, TheCrushWaitsForTheLastTenUnitsOfALongClimb) {
 TEST_F(Smasher, BrothersDropTogetherOntoTheSameGroundAndOnlyTheWatcherSounds) {
     add_tiles(hall());
     // Linked as the map does it, before they enter.
-    auto made_a = build_smasher_scene(), made_b = build_smasher_scene(), made_c = build_smasher_scene();
+    auto made_a = build_smasher_scene(), made_b = build_smasher_scene(),
+         made_c = build_smasher_scene();
     made_a->brothers = {made_b.get(), made_c.get()};
     sb::game::Smasher* a = place(std::move(made_a), {10 * TILE + 8.0f, HANG_Y});
     sb::game::Smasher* b = place(std::move(made_b), {11 * TILE + 8.0f, HANG_Y});
