@@ -2,14 +2,14 @@
 
 #include "engine/core/log.hpp"
 #include "engine/core/scene_tree.hpp"
+#include "game/flow/main_scene.hpp"
+#include "game/persistence/save_load.hpp"
+#include "game/player/player_chara.hpp"
 #include "game/state/command_line.hpp"
 #include "game/state/global.hpp"
 #include "game/state/level_loader_rules.hpp"
 #include "game/state/scenes.hpp"
-#include "game/flow/main_scene.hpp"
 #include "game/state/steam_manager.hpp"
-#include "game/persistence/save_load.hpp"
-#include "game/player/player_chara.hpp"
 
 namespace sb::game {
 

@@ -23,7 +23,7 @@ class LevelTimerInterface;
 class PlayerSpawnPoint;
 
 class GeneralLevelController : public sb::Node2D, public LevelLayoutCalls {
-public:
+  public:
     // The width of the picture; the level is mirrored about its middle.
     static constexpr float PICTURE_WIDTH = 448.0f;
     static constexpr float PICTURE_HEIGHT = 256.0f;
@@ -70,7 +70,8 @@ public:
 
     // --- what mechanisms read (LevelLayoutCalls) ---------------------------------------------
     MirrorState mirror_state() const override {
-        return {mirrored, swapped, toggles_souldnt_swap_on_mirror, toggles_should_swap_on_chara_swap};
+        return {mirrored, swapped, toggles_souldnt_swap_on_mirror,
+                toggles_should_swap_on_chara_swap};
     }
     sb::Signal<>& mirror_or_swap_signal() override { return called_mirror_or_swap; }
 

@@ -60,7 +60,8 @@ std::string level_map_path(const std::string& scene_path) {
     return scene_path + ".tmx";
 }
 
-std::unique_ptr<sb::Node> instantiate_level_map(const std::string& scene_path, const std::string& map_path) {
+std::unique_ptr<sb::Node> instantiate_level_map(const std::string& scene_path,
+                                                const std::string& map_path) {
     if (!level_scene_builder()) {
         sb::log::error("scene " + scene_path + ": no level builder is registered");
         return nullptr;

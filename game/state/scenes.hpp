@@ -42,7 +42,8 @@ std::unique_ptr<sb::Node> instantiate_scene(const std::string& path);
 
 // A level built from the map file `map_path` (relative to the data folder) under the scene path
 // `scene_path`; nullptr with one console line when it cannot be read.
-std::unique_ptr<sb::Node> instantiate_level_map(const std::string& scene_path, const std::string& map_path);
+std::unique_ptr<sb::Node> instantiate_level_map(const std::string& scene_path,
+                                                const std::string& map_path);
 
 // Instantiates and checks the type of the root; nullptr with one console line when it differs.
 template <class T>
