@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <memory>
 
-#include "engine/core/log.hpp"
 #include "engine/audio/audio_server.hpp"
+#include "engine/core/log.hpp"
 #include "engine/input/input_map.hpp"
 #include "engine/platform/event_pump.hpp"
 #include "engine/platform/input_devices.hpp"
@@ -71,7 +71,8 @@ int run_headless(const game::CommandLine& options, const SceneBuilder& build_sce
     SceneTree tree;
     set_up_services(tree);
     Display& display = tree.service<Display>();
-    if (options.window_width > 0) display.set_window_size({options.window_width, options.window_height});
+    if (options.window_width > 0)
+        display.set_window_size({options.window_width, options.window_height});
     build_scene(tree);
     NullRenderer renderer;
     Frame f{tree, renderer, display, tree.service<TextureRegistry>()};
@@ -166,7 +167,8 @@ int run(const game::CommandLine& options, const SceneBuilder& build_scene) {
             devices.set_touch_area_size((*window)->drawable_size().x, (*window)->drawable_size().y);
             draw(f, (*window)->drawable_size(), clock);
             bool last_frame = options.frames >= 0 && frame + 1 == options.frames;
-            if (last_frame && !options.screenshot.empty()) code = write_screenshot(**renderer, options.screenshot);
+            if (last_frame && !options.screenshot.empty())
+                code = write_screenshot(**renderer, options.screenshot);
             (*window)->swap();
         }
         if (options.frames == 0 && !options.screenshot.empty()) {

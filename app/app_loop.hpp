@@ -4,8 +4,8 @@
 
 #include <functional>
 
-#include "engine/core/scene_tree.hpp"
 #include "engine/core/math.hpp"
+#include "engine/core/scene_tree.hpp"
 #include "game/state/command_line.hpp"
 
 namespace sb::app {

@@ -6,13 +6,13 @@
 #include "app/app_loop.hpp"
 #include "app/test_scene.hpp"
 #include "engine/core/log.hpp"
+#include "game/flow/main_scene.hpp"
+#include "game/flow/replay_session.hpp"
+#include "game/persistence/save_load.hpp"
+#include "game/presentation/sub_viewport_container.hpp"
 #include "game/state/command_line.hpp"
 #include "game/state/global.hpp"
-#include "game/flow/main_scene.hpp"
 #include "game/state/steam_manager.hpp"
-#include "game/persistence/save_load.hpp"
-#include "game/flow/replay_session.hpp"
-#include "game/presentation/sub_viewport_container.hpp"
 
 int main(int argc, char** argv) {
     using namespace sb;
@@ -39,7 +39,8 @@ int main(int argc, char** argv) {
     bool started = true;
     std::shared_ptr<ReplayOutcome> replay;
     int code = app::run(options, [&](SceneTree& tree) {
-        MainScene* main = build_main_scene(tree, SaveLoadConfig::from_platform(options.data_dir, {}));
+        MainScene* main =
+            build_main_scene(tree, SaveLoadConfig::from_platform(options.data_dir, {}));
         // A window size on the command line wins over the saved window mode and size.
         if (auto* scaler = dynamic_cast<SubViewportContainer*>(main->subviewport_container.get()))
             scaler->window_from_command_line = options.window_width > 0;

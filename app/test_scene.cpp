@@ -12,10 +12,10 @@ namespace sb::app {
 namespace {
 // Zooms the current camera so the whole native picture shows, as large as the view allows.
 class FitCamera : public Node {
-public:
+  public:
     FitCamera() : Node("FitCamera") {}
 
-protected:
+  protected:
     void process(double) override {
         Camera2D* camera = Camera2D::find_current(tree()->root());
         if (!camera) return;

@@ -29,8 +29,8 @@ void BM_SilentDeviceFrame(benchmark::State& state) {
         state.SkipWithError("no silent device");
         return;
     }
-    auto effect = sb::AudioSample::from_pcm(
-        std::vector<int16_t>(44100 * 2, 1000), 2, 44100, "effect");
+    auto effect =
+        sb::AudioSample::from_pcm(std::vector<int16_t>(44100 * 2, 1000), 2, 44100, "effect");
     for (int i = 0; i < 8; ++i) {
         auto* player = tree.root()->add<sb::AudioStreamPlayer>();
         player->set_stream(effect);

@@ -10,10 +10,10 @@
 namespace {
 
 class Spinner : public sb::Node2D {
-public:
+  public:
     Spinner() : sb::Node2D("spinner") {}
 
-protected:
+  protected:
     void process(double delta) override { rotation += static_cast<float>(delta); }
     void physics_process(double delta) override { position.x += static_cast<float>(delta); }
 };
@@ -30,7 +30,8 @@ void BM_FrameOfBusyTree(benchmark::State& state) {
     for (int i = 0; i < 1000; ++i) {
         auto t = spinners[static_cast<size_t>(i) * 10]->create_tween();
         t->set_loops(0);
-        t->tween_field(&values[static_cast<size_t>(i)], 100.0f, 1.0 + i % 7).set_trans(sb::Trans::Sine);
+        t->tween_field(&values[static_cast<size_t>(i)], 100.0f, 1.0 + i % 7)
+            .set_trans(sb::Trans::Sine);
         t->tween_field(&values[static_cast<size_t>(i)], 0.0f, 1.0);
     }
     for (int i = 0; i < 1000; ++i) {

@@ -6,8 +6,8 @@
 
 #include "engine/core/node2d.hpp"
 #include "engine/core/scene_tree.hpp"
-#include "game/state/global.hpp"
 #include "game/flow/level_loader.hpp"
+#include "game/state/global.hpp"
 #include "game/state/scenes.hpp"
 
 namespace {

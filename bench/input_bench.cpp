@@ -12,25 +12,25 @@
 #include "engine/core/scene_tree.hpp"
 #include "engine/core/timer.hpp"
 #include "engine/platform/input_devices.hpp"
-#include "game/state/global.hpp"
 #include "game/input/general_input_controller.hpp"
+#include "game/state/global.hpp"
 
 namespace {
 
 using sb::game::GeneralInputController;
 
 class Reader : public sb::Node {
-public:
+  public:
     explicit Reader(sb::InputMap& map) : map_(map) {}
     int seen = 0;
 
-protected:
+  protected:
     void physics_process(double) override {
         for (const std::string& action : GeneralInputController::chara_actions())
             seen += map_.is_action_pressed(action) + map_.is_action_just_pressed(action);
     }
 
-private:
+  private:
     sb::InputMap& map_;
 };
 
@@ -102,7 +102,8 @@ struct Rig {
                 events.push_back(e);
             }
         }
-        for (SDL_Scancode sc : {SDL_SCANCODE_A, SDL_SCANCODE_W, SDL_SCANCODE_LEFT, SDL_SCANCODE_UP}) {
+        for (SDL_Scancode sc :
+             {SDL_SCANCODE_A, SDL_SCANCODE_W, SDL_SCANCODE_LEFT, SDL_SCANCODE_UP}) {
             SDL_Event e{};
             e.type = frame % 2 ? SDL_KEYDOWN : SDL_KEYUP;
             e.key.keysym.scancode = sc;

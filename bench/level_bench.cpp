@@ -6,11 +6,11 @@
 
 #include "engine/core/scene_tree.hpp"
 #include "engine/resource/resource_cache.hpp"
-#include "game/state/global.hpp"
-#include "game/state/scenes.hpp"
 #include "game/level/general_level_controller.hpp"
 #include "game/level/level_builder.hpp"
 #include "game/level/level_map.hpp"
+#include "game/state/global.hpp"
+#include "game/state/scenes.hpp"
 
 namespace {
 
@@ -61,7 +61,8 @@ void BM_ResetLevel(benchmark::State& state) {
         }
         static_cast<GeneralLevelController*>(level->child(0))->mirror();
         auto held = std::make_shared<std::unique_ptr<sb::Node>>(std::move(level));
-        tree.call_deferred([&tree, held, &live] { live = tree.root()->add_child(std::move(*held)); });
+        tree.call_deferred(
+            [&tree, held, &live] { live = tree.root()->add_child(std::move(*held)); });
         tree.iteration(sb::SceneTree::PHYSICS_DELTA);
     }
     live->queue_free();

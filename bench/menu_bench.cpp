@@ -11,14 +11,14 @@
 #include "engine/core/node2d.hpp"
 #include "engine/core/scene_tree.hpp"
 #include "engine/render/texture_registry.hpp"
-#include "game/state/command_line.hpp"
-#include "game/state/global.hpp"
 #include "game/flow/main_scene.hpp"
 #include "game/flow/menu_loader.hpp"
-#include "game/state/scenes.hpp"
-#include "game/state/steam_manager.hpp"
 #include "game/menus/main_menu.hpp"
 #include "game/persistence/save_load.hpp"
+#include "game/state/command_line.hpp"
+#include "game/state/global.hpp"
+#include "game/state/scenes.hpp"
+#include "game/state/steam_manager.hpp"
 
 namespace {
 

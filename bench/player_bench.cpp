@@ -8,9 +8,9 @@
 #include "engine/core/scene_tree.hpp"
 #include "engine/input/input_map.hpp"
 #include "engine/resource/resource_cache.hpp"
+#include "game/player/player_chara.hpp"
 #include "game/state/global.hpp"
 #include "game/state/scenes.hpp"
-#include "game/player/player_chara.hpp"
 
 namespace {
 

@@ -99,7 +99,9 @@ void BM_Frame1080(benchmark::State& state) {
         return;
     }
     GlRenderer& r = **renderer;
-    PostEffect fx("bench", EFFECT, {{"aberration", 0.002f}, {"scanlines_opacity", 0.25f}, {"resolution", Vec2{448, 256}}});
+    PostEffect fx(
+        "bench", EFFECT,
+        {{"aberration", 0.002f}, {"scanlines_opacity", 0.25f}, {"resolution", Vec2{448, 256}}});
     r.set_window_size({1920, 1080});
     r.set_view_rect({0, 0, 1920, 1080});
     Scene& s = scene();
@@ -112,7 +114,8 @@ void BM_Frame1080(benchmark::State& state) {
         r.present(&fx, 0.0);
         glFinish();
     }
-    state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["fps"] =
+        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
     state.SetLabel(GlRenderer::describe_context());
 }
 BENCHMARK(BM_Frame1080)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -6,8 +6,8 @@
 
 #include <filesystem>
 
-#include "game/state/global.hpp"
 #include "game/persistence/save_load.hpp"
+#include "game/state/global.hpp"
 
 namespace {
 
@@ -31,7 +31,8 @@ Value full_record(int level) {
     for (int i = 0; i < 102; ++i) flags.push_back(i % 2 == 0);
     r["levels_mirror"] = flags;
     r["levels_swap"] = flags;
-    for (const char* key : {"cutscenes", "speedrun_timer", "speedrun_pausable", "order"}) r[key] = 1;
+    for (const char* key : {"cutscenes", "speedrun_timer", "speedrun_pausable", "order"})
+        r[key] = 1;
     r["mirror"] = 2;
     r["swap"] = 2;
     return r;
@@ -47,7 +48,8 @@ void BM_SaveDataNineRecordsAndSharedCopy(benchmark::State& state) {
     config.user_data_dir = root / "user";
     sb::game::SaveLoad store(config);
     store.start();
-    for (int n = 1; n <= 9; ++n) store.save_data(sb::game::SaveLoad::save_file_key(n), full_record(n * 10));
+    for (int n = 1; n <= 9; ++n)
+        store.save_data(sb::game::SaveLoad::save_file_key(n), full_record(n * 10));
     Value record = full_record(42);
     int level = 0;
     for (auto _ : state) {

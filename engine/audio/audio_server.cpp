@@ -23,8 +23,8 @@ using RenderFn = void(ALC_APIENTRY*)(ALCdevice*, ALCvoid*, ALCsizei);
 using UpdatesFn = void(AL_APIENTRY*)();
 
 constexpr int SILENT_RATE = 48000;
-constexpr int RENDER_CHUNK = 4096;      // frames mixed per call for the silent device
-constexpr uint64_t SWEEP_EVERY = 600;   // frames between drops of unused buffers
+constexpr int RENDER_CHUNK = 4096;     // frames mixed per call for the silent device
+constexpr uint64_t SWEEP_EVERY = 600;  // frames between drops of unused buffers
 constexpr float MAX_SOURCE_GAIN = 16.0f;
 
 std::vector<std::shared_ptr<AudioSample>> layers_of(const std::shared_ptr<AudioStream>& stream) {
@@ -55,8 +55,12 @@ ALint frame_at(const AudioSample& layer, double seconds, bool looping) {
     return static_cast<ALint>(std::clamp<int64_t>(f, 0, layer.frames() - 1));
 }
 
-ALCdevice* dev(void* p) { return static_cast<ALCdevice*>(p); }
-ALCcontext* ctx(void* p) { return static_cast<ALCcontext*>(p); }
+ALCdevice* dev(void* p) {
+    return static_cast<ALCdevice*>(p);
+}
+ALCcontext* ctx(void* p) {
+    return static_cast<ALCcontext*>(p);
+}
 
 ALint source_state(ALuint source) {
     ALint state = AL_STOPPED;
@@ -78,7 +82,8 @@ AudioServer::~AudioServer() {
     if (tree_) tree_->process_frame.disconnect(tree_connection_);
 }
 
-// --- the device -----------------------------------------------------------------------------------
+// --- the device
+// -----------------------------------------------------------------------------------
 
 void AudioServer::bind() const {
     if (context_ && alcGetCurrentContext() != ctx(context_)) alcMakeContextCurrent(ctx(context_));
@@ -96,8 +101,14 @@ Result<bool> AudioServer::make_context(void* device_ptr, bool loopback, int samp
     ALCdevice* device = dev(device_ptr);
     std::vector<ALCint> attrs;
     if (loopback) {
-        attrs = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
-                 ALC_FREQUENCY, sample_rate, ALC_HRTF_SOFT, ALC_FALSE};
+        attrs = {ALC_FORMAT_CHANNELS_SOFT,
+                 ALC_STEREO_SOFT,
+                 ALC_FORMAT_TYPE_SOFT,
+                 ALC_FLOAT_SOFT,
+                 ALC_FREQUENCY,
+                 sample_rate,
+                 ALC_HRTF_SOFT,
+                 ALC_FALSE};
         // Keep the rendered mix linear, so what tests measure is what the voices asked for.
         if (alcIsExtensionPresent(device, "ALC_SOFT_output_limiter"))
             attrs.insert(attrs.end(), {ALC_OUTPUT_LIMITER_SOFT, ALC_FALSE});
@@ -155,7 +166,8 @@ Result<bool> AudioServer::open_loopback(int sample_rate) {
         return Result<bool>::fail("unusable sample rate " + std::to_string(sample_rate));
     if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback"))
         return Result<bool>::fail("OpenAL has no loopback device");
-    auto open = reinterpret_cast<LoopbackOpenFn>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+    auto open =
+        reinterpret_cast<LoopbackOpenFn>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
     auto supported = reinterpret_cast<FormatSupportedFn>(
         alcGetProcAddress(nullptr, "alcIsRenderFormatSupportedSOFT"));
     auto render = reinterpret_cast<RenderFn>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
@@ -238,7 +250,8 @@ void AudioServer::render_silent(double delta) {
     }
 }
 
-// --- buses ------------------------------------------------------------------------------------------
+// --- buses
+// ------------------------------------------------------------------------------------------
 
 bool AudioServer::valid_bus(int bus, const char* what) const {
     if (bus >= 0 && bus < bus_count()) return true;
@@ -289,7 +302,8 @@ void AudioServer::set_listener_2d(Vec2 position, float half_width) {
     if (std::isfinite(half_width) && half_width > 0.0f) listener_half_width_ = half_width;
 }
 
-// --- the clock --------------------------------------------------------------------------------------
+// --- the clock
+// --------------------------------------------------------------------------------------
 
 void AudioServer::connect_tree(SceneTree* tree) {
     if (tree_ == tree) return;
@@ -305,8 +319,8 @@ AudioServer& audio_server(SceneTree& tree) {
 }
 
 size_t AudioServer::voice_count() const {
-    return static_cast<size_t>(std::count_if(voices_.begin(), voices_.end(),
-                                             [](AudioVoice* v) { return v != nullptr; }));
+    return static_cast<size_t>(
+        std::count_if(voices_.begin(), voices_.end(), [](AudioVoice* v) { return v != nullptr; }));
 }
 
 void AudioServer::update(double delta) {
@@ -350,7 +364,8 @@ void AudioServer::update(double delta) {
         }
         if (!sounding) finish(*v);
     }
-    if (--updating_ == 0) voices_.erase(std::remove(voices_.begin(), voices_.end(), nullptr), voices_.end());
+    if (--updating_ == 0)
+        voices_.erase(std::remove(voices_.begin(), voices_.end(), nullptr), voices_.end());
     if (++frames_since_sweep_ >= SWEEP_EVERY) sweep_buffers();
 }
 
@@ -360,7 +375,8 @@ void AudioServer::finish(AudioVoice& v) {
     if (callback) callback();
 }
 
-// --- voices -----------------------------------------------------------------------------------------
+// --- voices
+// -----------------------------------------------------------------------------------------
 
 void AudioServer::attach(AudioVoice* v) {
     if (std::find(voices_.begin(), voices_.end(), v) == voices_.end()) voices_.push_back(v);
@@ -523,7 +539,8 @@ void AudioServer::voice_play(AudioVoice& v, double from, bool keep_pause) {
         v.finish_pending_ = true;
         return;
     }
-    if (!v.effectively_paused()) alSourcePlayv(static_cast<ALsizei>(starting.size()), starting.data());
+    if (!v.effectively_paused())
+        alSourcePlayv(static_cast<ALsizei>(starting.size()), starting.data());
 }
 
 void AudioServer::voice_stop(AudioVoice& v) {
@@ -583,7 +600,8 @@ double AudioServer::voice_position(const AudioVoice& v) const {
     return static_cast<double>(frame) / v.layers_[longest]->sample_rate();
 }
 
-// --- applying settings ------------------------------------------------------------------------------
+// --- applying settings
+// ------------------------------------------------------------------------------
 
 void AudioServer::refresh(AudioVoice& v) {
     if (v.positional_) {
@@ -628,8 +646,9 @@ void AudioServer::apply_gains(AudioVoice& v) {
     begin_batch();
     float gain = db_to_linear(v.volume_db_) * bus_gain(v.bus_) * v.positional_gain_;
     for (size_t i = 0; i < v.sources_.size(); ++i)
-        alSourcef(v.sources_[i], AL_GAIN,
-                  std::min(gain * layer_gain(v.stream_.get(), static_cast<int>(i)), MAX_SOURCE_GAIN));
+        alSourcef(
+            v.sources_[i], AL_GAIN,
+            std::min(gain * layer_gain(v.stream_.get(), static_cast<int>(i)), MAX_SOURCE_GAIN));
     end_batch();
 }
 

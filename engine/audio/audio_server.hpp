@@ -30,7 +30,7 @@ namespace sb {
 class SceneTree;
 
 class AudioServer {
-public:
+  public:
     enum class Mode { Headless, Device, Silent, Loopback };
     static constexpr int MASTER_BUS = 0;
     static constexpr int MUSIC_BUS = 1;
@@ -100,7 +100,7 @@ public:
     size_t voice_count() const;
     const std::string& device_name() const { return device_name_; }
 
-private:
+  private:
     friend class AudioVoice;
     struct Bus {
         std::string name;
@@ -143,11 +143,11 @@ private:
     bool make_sources(AudioVoice& v, int count);
 
     Mode mode_ = Mode::Headless;
-    void* device_ = nullptr;   // ALCdevice (its declaration differs between OpenAL versions)
-    void* context_ = nullptr;  // ALCcontext
-    void* render_fn_ = nullptr;  // alcRenderSamplesSOFT
-    void* defer_fn_ = nullptr;   // alDeferUpdatesSOFT
-    void* process_fn_ = nullptr; // alProcessUpdatesSOFT
+    void* device_ = nullptr;      // ALCdevice (its declaration differs between OpenAL versions)
+    void* context_ = nullptr;     // ALCcontext
+    void* render_fn_ = nullptr;   // alcRenderSamplesSOFT
+    void* defer_fn_ = nullptr;    // alDeferUpdatesSOFT
+    void* process_fn_ = nullptr;  // alProcessUpdatesSOFT
     int batch_depth_ = 0;
     bool has_spatialize_ = false;
     bool has_direct_channels_ = false;

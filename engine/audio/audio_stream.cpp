@@ -90,10 +90,12 @@ std::shared_ptr<AudioSample> AudioSample::placeholder(std::string name) {
     return s;
 }
 
-double AudioSample::length() const { return static_cast<double>(frames_) / sample_rate_; }
+double AudioSample::length() const {
+    return static_cast<double>(frames_) / sample_rate_;
+}
 
 AudioSample::Decoded AudioSample::decode(const fs::path& path, int channels, int sample_rate,
-                                        int64_t expected_frames) {
+                                         int64_t expected_frames) {
     Decoded out;
     SndFile snd;
     auto ok = open_sound(path, snd);
@@ -102,11 +104,13 @@ AudioSample::Decoded AudioSample::decode(const fs::path& path, int channels, int
         return out;
     }
     if (snd.info.channels != channels || snd.info.samplerate != sample_rate) {
-        out.error = "audio: cannot load " + path.string() + ": the file changed since it was first read";
+        out.error =
+            "audio: cannot load " + path.string() + ": the file changed since it was first read";
         return out;
     }
     out.pcm.resize(static_cast<size_t>(snd.info.frames) * channels);
-    sf_count_t got = std::max<sf_count_t>(sf_readf_short(snd.file, out.pcm.data(), snd.info.frames), 0);
+    sf_count_t got =
+        std::max<sf_count_t>(sf_readf_short(snd.file, out.pcm.data(), snd.info.frames), 0);
     out.pcm.resize(static_cast<size_t>(got) * channels);
     // Judged against the length first read, so a file cut short since then is reported too.
     int64_t expected = std::max<int64_t>(expected_frames, snd.info.frames);
@@ -128,7 +132,8 @@ void AudioSample::decode_in_background() {
 
 bool AudioSample::is_decoded() const {
     if (decoded_) return true;
-    return pending_.valid() && pending_.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    return pending_.valid() &&
+           pending_.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
 }
 
 const std::vector<int16_t>& AudioSample::pcm() {
@@ -194,8 +199,8 @@ std::shared_ptr<AudioSample> load_audio_sample(ResourceCache& cache, const std::
     return loaded.value();
 }
 
-std::shared_ptr<AudioStreamSynchronized> load_audio_layers(ResourceCache& cache,
-                                                           const std::vector<std::string>& relatives) {
+std::shared_ptr<AudioStreamSynchronized> load_audio_layers(
+    ResourceCache& cache, const std::vector<std::string>& relatives) {
     std::vector<std::shared_ptr<AudioSample>> layers;
     layers.reserve(relatives.size());
     for (const auto& r : relatives) layers.push_back(load_audio_sample(cache, r));

@@ -20,14 +20,14 @@ namespace sb {
 class ResourceCache;
 
 class AudioStream {
-public:
+  public:
     virtual ~AudioStream() = default;
     // Seconds, at pitch 1.
     virtual double length() const = 0;
 };
 
 class AudioSample : public AudioStream, public std::enable_shared_from_this<AudioSample> {
-public:
+  public:
     // Reads the header of a WAV or OGG file; the error names the absolute path and the reason.
     static Result<std::shared_ptr<AudioSample>> open(const std::filesystem::path& path);
     // A sample from interleaved 16-bit frames already in memory (generated sounds, tests).
@@ -58,7 +58,7 @@ public:
     // The frames are ready (or a background decode has finished).
     bool is_decoded() const;
 
-private:
+  private:
     struct Decoded {
         std::vector<int16_t> pcm;
         std::string error;  // the console line to print, if any
@@ -82,7 +82,7 @@ private:
 // Layers of one piece that start on the same sample and stay in step. The volumes live on this
 // object, so two players that need their own layer mix each hold their own copy (`clone`).
 class AudioStreamSynchronized : public AudioStream {
-public:
+  public:
     explicit AudioStreamSynchronized(std::vector<std::shared_ptr<AudioSample>> layers);
 
     std::shared_ptr<AudioStreamSynchronized> clone() const;
@@ -97,7 +97,7 @@ public:
     // Bumped on every volume change, so players know to refresh their gains.
     uint64_t revision() const { return revision_; }
 
-private:
+  private:
     std::vector<std::shared_ptr<AudioSample>> layers_;
     std::vector<float> volumes_db_;
     uint64_t revision_ = 0;
@@ -109,7 +109,7 @@ private:
 std::shared_ptr<AudioSample> load_audio_sample(ResourceCache& cache, const std::string& relative);
 
 // A layered piece from one file per layer, every layer heard at 0 dB.
-std::shared_ptr<AudioStreamSynchronized> load_audio_layers(ResourceCache& cache,
-                                                           const std::vector<std::string>& relatives);
+std::shared_ptr<AudioStreamSynchronized> load_audio_layers(
+    ResourceCache& cache, const std::vector<std::string>& relatives);
 
 }  // namespace sb

@@ -25,7 +25,7 @@ namespace sb {
 
 template <class Base>
 class BasicAudioPlayer : public Base {
-public:
+  public:
     explicit BasicAudioPlayer(std::string name) : Base(std::move(name)), voice_(this, as_node2d()) {
         voice_.on_finished = [this] { finished.emit(); };
     }
@@ -61,7 +61,7 @@ public:
     AudioVoice& voice() { return voice_; }
     const AudioVoice& voice() const { return voice_; }
 
-protected:
+  protected:
     void enter_tree() override {
         voice_.attach(&audio_server(*this->tree()));
         if (autoplay) play();
@@ -70,7 +70,7 @@ protected:
 
     AudioVoice voice_;
 
-private:
+  private:
     const Node2D* as_node2d() {
         if constexpr (std::is_base_of_v<Node2D, Base>)
             return this;
@@ -80,13 +80,13 @@ private:
 };
 
 class AudioStreamPlayer : public BasicAudioPlayer<Node> {
-public:
+  public:
     explicit AudioStreamPlayer(std::string name = "AudioStreamPlayer")
         : BasicAudioPlayer<Node>(std::move(name)) {}
 };
 
 class AudioStreamPlayer2D : public BasicAudioPlayer<Node2D> {
-public:
+  public:
     explicit AudioStreamPlayer2D(std::string name = "AudioStreamPlayer2D")
         : BasicAudioPlayer<Node2D>(std::move(name)) {}
 

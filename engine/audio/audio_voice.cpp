@@ -13,9 +13,12 @@ constexpr float MAX_PITCH = 16.0f;
 constexpr float MAX_VOLUME_DB = 24.0f;
 }  // namespace
 
-AudioVoice::AudioVoice(Node* owner, const Node2D* positional) : owner_(owner), positional_(positional) {}
+AudioVoice::AudioVoice(Node* owner, const Node2D* positional)
+    : owner_(owner), positional_(positional) {}
 
-AudioVoice::~AudioVoice() { detach(); }
+AudioVoice::~AudioVoice() {
+    detach();
+}
 
 void AudioVoice::attach(AudioServer* server) {
     if (server_ == server) return;
@@ -49,7 +52,9 @@ void AudioVoice::seek(double to) {
     if (server_) server_->voice_seek(*this, to);
 }
 
-double AudioVoice::playback_position() const { return server_ ? server_->voice_position(*this) : 0.0; }
+double AudioVoice::playback_position() const {
+    return server_ ? server_->voice_position(*this) : 0.0;
+}
 
 void AudioVoice::set_paused(bool paused) {
     if (paused == user_paused_) return;

@@ -17,7 +17,7 @@ class Node;
 class Node2D;
 
 class AudioVoice {
-public:
+  public:
     // `owner` pauses the voice when it stops processing; `positional` places it in 2D.
     explicit AudioVoice(Node* owner, const Node2D* positional = nullptr);
     ~AudioVoice();
@@ -66,7 +66,7 @@ public:
     // Called when the stream ends by itself (not on stop or replace).
     std::function<void()> on_finished;
 
-private:
+  private:
     friend class AudioServer;
 
     bool effectively_paused() const { return user_paused_ || tree_paused_; }
@@ -87,7 +87,7 @@ private:
     bool finish_pending_ = false;  // reached its end where no source can tell (see the server)
     bool clocked_ = true;          // keeps its own clock instead of reading a source
     double clock_position_ = 0.0;
-    double pending_from_ = 0.0;    // where sources that have not started yet will start
+    double pending_from_ = 0.0;  // where sources that have not started yet will start
     std::vector<unsigned> sources_;
     std::vector<std::shared_ptr<AudioSample>> layers_;  // the samples now on the sources
     uint64_t layer_revision_ = ~uint64_t{0};

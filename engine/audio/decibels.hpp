@@ -6,7 +6,9 @@
 
 namespace sb {
 
-inline float db_to_linear(float db) { return std::pow(10.0f, db / 20.0f); }
+inline float db_to_linear(float db) {
+    return std::pow(10.0f, db / 20.0f);
+}
 
 inline float linear_to_db(float linear) {
     if (!(linear > 0.0f)) return -std::numeric_limits<float>::infinity();

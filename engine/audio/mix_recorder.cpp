@@ -47,7 +47,8 @@ Result<int64_t> write_wav(const std::filesystem::path& file, int sample_rate,
 }
 
 Result<int64_t> not_loopback() {
-    return Result<int64_t>::fail("the audio server is not in loopback mode: call open_loopback first");
+    return Result<int64_t>::fail(
+        "the audio server is not in loopback mode: call open_loopback first");
 }
 
 }  // namespace

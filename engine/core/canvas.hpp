@@ -12,9 +12,9 @@ using TextureId = uint32_t;  // 0 is "no texture": a solid quad
 
 struct SpriteDraw {
     TextureId texture = 0;
-    Rect2 region;             // source rectangle in texture pixels
-    Transform2D transform;    // maps the quad's local pixels (0,0)-(size) to world pixels
-    Vec2 size;                // quad size in local pixels
+    Rect2 region;           // source rectangle in texture pixels
+    Transform2D transform;  // maps the quad's local pixels (0,0)-(size) to world pixels
+    Vec2 size;              // quad size in local pixels
     Color modulate;
     bool flip_h = false;
     bool flip_v = false;
@@ -22,7 +22,7 @@ struct SpriteDraw {
 };
 
 class Canvas {
-public:
+  public:
     virtual ~Canvas() = default;
     virtual void draw_sprite(const SpriteDraw& sprite) = 0;
     void draw_rect(const Rect2& rect, const Transform2D& xf, const Color& color, int z) {

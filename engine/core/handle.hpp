@@ -18,7 +18,7 @@ std::shared_ptr<Anchor> anchor_of(Node* node);
 
 template <class T>
 class Handle {
-public:
+  public:
     Handle() = default;
     Handle(std::nullptr_t) {}
     Handle(T* node) {
@@ -41,7 +41,7 @@ public:
 
     const std::shared_ptr<detail::Anchor>& anchor() const { return anchor_; }
 
-private:
+  private:
     std::shared_ptr<detail::Anchor> anchor_;
 };
 

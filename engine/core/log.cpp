@@ -32,7 +32,9 @@ Capture::Capture() {
     previous_ = set_sink([this](const std::string& line, bool) { text_ += line + "\n"; });
 }
 
-Capture::~Capture() { set_sink(std::move(previous_)); }
+Capture::~Capture() {
+    set_sink(std::move(previous_));
+}
 
 size_t Capture::count(const std::string& s) const {
     if (s.empty()) return 0;

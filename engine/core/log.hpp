@@ -17,7 +17,7 @@ Sink set_sink(Sink sink);
 
 // Collects every line printed while it lives; handy in tests.
 class Capture {
-public:
+  public:
     Capture();
     ~Capture();
     const std::string& text() const { return text_; }
@@ -25,7 +25,7 @@ public:
     size_t count(const std::string& s) const;
     void clear() { text_.clear(); }
 
-private:
+  private:
     std::string text_;
     Sink previous_;
 };

@@ -20,9 +20,21 @@ struct Vec2 {
     constexpr Vec2 operator*(float s) const { return {x * s, y * s}; }
     constexpr Vec2 operator/(float s) const { return {x / s, y / s}; }
     constexpr Vec2 operator*(Vec2 o) const { return {x * o.x, y * o.y}; }
-    constexpr Vec2& operator+=(Vec2 o) { x += o.x; y += o.y; return *this; }
-    constexpr Vec2& operator-=(Vec2 o) { x -= o.x; y -= o.y; return *this; }
-    constexpr Vec2& operator*=(float s) { x *= s; y *= s; return *this; }
+    constexpr Vec2& operator+=(Vec2 o) {
+        x += o.x;
+        y += o.y;
+        return *this;
+    }
+    constexpr Vec2& operator-=(Vec2 o) {
+        x -= o.x;
+        y -= o.y;
+        return *this;
+    }
+    constexpr Vec2& operator*=(float s) {
+        x *= s;
+        y *= s;
+        return *this;
+    }
     constexpr bool operator==(const Vec2&) const = default;
 
     constexpr float dot(Vec2 o) const { return x * o.x + y * o.y; }
@@ -44,7 +56,9 @@ struct Vec2 {
     Vec2 lerp(Vec2 to, float t) const { return *this + (to - *this) * t; }
 };
 
-constexpr Vec2 operator*(float s, Vec2 v) { return v * s; }
+constexpr Vec2 operator*(float s, Vec2 v) {
+    return v * s;
+}
 
 struct Vec2i {
     int x = 0;
@@ -116,9 +130,7 @@ struct Color {
     float a = 1.0f;
 
     constexpr bool operator==(const Color&) const = default;
-    constexpr Color operator*(const Color& o) const {
-        return {r * o.r, g * o.g, b * o.b, a * o.a};
-    }
+    constexpr Color operator*(const Color& o) const { return {r * o.r, g * o.g, b * o.b, a * o.a}; }
     // "#rrggbb" or "#rrggbbaa"; anything else gives opaque white.
     static Color hex(const char* text);
     static constexpr Color rgba8(uint8_t r, uint8_t g, uint8_t b, uint8_t a = 255) {
@@ -127,19 +139,29 @@ struct Color {
 };
 
 constexpr float PI = 3.14159265358979323846f;
-inline float deg_to_rad(float d) { return d * PI / 180.0f; }
-inline float rad_to_deg(float r) { return r * 180.0f / PI; }
+inline float deg_to_rad(float d) {
+    return d * PI / 180.0f;
+}
+inline float rad_to_deg(float r) {
+    return r * 180.0f / PI;
+}
 
 template <class T>
 constexpr T clamp(T v, T lo, T hi) {
     return v < lo ? lo : (v > hi ? hi : v);
 }
-inline float lerp(float a, float b, float t) { return a + (b - a) * t; }
+inline float lerp(float a, float b, float t) {
+    return a + (b - a) * t;
+}
 inline Color lerp(const Color& a, const Color& b, float t) {
     return {lerp(a.r, b.r, t), lerp(a.g, b.g, t), lerp(a.b, b.b, t), lerp(a.a, b.a, t)};
 }
-inline Vec2 lerp(Vec2 a, Vec2 b, float t) { return a.lerp(b, t); }
-inline double lerp(double a, double b, double t) { return a + (b - a) * t; }
+inline Vec2 lerp(Vec2 a, Vec2 b, float t) {
+    return a.lerp(b, t);
+}
+inline double lerp(double a, double b, double t) {
+    return a + (b - a) * t;
+}
 
 // Moves `from` toward `to` by at most `delta`.
 inline float move_toward(float from, float to, float delta) {

@@ -98,8 +98,8 @@ Node* Node::get_node(const std::string& path) const {
     size_t start = 0;
     while (at && start <= path.size()) {
         size_t slash = path.find('/', start);
-        std::string part = path.substr(start, slash == std::string::npos ? std::string::npos
-                                                                         : slash - start);
+        std::string part =
+            path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
         if (part == "..") {
             at = at->parent_;
         } else if (!part.empty() && part != ".") {
@@ -149,7 +149,9 @@ bool Node::is_in_group(const std::string& group) const {
     return std::find(groups_.begin(), groups_.end(), group) != groups_.end();
 }
 
-void Node::set_process_mode(ProcessMode mode) { process_mode_ = mode; }
+void Node::set_process_mode(ProcessMode mode) {
+    process_mode_ = mode;
+}
 
 Node::ProcessMode Node::resolved_mode() const {
     for (const Node* n = this; n; n = n->parent_)
@@ -160,10 +162,14 @@ Node::ProcessMode Node::resolved_mode() const {
 bool Node::can_process() const {
     if (!tree_) return false;
     switch (resolved_mode()) {
-        case ProcessMode::Always: return true;
-        case ProcessMode::Disabled: return false;
-        case ProcessMode::WhenPaused: return tree_->is_paused();
-        default: return !tree_->is_paused();
+        case ProcessMode::Always:
+            return true;
+        case ProcessMode::Disabled:
+            return false;
+        case ProcessMode::WhenPaused:
+            return tree_->is_paused();
+        default:
+            return !tree_->is_paused();
     }
 }
 
@@ -174,7 +180,9 @@ void Node::queue_free() {
     // A node outside any tree is freed by whoever owns it, or when it enters a tree.
 }
 
-void Node::call_deferred(std::function<void()> fn) { detail::defer_on(this, std::move(fn)); }
+void Node::call_deferred(std::function<void()> fn) {
+    detail::defer_on(this, std::move(fn));
+}
 
 std::shared_ptr<Tween> Node::create_tween() {
     auto tween = std::make_shared<Tween>();

@@ -17,7 +17,7 @@ class SceneTree;
 class Tween;
 
 class Node {
-public:
+  public:
     enum class ProcessMode {
         Inherit,     // follow the parent (the root counts as Pausable)
         Pausable,    // runs only while the tree is not paused
@@ -103,14 +103,14 @@ public:
     Signal<> tree_exiting;
     Signal<> ready_signal;
 
-protected:
+  protected:
     virtual void enter_tree() {}
     virtual void ready() {}
     virtual void exit_tree() {}
     virtual void process(double /*delta*/) {}
     virtual void physics_process(double /*delta*/) {}
 
-private:
+  private:
     friend class SceneTree;
     friend std::shared_ptr<detail::Anchor> detail::anchor_of(Node*);
 

@@ -9,7 +9,7 @@
 namespace sb {
 
 class Node2D : public Node {
-public:
+  public:
     explicit Node2D(std::string name = "Node2D") : Node(std::move(name)) {}
 
     Vec2 position;
@@ -31,7 +31,10 @@ public:
 
     // Describes this node's own quads in its global space (`xf`), tinted by `color`.
     virtual void draw(Canvas& canvas, const Transform2D& xf, const Color& color, int z) {
-        (void)canvas; (void)xf; (void)color; (void)z;
+        (void)canvas;
+        (void)xf;
+        (void)color;
+        (void)z;
     }
 };
 

@@ -9,7 +9,7 @@ namespace sb {
 
 template <class T>
 class Result {
-public:
+  public:
     static Result ok(T value) {
         Result r;
         r.value_ = std::move(value);
@@ -30,7 +30,7 @@ public:
     const T& operator*() const { return *value_; }
     const std::string& error() const { return error_; }
 
-private:
+  private:
     std::optional<T> value_;
     std::string error_;
 };

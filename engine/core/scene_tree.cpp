@@ -26,7 +26,9 @@ SceneTree::~SceneTree() {
     timers_.clear();
 }
 
-void SceneTree::set_paused(bool paused) { paused_ = paused; }
+void SceneTree::set_paused(bool paused) {
+    paused_ = paused;
+}
 
 std::vector<Node*> SceneTree::get_nodes_in_group(const std::string& group) const {
     auto it = groups_.find(group);
@@ -50,7 +52,9 @@ size_t SceneTree::group_size(const std::string& group) const {
     return it == groups_.end() ? 0 : it->second.size();
 }
 
-void SceneTree::call_deferred(std::function<void()> fn) { deferred_.push_back(std::move(fn)); }
+void SceneTree::call_deferred(std::function<void()> fn) {
+    deferred_.push_back(std::move(fn));
+}
 
 std::shared_ptr<SceneTreeTimer> SceneTree::create_timer(double seconds, bool process_always,
                                                         bool process_in_physics) {
@@ -69,7 +73,9 @@ std::shared_ptr<Tween> SceneTree::create_tween() {
     return tween;
 }
 
-void SceneTree::adopt_tween(const std::shared_ptr<Tween>& tween) { tweens_.push_back(tween); }
+void SceneTree::adopt_tween(const std::shared_ptr<Tween>& tween) {
+    tweens_.push_back(tween);
+}
 
 double SceneTree::measured_fps() const {
     if (recent_deltas_.size() < FPS_WINDOW) return PHYSICS_TICKS_PER_SECOND;
@@ -148,7 +154,9 @@ void SceneTree::group_remove(Node* node, const std::string& group) {
     members.erase(std::remove(members.begin(), members.end(), node), members.end());
 }
 
-void SceneTree::queue_delete(Node* node) { delete_queue_.emplace_back(node); }
+void SceneTree::queue_delete(Node* node) {
+    delete_queue_.emplace_back(node);
+}
 
 void SceneTree::rebuild_order() {
     for (Node* n : order_)

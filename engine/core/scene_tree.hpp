@@ -3,8 +3,8 @@
 //
 // One frame (`iteration`) runs: as many fixed steps of 1/60 s as the accumulator holds (at most
 // `max_physics_steps`), each followed by its deferred calls and frees; then the per-frame updates,
-// timers and tweens, the deferred calls in the order made (calls deferred from deferred calls run in
-// the same flush), and the frees of queued nodes.
+// timers and tweens, the deferred calls in the order made (calls deferred from deferred calls run
+// in the same flush), and the frees of queued nodes.
 #pragma once
 
 #include <any>
@@ -25,7 +25,7 @@ class Tween;
 
 // A one-shot timer made by `SceneTree::create_timer`.
 class SceneTreeTimer {
-public:
+  public:
     double time_left = 0.0;
     bool process_always = true;  // runs while the tree is paused
     bool process_in_physics = false;
@@ -33,13 +33,13 @@ public:
     void cancel() { cancelled_ = true; }
     bool is_cancelled() const { return cancelled_; }
 
-private:
+  private:
     friend class SceneTree;
     bool cancelled_ = false;
 };
 
 class SceneTree {
-public:
+  public:
     static constexpr int PHYSICS_TICKS_PER_SECOND = 60;
     static constexpr double PHYSICS_DELTA = 1.0 / PHYSICS_TICKS_PER_SECOND;
 
@@ -93,7 +93,8 @@ public:
     // Emitted before the nodes' per-frame updates.
     Signal<double> process_frame;
 
-    // Long-lived services attached to the tree (the physics world, for instance), made on first use.
+    // Long-lived services attached to the tree (the physics world, for instance), made on first
+    // use.
     template <class T>
     T& service() {
         auto it = services_.find(std::type_index(typeid(T)));
@@ -104,13 +105,14 @@ public:
     template <class T>
     T* find_service() {
         auto it = services_.find(std::type_index(typeid(T)));
-        return it == services_.end() ? nullptr : std::any_cast<std::shared_ptr<T>&>(it->second).get();
+        return it == services_.end() ? nullptr
+                                     : std::any_cast<std::shared_ptr<T>&>(it->second).get();
     }
 
     // Runs deferred calls and frees queued nodes now (also done at the end of every frame).
     void flush();
 
-private:
+  private:
     friend class Node;
 
     void node_entered(Node* node);

@@ -31,7 +31,7 @@ Connection next_connection_id();
 
 template <class... Args>
 class Signal {
-public:
+  public:
     using Callback = std::function<void(Args...)>;
 
     Signal() = default;
@@ -100,7 +100,7 @@ public:
         }
     }
 
-private:
+  private:
     struct Slot {
         Connection id = 0;
         Callback fn;

@@ -7,7 +7,7 @@
 namespace sb {
 
 class Timer : public Node {
-public:
+  public:
     enum class Clock { Idle, Physics };
 
     explicit Timer(std::string name = "Timer") : Node(std::move(name)) {}
@@ -26,12 +26,12 @@ public:
     void set_paused(bool paused) { paused_ = paused; }
     bool is_paused() const { return paused_; }
 
-protected:
+  protected:
     void ready() override;
     void process(double delta) override;
     void physics_process(double delta) override;
 
-private:
+  private:
     void advance(double delta);
     double time_left_ = 0.0;
     bool running_ = false;

@@ -16,14 +16,22 @@ constexpr double kPi = 3.14159265358979323846;
 // "In" forms of the classic easing curves: f(0) = 0, f(1) = 1.
 double ease_in(Trans trans, double t) {
     switch (trans) {
-        case Trans::Linear: return t;
-        case Trans::Sine: return 1.0 - std::cos(t * kPi / 2.0);
-        case Trans::Quad: return t * t;
-        case Trans::Cubic: return t * t * t;
-        case Trans::Quart: return t * t * t * t;
-        case Trans::Quint: return t * t * t * t * t;
-        case Trans::Expo: return t == 0.0 ? 0.0 : std::pow(2.0, 10.0 * (t - 1.0));
-        case Trans::Circ: return 1.0 - std::sqrt(std::max(0.0, 1.0 - t * t));
+        case Trans::Linear:
+            return t;
+        case Trans::Sine:
+            return 1.0 - std::cos(t * kPi / 2.0);
+        case Trans::Quad:
+            return t * t;
+        case Trans::Cubic:
+            return t * t * t;
+        case Trans::Quart:
+            return t * t * t * t;
+        case Trans::Quint:
+            return t * t * t * t * t;
+        case Trans::Expo:
+            return t == 0.0 ? 0.0 : std::pow(2.0, 10.0 * (t - 1.0));
+        case Trans::Circ:
+            return 1.0 - std::sqrt(std::max(0.0, 1.0 - t * t));
         case Trans::Back: {
             const double s = 1.70158;
             return t * t * ((s + 1.0) * t - s);
@@ -56,7 +64,9 @@ double ease_in(Trans trans, double t) {
     return t;
 }
 
-double ease_out(Trans trans, double t) { return 1.0 - ease_in(trans, 1.0 - t); }
+double ease_out(Trans trans, double t) {
+    return 1.0 - ease_in(trans, 1.0 - t);
+}
 
 }  // namespace
 
@@ -64,12 +74,16 @@ double ease_value(Trans trans, Ease ease, double t) {
     if (t <= 0.0) return 0.0;
     if (t >= 1.0) return 1.0;
     switch (ease) {
-        case Ease::In: return ease_in(trans, t);
-        case Ease::Out: return ease_out(trans, t);
+        case Ease::In:
+            return ease_in(trans, t);
+        case Ease::Out:
+            return ease_out(trans, t);
         case Ease::InOut:
-            return t < 0.5 ? ease_in(trans, t * 2.0) / 2.0 : 0.5 + ease_out(trans, t * 2.0 - 1.0) / 2.0;
+            return t < 0.5 ? ease_in(trans, t * 2.0) / 2.0
+                           : 0.5 + ease_out(trans, t * 2.0 - 1.0) / 2.0;
         case Ease::OutIn:
-            return t < 0.5 ? ease_out(trans, t * 2.0) / 2.0 : 0.5 + ease_in(trans, t * 2.0 - 1.0) / 2.0;
+            return t < 0.5 ? ease_out(trans, t * 2.0) / 2.0
+                           : 0.5 + ease_in(trans, t * 2.0 - 1.0) / 2.0;
     }
     return t;
 }

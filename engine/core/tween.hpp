@@ -24,7 +24,7 @@ enum class Ease { In, Out, InOut, OutIn };
 double ease_value(Trans trans, Ease ease, double t);
 
 class Tweener {
-public:
+  public:
     virtual ~Tweener() = default;
     // Starts on the first update of its step.
     virtual void start() {}
@@ -36,17 +36,26 @@ public:
 };
 
 class PropertyTweenerBase : public Tweener {
-public:
-    PropertyTweenerBase& set_trans(Trans t) { trans_ = t; return *this; }
-    PropertyTweenerBase& set_ease(Ease e) { ease_ = e; return *this; }
-    PropertyTweenerBase& set_delay(double d) { delay_ = d; return *this; }
+  public:
+    PropertyTweenerBase& set_trans(Trans t) {
+        trans_ = t;
+        return *this;
+    }
+    PropertyTweenerBase& set_ease(Ease e) {
+        ease_ = e;
+        return *this;
+    }
+    PropertyTweenerBase& set_delay(double d) {
+        delay_ = d;
+        return *this;
+    }
 
     void restart() override {
         finished = false;
         elapsed_ = 0.0;
     }
 
-protected:
+  protected:
     Trans trans_ = Trans::Linear;
     Ease ease_ = Ease::InOut;
     double delay_ = 0.0;
@@ -57,18 +66,37 @@ protected:
 
 template <class T>
 class PropertyTweener : public PropertyTweenerBase {
-public:
+  public:
     PropertyTweener(std::function<T()> get, std::function<void(T)> set, T final_value,
                     double duration)
         : get_(std::move(get)), set_(std::move(set)), final_(final_value) {
         duration_ = duration;
     }
-    PropertyTweener& from(T v) { from_ = v; has_from_ = true; return *this; }
-    PropertyTweener& from_current() { has_from_ = false; return *this; }
-    PropertyTweener& as_relative() { relative_ = true; return *this; }
-    PropertyTweener& set_trans(Trans t) { trans_ = t; return *this; }
-    PropertyTweener& set_ease(Ease e) { ease_ = e; return *this; }
-    PropertyTweener& set_delay(double d) { delay_ = d; return *this; }
+    PropertyTweener& from(T v) {
+        from_ = v;
+        has_from_ = true;
+        return *this;
+    }
+    PropertyTweener& from_current() {
+        has_from_ = false;
+        return *this;
+    }
+    PropertyTweener& as_relative() {
+        relative_ = true;
+        return *this;
+    }
+    PropertyTweener& set_trans(Trans t) {
+        trans_ = t;
+        return *this;
+    }
+    PropertyTweener& set_ease(Ease e) {
+        ease_ = e;
+        return *this;
+    }
+    PropertyTweener& set_delay(double d) {
+        delay_ = d;
+        return *this;
+    }
 
     void start() override {
         start_ = has_from_ ? from_ : get_();
@@ -85,7 +113,7 @@ public:
         return rest;
     }
 
-private:
+  private:
     std::function<T()> get_;
     std::function<void(T)> set_;
     T final_{};
@@ -99,45 +127,59 @@ private:
 // Calls a function with the eased value from `from` to `to` over `duration`.
 template <class T>
 class MethodTweener : public PropertyTweenerBase {
-public:
+  public:
     MethodTweener(std::function<void(T)> fn, T from, T to, double duration)
         : fn_(std::move(fn)), from_(from), to_(to) {
         duration_ = duration;
     }
-    MethodTweener& set_trans(Trans t) { trans_ = t; return *this; }
-    MethodTweener& set_ease(Ease e) { ease_ = e; return *this; }
-    MethodTweener& set_delay(double d) { delay_ = d; return *this; }
+    MethodTweener& set_trans(Trans t) {
+        trans_ = t;
+        return *this;
+    }
+    MethodTweener& set_ease(Ease e) {
+        ease_ = e;
+        return *this;
+    }
+    MethodTweener& set_delay(double d) {
+        delay_ = d;
+        return *this;
+    }
     double step(double delta) override {
         double t = 0.0;
         double rest = advance(delta, t);
-        if (t >= 0.0) fn_(t >= 1.0 ? to_ : lerp(from_, to_, static_cast<float>(ease_value(trans_, ease_, t))));
+        if (t >= 0.0)
+            fn_(t >= 1.0 ? to_
+                         : lerp(from_, to_, static_cast<float>(ease_value(trans_, ease_, t))));
         return rest;
     }
 
-private:
+  private:
     std::function<void(T)> fn_;
     T from_{};
     T to_{};
 };
 
 class CallbackTweener : public Tweener {
-public:
+  public:
     explicit CallbackTweener(std::function<void()> fn) : fn_(std::move(fn)) {}
-    CallbackTweener& set_delay(double d) { delay_ = d; return *this; }
+    CallbackTweener& set_delay(double d) {
+        delay_ = d;
+        return *this;
+    }
     double step(double delta) override;
     void restart() override {
         finished = false;
         elapsed_ = 0.0;
     }
 
-private:
+  private:
     std::function<void()> fn_;
     double delay_ = 0.0;
     double elapsed_ = 0.0;
 };
 
 class IntervalTweener : public Tweener {
-public:
+  public:
     explicit IntervalTweener(double seconds) : duration_(seconds) {}
     double step(double delta) override;
     void restart() override {
@@ -145,13 +187,13 @@ public:
         elapsed_ = 0.0;
     }
 
-private:
+  private:
     double duration_;
     double elapsed_ = 0.0;
 };
 
 class Tween : public std::enable_shared_from_this<Tween> {
-public:
+  public:
     enum class Clock { Idle, Physics };
     enum class PauseMode { Bound, Stop, Process };
 
@@ -180,16 +222,37 @@ public:
     }
 
     // All following tweeners join one step (true), or each starts a new one (false, the default).
-    Tween& set_parallel(bool on = true) { parallel_ = on; return *this; }
+    Tween& set_parallel(bool on = true) {
+        parallel_ = on;
+        return *this;
+    }
     // The next tweener joins the last step.
-    Tween& parallel() { next_parallel_ = true; return *this; }
+    Tween& parallel() {
+        next_parallel_ = true;
+        return *this;
+    }
     // The next tweener starts a new step even in parallel mode.
-    Tween& chain() { next_chain_ = true; return *this; }
+    Tween& chain() {
+        next_chain_ = true;
+        return *this;
+    }
     // 0 loops forever; 1 (the default) runs once.
-    Tween& set_loops(int loops = 0) { loops_ = loops; return *this; }
-    Tween& set_process_mode(Clock clock) { clock_ = clock; return *this; }
-    Tween& set_pause_mode(PauseMode mode) { pause_mode_ = mode; return *this; }
-    Tween& set_speed_scale(double s) { speed_scale_ = s; return *this; }
+    Tween& set_loops(int loops = 0) {
+        loops_ = loops;
+        return *this;
+    }
+    Tween& set_process_mode(Clock clock) {
+        clock_ = clock;
+        return *this;
+    }
+    Tween& set_pause_mode(PauseMode mode) {
+        pause_mode_ = mode;
+        return *this;
+    }
+    Tween& set_speed_scale(double s) {
+        speed_scale_ = s;
+        return *this;
+    }
     Tween& bind_node(Node* node);
 
     // Stops where it is; no more steps run and `finished` is not emitted.
@@ -213,7 +276,7 @@ public:
     Signal<int> loop_finished;
     Signal<int> step_finished;
 
-private:
+  private:
     template <class W>
     W& append(std::unique_ptr<W> w) {
         W& ref = *w;

@@ -39,13 +39,20 @@ std::optional<int> int_field(const nlohmann::ordered_json& v, const char* name, 
 
 const char* input_event_type_name(InputEventType type) {
     switch (type) {
-        case InputEventType::Key: return "key";
-        case InputEventType::JoypadButton: return "joypad_button";
-        case InputEventType::JoypadMotion: return "joypad_motion";
-        case InputEventType::ScreenTouch: return "screen_touch";
-        case InputEventType::ScreenDrag: return "screen_drag";
-        case InputEventType::MouseButton: return "mouse_button";
-        case InputEventType::MouseMotion: return "mouse_motion";
+        case InputEventType::Key:
+            return "key";
+        case InputEventType::JoypadButton:
+            return "joypad_button";
+        case InputEventType::JoypadMotion:
+            return "joypad_motion";
+        case InputEventType::ScreenTouch:
+            return "screen_touch";
+        case InputEventType::ScreenDrag:
+            return "screen_drag";
+        case InputEventType::MouseButton:
+            return "mouse_button";
+        case InputEventType::MouseMotion:
+            return "mouse_motion";
     }
     return "unknown";
 }
@@ -119,14 +126,19 @@ InputEvent InputEvent::mouse_motion(Vec2 position, Vec2 relative) {
 
 InputEvent InputEvent::as_binding() const {
     switch (type) {
-        case InputEventType::Key: return key(keycode, physical_keycode, true, KEY_MOD_NONE);
-        case InputEventType::JoypadButton: return joypad_button(device, button_index);
+        case InputEventType::Key:
+            return key(keycode, physical_keycode, true, KEY_MOD_NONE);
+        case InputEventType::JoypadButton:
+            return joypad_button(device, button_index);
         case InputEventType::JoypadMotion:
             return joypad_motion(device, axis, std::signbit(axis_value) ? -1.0f : 1.0f);
         case InputEventType::ScreenTouch:
-        case InputEventType::ScreenDrag: return screen_touch(index);
-        case InputEventType::MouseButton: return mouse_button(button_index);
-        case InputEventType::MouseMotion: return mouse_motion({});
+        case InputEventType::ScreenDrag:
+            return screen_touch(index);
+        case InputEventType::MouseButton:
+            return mouse_button(button_index);
+        case InputEventType::MouseMotion:
+            return mouse_motion({});
     }
     return *this;
 }

@@ -73,7 +73,8 @@ struct InputEvent {
     Vec2 relative;
 
     // --- constructors for the common kinds ----------------------------------------------------
-    static InputEvent key(int keycode, int physical_keycode, bool pressed = true, int modifiers = 0);
+    static InputEvent key(int keycode, int physical_keycode, bool pressed = true,
+                          int modifiers = 0);
     static InputEvent physical_key(int physical_keycode, bool pressed = true, int modifiers = 0);
     static InputEvent joypad_button(int device, int button_index, bool pressed = true);
     static InputEvent joypad_motion(int device, int axis, float axis_value);

@@ -27,7 +27,8 @@ uint64_t source(uint64_t kind, int device, uint64_t code) {
     return (kind << 56) | (static_cast<uint64_t>(device & 0xFF) << 48) | (code & 0xFFFFFFFFFFFFull);
 }
 uint64_t key_source(const InputEvent& e) {
-    if (e.physical_keycode != 0) return source(SOURCE_KEY, 0, static_cast<uint32_t>(e.physical_keycode));
+    if (e.physical_keycode != 0)
+        return source(SOURCE_KEY, 0, static_cast<uint32_t>(e.physical_keycode));
     return source(SOURCE_KEY, 0, LAYOUT_KEY_BIT | static_cast<uint32_t>(e.keycode));
 }
 uint64_t axis_source(int device, int axis, bool negative) {
@@ -52,18 +53,30 @@ float clean_axis(float v) {
 
 const char* joypad_type_name(JoypadType type) {
     switch (type) {
-        case JoypadType::Unknown: return "unknown";
-        case JoypadType::Xbox360: return "xbox360";
-        case JoypadType::XboxOne: return "xboxone";
-        case JoypadType::PS3: return "ps3";
-        case JoypadType::PS4: return "ps4";
-        case JoypadType::PS5: return "ps5";
-        case JoypadType::SwitchPro: return "switch_pro";
-        case JoypadType::JoyConLeft: return "joycon_left";
-        case JoypadType::JoyConRight: return "joycon_right";
-        case JoypadType::JoyConPair: return "joycon_pair";
-        case JoypadType::Virtual: return "virtual";
-        case JoypadType::Other: return "other";
+        case JoypadType::Unknown:
+            return "unknown";
+        case JoypadType::Xbox360:
+            return "xbox360";
+        case JoypadType::XboxOne:
+            return "xboxone";
+        case JoypadType::PS3:
+            return "ps3";
+        case JoypadType::PS4:
+            return "ps4";
+        case JoypadType::PS5:
+            return "ps5";
+        case JoypadType::SwitchPro:
+            return "switch_pro";
+        case JoypadType::JoyConLeft:
+            return "joycon_left";
+        case JoypadType::JoyConRight:
+            return "joycon_right";
+        case JoypadType::JoyConPair:
+            return "joycon_pair";
+        case JoypadType::Virtual:
+            return "virtual";
+        case JoypadType::Other:
+            return "other";
     }
     return "unknown";
 }
@@ -74,7 +87,9 @@ bool is_playstation(JoypadType type) {
 
 // --- clock -------------------------------------------------------------------------------------
 
-InputMap::~InputMap() { detach(); }
+InputMap::~InputMap() {
+    detach();
+}
 
 InputMap& InputMap::of(SceneTree& tree) {
     InputMap& map = tree.service<InputMap>();
@@ -106,9 +121,15 @@ void InputMap::set_manual_clock(uint64_t frame, uint64_t step, bool in_step) {
 
 // While a step runs, the tree's step count is that step's number; between steps it is the number
 // of the next one. Either way it is the step that should see a change made now.
-uint64_t InputMap::frame() const { return tree_ ? tree_->frames_drawn() : manual_frame_; }
-uint64_t InputMap::step() const { return tree_ ? tree_->physics_frames() : manual_step_; }
-bool InputMap::in_step() const { return tree_ ? tree_in_step_ : manual_in_step_; }
+uint64_t InputMap::frame() const {
+    return tree_ ? tree_->frames_drawn() : manual_frame_;
+}
+uint64_t InputMap::step() const {
+    return tree_ ? tree_->physics_frames() : manual_step_;
+}
+bool InputMap::in_step() const {
+    return tree_ ? tree_in_step_ : manual_in_step_;
+}
 
 // --- actions -----------------------------------------------------------------------------------
 
@@ -134,7 +155,9 @@ void InputMap::add_action(const std::string& action, float deadzone) {
     actions_.push_back(std::move(a));
 }
 
-bool InputMap::has_action(const std::string& action) const { return find(action) != nullptr; }
+bool InputMap::has_action(const std::string& action) const {
+    return find(action) != nullptr;
+}
 
 void InputMap::erase_action(const std::string& action) {
     auto it = index_.find(action);
@@ -188,7 +211,8 @@ void InputMap::action_erase_events(const std::string& action) {
     if (Action* a = find(action)) a->bindings.clear();
 }
 
-void InputMap::action_set_events(const std::string& action, const std::vector<InputEvent>& bindings) {
+void InputMap::action_set_events(const std::string& action,
+                                 const std::vector<InputEvent>& bindings) {
     Action* a = find(action);
     if (!a) return;
     a->bindings.clear();
@@ -254,8 +278,10 @@ bool InputMap::event_is_action_pressed(const InputEvent& event, const std::strin
     for (const InputEvent& b : a->bindings) {
         if (!binding_matches(b, event)) continue;
         if (event.type == InputEventType::JoypadMotion) {
-            float along = clean_axis(event.axis_value) * (std::signbit(b.axis_value) ? -1.0f : 1.0f);
-            if (along > 0.0f && along >= a->deadzone && !is_joy_axis_ignored(event.device, event.axis))
+            float along =
+                clean_axis(event.axis_value) * (std::signbit(b.axis_value) ? -1.0f : 1.0f);
+            if (along > 0.0f && along >= a->deadzone &&
+                !is_joy_axis_ignored(event.device, event.axis))
                 return true;
         } else if (event.pressed && (allow_echo || !event.echo)) {
             return true;
@@ -369,12 +395,13 @@ void InputMap::parse_input_event(const InputEvent& e) {
         case InputEventType::Key: {
             uint64_t key = key_source(e);
             if (e.pressed) {
-                if (e.physical_keycode != 0 &&
-                    std::find(keys_down_.begin(), keys_down_.end(), e.physical_keycode) == keys_down_.end())
+                if (e.physical_keycode != 0 && std::find(keys_down_.begin(), keys_down_.end(),
+                                                         e.physical_keycode) == keys_down_.end())
                     keys_down_.push_back(e.physical_keycode);
             } else {
-                keys_down_.erase(std::remove(keys_down_.begin(), keys_down_.end(), e.physical_keycode),
-                                 keys_down_.end());
+                keys_down_.erase(
+                    std::remove(keys_down_.begin(), keys_down_.end(), e.physical_keycode),
+                    keys_down_.end());
             }
             // Whatever the key pressed is let go on release, even if a modifier changed meanwhile.
             press_or_release(e, key);
@@ -508,7 +535,8 @@ std::string InputMap::get_joy_name(int device) const {
 }
 
 JoypadType InputMap::get_joy_type(int device) const {
-    return is_joy_connected(device) ? joypads_[static_cast<size_t>(device)].type : JoypadType::Unknown;
+    return is_joy_connected(device) ? joypads_[static_cast<size_t>(device)].type
+                                    : JoypadType::Unknown;
 }
 
 uint64_t InputMap::get_joy_connection_serial(int device) const {

@@ -48,7 +48,7 @@ const char* joypad_type_name(JoypadType type);
 bool is_playstation(JoypadType type);
 
 class InputMap {
-public:
+  public:
     static constexpr float DEFAULT_DEADZONE = 0.5f;
     static constexpr int MAX_JOYPADS = 16;
     static constexpr int MAX_JOY_AXES = 16;
@@ -98,8 +98,9 @@ public:
                                  bool allow_echo = false) const;
     bool event_is_action_released(const InputEvent& event, const std::string& action) const;
 
-    // --- feeding events ---------------------------------------------------------------------------
-    // Takes an event into the state, then emits `input_event` with it.
+    // --- feeding events
+    // --------------------------------------------------------------------------- Takes an event
+    // into the state, then emits `input_event` with it.
     void parse_input_event(const InputEvent& event);
     // Whether the event being handled now (or the last one) newly pressed one of the action's
     // bindings. Listeners of `input_event` use it to tell a fresh press from a held one.
@@ -148,11 +149,12 @@ public:
     bool is_joy_axis_ignored(int device, int axis) const;
     Signal<int, bool> joy_connection_changed;
 
-    // --- keys, pointer ----------------------------------------------------------------------------
+    // --- keys, pointer
+    // ----------------------------------------------------------------------------
     bool is_physical_key_pressed(int physical_keycode) const;
     Vec2 get_mouse_position() const { return mouse_position_; }
 
-private:
+  private:
     struct Source {
         uint64_t key = 0;
         float strength = 0.0f;
@@ -188,7 +190,8 @@ private:
     void set_source(Action& action, uint64_t key, float strength);
     void drop_sources(Action& action, uint64_t mask, uint64_t value);
     void drop_sources_everywhere(uint64_t mask, uint64_t value);
-    // A press holds every action bound to `e` from source `key`; a release lets `key` go everywhere.
+    // A press holds every action bound to `e` from source `key`; a release lets `key` go
+    // everywhere.
     void press_or_release(const InputEvent& e, uint64_t key);
     void refresh(Action& action, bool was_pressed);
     void take_axis(const InputEvent& event);

@@ -12,7 +12,7 @@
 namespace sb {
 
 class EventPump {
-public:
+  public:
     using Handler = std::function<void(const SDL_Event&)>;
     using HandlerId = uint64_t;
 
@@ -28,7 +28,7 @@ public:
     bool quit_requested() const { return quit_requested_; }
     void clear_quit() { quit_requested_ = false; }
 
-private:
+  private:
     struct Entry {
         HandlerId id;
         Handler fn;

@@ -19,13 +19,17 @@ int modifiers_of(Uint16 mod) {
 }
 
 // Sticks read -32768..32767 and triggers 0..32767; both map onto -1..1.
-float axis_value_of(Sint16 raw) { return std::clamp(static_cast<float>(raw) / 32767.0f, -1.0f, 1.0f); }
+float axis_value_of(Sint16 raw) {
+    return std::clamp(static_cast<float>(raw) / 32767.0f, -1.0f, 1.0f);
+}
 
 }  // namespace
 
 InputDevices::InputDevices(InputMap& map) : map_(map) {}
 
-InputDevices::~InputDevices() { shutdown(); }
+InputDevices::~InputDevices() {
+    shutdown();
+}
 
 bool InputDevices::init(const std::vector<std::filesystem::path>& mapping_files) {
     if (started_) return true;
@@ -39,8 +43,8 @@ bool InputDevices::init(const std::vector<std::filesystem::path>& mapping_files)
         if (path.empty() || !std::filesystem::is_regular_file(path, ec)) continue;
         int added = SDL_GameControllerAddMappingsFromFile(path.string().c_str());
         if (added < 0) {
-            log::error("Controller mappings could not be read: " + std::string(SDL_GetError()) + " " +
-                       std::filesystem::absolute(path, ec).string());
+            log::error("Controller mappings could not be read: " + std::string(SDL_GetError()) +
+                       " " + std::filesystem::absolute(path, ec).string());
             continue;
         }
         mappings_loaded_ += added;
@@ -65,13 +69,15 @@ void InputDevices::set_touch_area_size(int width, int height) {
 }
 
 size_t InputDevices::controller_count() const {
-    return static_cast<size_t>(std::count_if(controllers_.begin(), controllers_.end(),
-                                             [](const Controller& c) { return c.handle != nullptr; }));
+    return static_cast<size_t>(
+        std::count_if(controllers_.begin(), controllers_.end(),
+                      [](const Controller& c) { return c.handle != nullptr; }));
 }
 
 int InputDevices::slot_of_instance(SDL_JoystickID instance) const {
     for (size_t i = 0; i < controllers_.size(); ++i)
-        if (controllers_[i].handle && controllers_[i].instance == instance) return static_cast<int>(i);
+        if (controllers_[i].handle && controllers_[i].instance == instance)
+            return static_cast<int>(i);
     return -1;
 }
 
@@ -83,18 +89,30 @@ SDL_JoystickID InputDevices::instance_of_slot(int slot) const {
 
 JoypadType InputDevices::joypad_type_of(SDL_GameControllerType type) {
     switch (type) {
-        case SDL_CONTROLLER_TYPE_XBOX360: return JoypadType::Xbox360;
-        case SDL_CONTROLLER_TYPE_XBOXONE: return JoypadType::XboxOne;
-        case SDL_CONTROLLER_TYPE_PS3: return JoypadType::PS3;
-        case SDL_CONTROLLER_TYPE_PS4: return JoypadType::PS4;
-        case SDL_CONTROLLER_TYPE_PS5: return JoypadType::PS5;
-        case SDL_CONTROLLER_TYPE_NINTENDO_SWITCH_PRO: return JoypadType::SwitchPro;
-        case SDL_CONTROLLER_TYPE_NINTENDO_SWITCH_JOYCON_LEFT: return JoypadType::JoyConLeft;
-        case SDL_CONTROLLER_TYPE_NINTENDO_SWITCH_JOYCON_RIGHT: return JoypadType::JoyConRight;
-        case SDL_CONTROLLER_TYPE_NINTENDO_SWITCH_JOYCON_PAIR: return JoypadType::JoyConPair;
-        case SDL_CONTROLLER_TYPE_VIRTUAL: return JoypadType::Virtual;
-        case SDL_CONTROLLER_TYPE_UNKNOWN: return JoypadType::Unknown;
-        default: return JoypadType::Other;
+        case SDL_CONTROLLER_TYPE_XBOX360:
+            return JoypadType::Xbox360;
+        case SDL_CONTROLLER_TYPE_XBOXONE:
+            return JoypadType::XboxOne;
+        case SDL_CONTROLLER_TYPE_PS3:
+            return JoypadType::PS3;
+        case SDL_CONTROLLER_TYPE_PS4:
+            return JoypadType::PS4;
+        case SDL_CONTROLLER_TYPE_PS5:
+            return JoypadType::PS5;
+        case SDL_CONTROLLER_TYPE_NINTENDO_SWITCH_PRO:
+            return JoypadType::SwitchPro;
+        case SDL_CONTROLLER_TYPE_NINTENDO_SWITCH_JOYCON_LEFT:
+            return JoypadType::JoyConLeft;
+        case SDL_CONTROLLER_TYPE_NINTENDO_SWITCH_JOYCON_RIGHT:
+            return JoypadType::JoyConRight;
+        case SDL_CONTROLLER_TYPE_NINTENDO_SWITCH_JOYCON_PAIR:
+            return JoypadType::JoyConPair;
+        case SDL_CONTROLLER_TYPE_VIRTUAL:
+            return JoypadType::Virtual;
+        case SDL_CONTROLLER_TYPE_UNKNOWN:
+            return JoypadType::Unknown;
+        default:
+            return JoypadType::Other;
     }
 }
 
@@ -107,7 +125,8 @@ void InputDevices::open_controller(int device_index) {
             reported_unmapped_.end()) {
             reported_unmapped_.push_back(instance);
             const char* name = SDL_JoystickNameForIndex(device_index);
-            log::print(std::string("Controller without a mapping ignored: ") + (name ? name : "unknown"));
+            log::print(std::string("Controller without a mapping ignored: ") +
+                       (name ? name : "unknown"));
         }
         return;
     }
@@ -171,33 +190,38 @@ bool InputDevices::handle_event(const SDL_Event& e) {
         case SDL_CONTROLLERBUTTONUP: {
             int slot = slot_of_instance(e.cbutton.which);
             if (slot < 0) return true;
-            map_.parse_input_event(
-                InputEvent::joypad_button(slot, e.cbutton.button, e.type == SDL_CONTROLLERBUTTONDOWN));
+            map_.parse_input_event(InputEvent::joypad_button(slot, e.cbutton.button,
+                                                             e.type == SDL_CONTROLLERBUTTONDOWN));
             return true;
         }
         case SDL_CONTROLLERAXISMOTION: {
             int slot = slot_of_instance(e.caxis.which);
             if (slot < 0) return true;
-            map_.parse_input_event(InputEvent::joypad_motion(slot, e.caxis.axis, axis_value_of(e.caxis.value)));
+            map_.parse_input_event(
+                InputEvent::joypad_motion(slot, e.caxis.axis, axis_value_of(e.caxis.value)));
             return true;
         }
         case SDL_FINGERDOWN: {
             int slot = finger_slot(e.tfinger.touchId, e.tfinger.fingerId);
             if (slot < 0) {
-                auto it = std::find_if(fingers_.begin(), fingers_.end(), [](const Finger& f) { return !f.down; });
+                auto it = std::find_if(fingers_.begin(), fingers_.end(),
+                                       [](const Finger& f) { return !f.down; });
                 if (it == fingers_.end()) return true;  // more fingers than anyone has
                 *it = Finger{true, e.tfinger.touchId, e.tfinger.fingerId};
                 slot = static_cast<int>(it - fingers_.begin());
             }
-            Vec2 at{e.tfinger.x * static_cast<float>(touch_width_), e.tfinger.y * static_cast<float>(touch_height_)};
+            Vec2 at{e.tfinger.x * static_cast<float>(touch_width_),
+                    e.tfinger.y * static_cast<float>(touch_height_)};
             map_.parse_input_event(InputEvent::screen_touch(slot, true, at));
             return true;
         }
         case SDL_FINGERMOTION: {
             int slot = finger_slot(e.tfinger.touchId, e.tfinger.fingerId);
             if (slot < 0) return true;
-            Vec2 at{e.tfinger.x * static_cast<float>(touch_width_), e.tfinger.y * static_cast<float>(touch_height_)};
-            Vec2 by{e.tfinger.dx * static_cast<float>(touch_width_), e.tfinger.dy * static_cast<float>(touch_height_)};
+            Vec2 at{e.tfinger.x * static_cast<float>(touch_width_),
+                    e.tfinger.y * static_cast<float>(touch_height_)};
+            Vec2 by{e.tfinger.dx * static_cast<float>(touch_width_),
+                    e.tfinger.dy * static_cast<float>(touch_height_)};
             map_.parse_input_event(InputEvent::screen_drag(slot, at, by));
             return true;
         }
@@ -205,7 +229,8 @@ bool InputDevices::handle_event(const SDL_Event& e) {
             int slot = finger_slot(e.tfinger.touchId, e.tfinger.fingerId);
             if (slot < 0) return true;
             fingers_[static_cast<size_t>(slot)] = Finger{};
-            Vec2 at{e.tfinger.x * static_cast<float>(touch_width_), e.tfinger.y * static_cast<float>(touch_height_)};
+            Vec2 at{e.tfinger.x * static_cast<float>(touch_width_),
+                    e.tfinger.y * static_cast<float>(touch_height_)};
             map_.parse_input_event(InputEvent::screen_touch(slot, false, at));
             return true;
         }

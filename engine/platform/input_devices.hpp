@@ -25,7 +25,7 @@
 namespace sb {
 
 class InputDevices {
-public:
+  public:
     explicit InputDevices(InputMap& map);
     ~InputDevices();
     InputDevices(const InputDevices&) = delete;
@@ -65,7 +65,7 @@ public:
 
     static constexpr int MAX_FINGERS = 32;
 
-private:
+  private:
     struct Controller {
         SDL_GameController* handle = nullptr;
         SDL_JoystickID instance = -1;

@@ -13,7 +13,8 @@ Result<std::unique_ptr<Window>> Window::create(const WindowConfig& config) {
     const bool es = config.gl_api == GlApi::Es30;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                        es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
@@ -27,17 +28,18 @@ Result<std::unique_ptr<Window>> Window::create(const WindowConfig& config) {
 
     std::unique_ptr<Window> w(new Window());
     w->gl_api_ = config.gl_api;
-    w->window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                  config.size.x, config.size.y, flags);
+    w->window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                  SDL_WINDOWPOS_CENTERED, config.size.x, config.size.y, flags);
     if (!w->window_) return R::fail(std::string("cannot open the window: ") + SDL_GetError());
     w->context_ = SDL_GL_CreateContext(w->window_);
     if (!w->context_)
-        return R::fail(std::string("cannot create an ") + (es ? "OpenGL ES 3.0" : "OpenGL 3.3 core") +
-                       " context: " + SDL_GetError());
+        return R::fail(std::string("cannot create an ") +
+                       (es ? "OpenGL ES 3.0" : "OpenGL 3.3 core") + " context: " + SDL_GetError());
     SDL_GL_MakeCurrent(w->window_, w->context_);
     SDL_GL_SetSwapInterval(config.vsync ? 1 : 0);
     w->window_id_ = SDL_GetWindowID(w->window_);
-    if (config.minimum_size.x > 0 || config.minimum_size.y > 0) w->set_minimum_size(config.minimum_size);
+    if (config.minimum_size.x > 0 || config.minimum_size.y > 0)
+        w->set_minimum_size(config.minimum_size);
     w->last_size_ = w->size();
     return R::ok(std::move(w));
 }
@@ -86,7 +88,8 @@ void Window::set_fullscreen(bool on) {
 }
 
 bool Window::is_fullscreen() const {
-    return (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
+    return (SDL_GetWindowFlags(window_) &
+            (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
 }
 
 Vec2i Window::size() const {
@@ -131,11 +134,17 @@ bool Window::is_maximized() const {
     return (SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED) != 0;
 }
 
-void Window::minimize() { SDL_MinimizeWindow(window_); }
+void Window::minimize() {
+    SDL_MinimizeWindow(window_);
+}
 
-void Window::maximize() { SDL_MaximizeWindow(window_); }
+void Window::maximize() {
+    SDL_MaximizeWindow(window_);
+}
 
-void Window::restore() { SDL_RestoreWindow(window_); }
+void Window::restore() {
+    SDL_RestoreWindow(window_);
+}
 
 bool Window::has_focus() const {
     return (SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) != 0;

@@ -37,7 +37,7 @@ struct WindowConfig {
 };
 
 class Window {
-public:
+  public:
     // Opens the window and its GL context; the error says what SDL refused.
     static Result<std::unique_ptr<Window>> create(const WindowConfig& config);
     ~Window();
@@ -84,7 +84,7 @@ public:
     // Emitted when the window is minimised (true) or restored (false).
     Signal<bool> minimized_changed;
 
-private:
+  private:
     Window() = default;
     void handle_event(const SDL_Event& event);
 

@@ -47,7 +47,9 @@ void AnimatedSprite2D::stop() {
     progress_ = 0.0;
 }
 
-void AnimatedSprite2D::pause() { playing_ = false; }
+void AnimatedSprite2D::pause() {
+    playing_ = false;
+}
 
 void AnimatedSprite2D::set_animation(const std::string& name) {
     if (name == animation_) return;
@@ -135,10 +137,12 @@ void AnimatedSprite2D::draw(Canvas& canvas, const Transform2D& xf, const Color& 
         // Flipping mirrors about the origin, so a flipped character keeps its feet in place.
         Vec2 o = *sprite_frames->origin;
         Vec2 top_left{flip_h ? o.x - f.region.size.x : -o.x, flip_v ? o.y - f.region.size.y : -o.y};
-        canvas.draw_sprite(make_sprite_draw(f.texture, f.region, false, offset + top_left, flip_h, flip_v, xf, color, z));
+        canvas.draw_sprite(make_sprite_draw(f.texture, f.region, false, offset + top_left, flip_h,
+                                            flip_v, xf, color, z));
         return;
     }
-    canvas.draw_sprite(make_sprite_draw(f.texture, f.region, centered, offset, flip_h, flip_v, xf, color, z));
+    canvas.draw_sprite(
+        make_sprite_draw(f.texture, f.region, centered, offset, flip_h, flip_v, xf, color, z));
 }
 
 }  // namespace sb

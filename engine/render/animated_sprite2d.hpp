@@ -14,7 +14,7 @@
 namespace sb {
 
 class AnimatedSprite2D : public Node2D {
-public:
+  public:
     explicit AnimatedSprite2D(std::string name = "AnimatedSprite2D") : Node2D(std::move(name)) {}
 
     std::shared_ptr<SpriteFrames> sprite_frames;
@@ -52,10 +52,10 @@ public:
     void advance(double delta);
     void draw(Canvas& canvas, const Transform2D& xf, const Color& color, int z) override;
 
-protected:
+  protected:
     void process(double delta) override { advance(delta); }
 
-private:
+  private:
     const SpriteAnimation* current() const;
 
     std::string animation_ = "default";

@@ -8,7 +8,9 @@ namespace {
 const char* const CAMERAS = "_cameras";
 }
 
-void Camera2D::enter_tree() { add_to_group(CAMERAS); }
+void Camera2D::enter_tree() {
+    add_to_group(CAMERAS);
+}
 
 void Camera2D::exit_tree() {
     remove_from_group(CAMERAS);
@@ -42,14 +44,16 @@ Camera2D* Camera2D::find_current(Node* root) {
     std::vector<Camera2D*> cameras;
     if (tree) {
         for (Node* n : tree->get_nodes_in_group(CAMERAS))
-            if (auto* c = dynamic_cast<Camera2D*>(n); c && (c == root || root->is_ancestor_of(c))) cameras.push_back(c);
+            if (auto* c = dynamic_cast<Camera2D*>(n); c && (c == root || root->is_ancestor_of(c)))
+                cameras.push_back(c);
     } else {
         std::vector<Node*> stack{root};
         while (!stack.empty()) {
             Node* n = stack.back();
             stack.pop_back();
             if (auto* c = dynamic_cast<Camera2D*>(n)) cameras.push_back(c);
-            for (auto it = n->children().rbegin(); it != n->children().rend(); ++it) stack.push_back(it->get());
+            for (auto it = n->children().rbegin(); it != n->children().rend(); ++it)
+                stack.push_back(it->get());
         }
     }
     for (Camera2D* c : cameras)

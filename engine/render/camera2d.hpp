@@ -9,7 +9,7 @@
 namespace sb {
 
 class Camera2D : public Node2D {
-public:
+  public:
     enum class AnchorMode { FixedTopLeft, DragCenter };
 
     explicit Camera2D(std::string name = "Camera2D") : Node2D(std::move(name)) {}
@@ -26,11 +26,11 @@ public:
     // The camera the view follows, or nullptr when the tree has none.
     static Camera2D* find_current(Node* root);
 
-protected:
+  protected:
     void enter_tree() override;
     void exit_tree() override;
 
-private:
+  private:
     bool current_ = false;
 };
 

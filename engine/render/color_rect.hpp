@@ -6,7 +6,7 @@
 namespace sb {
 
 class ColorRect : public Node2D {
-public:
+  public:
     explicit ColorRect(std::string name = "ColorRect") : Node2D(std::move(name)) {}
     ColorRect(std::string name, Vec2 size_, Color color_)
         : Node2D(std::move(name)), size(size_), color(color_) {}

@@ -35,7 +35,8 @@ void CPUParticles2D::restart() {
 }
 
 size_t CPUParticles2D::live_count() const {
-    return static_cast<size_t>(std::count_if(particles_.begin(), particles_.end(), [](const Particle& p) { return p.alive; }));
+    return static_cast<size_t>(std::count_if(particles_.begin(), particles_.end(),
+                                             [](const Particle& p) { return p.alive; }));
 }
 
 void CPUParticles2D::spawn(Particle& p) {
@@ -46,7 +47,8 @@ void CPUParticles2D::spawn(Particle& p) {
         origin = g.origin;
         base_rotation = g.rotation();
     }
-    Vec2 jitter{(random01() * 2.0f - 1.0f) * emission_rect_extents.x, (random01() * 2.0f - 1.0f) * emission_rect_extents.y};
+    Vec2 jitter{(random01() * 2.0f - 1.0f) * emission_rect_extents.x,
+                (random01() * 2.0f - 1.0f) * emission_rect_extents.y};
     float angle = deg_to_rad((random01() * 2.0f - 1.0f) * spread);
     Vec2 dir = direction.normalized();
     if (dir == Vec2{}) dir = {1.0f, 0.0f};
@@ -61,7 +63,8 @@ void CPUParticles2D::spawn(Particle& p) {
 void CPUParticles2D::advance(double delta) {
     if (delta <= 0.0) return;
     const int n = std::max(amount, 1);
-    if (static_cast<int>(particles_.size()) != n) particles_.assign(static_cast<size_t>(n), Particle{});
+    if (static_cast<int>(particles_.size()) != n)
+        particles_.assign(static_cast<size_t>(n), Particle{});
     const double life = std::max(lifetime, 1e-3);
 
     for (Particle& p : particles_) {
@@ -86,7 +89,8 @@ void CPUParticles2D::advance(double delta) {
         const double window = life * (1.0 - clamp(static_cast<double>(explosiveness), 0.0, 1.0));
         for (;;) {
             while (spawned_in_cycle_ < n && window * spawned_in_cycle_ / n <= cycle_time_) {
-                // A slot still in use gives its particle up: the emitter never holds more than `amount`.
+                // A slot still in use gives its particle up: the emitter never holds more than
+                // `amount`.
                 spawn(particles_[static_cast<size_t>(spawned_in_cycle_)]);
                 ++spawned_in_cycle_;
             }

@@ -19,7 +19,7 @@
 namespace sb {
 
 class CPUParticles2D : public Node2D {
-public:
+  public:
     explicit CPUParticles2D(std::string name = "CPUParticles2D") : Node2D(std::move(name)) {}
 
     int amount = 8;
@@ -32,7 +32,7 @@ public:
     float initial_velocity_min = 0.0f;
     float initial_velocity_max = 0.0f;
     Vec2 gravity{0.0f, 980.0f};
-    float damping = 0.0f;  // pixels per second lost each second
+    float damping = 0.0f;        // pixels per second lost each second
     Vec2 emission_rect_extents;  // births spread over this half-size box around the origin
     float particle_size = 1.0f;
     Color color;
@@ -59,10 +59,10 @@ public:
     void advance(double delta);
     void draw(Canvas& canvas, const Transform2D& xf, const Color& color, int z) override;
 
-protected:
+  protected:
     void process(double delta) override { advance(delta); }
 
-private:
+  private:
     float random01();
     void spawn(Particle& p);
 

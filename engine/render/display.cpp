@@ -12,7 +12,9 @@ void Display::attach_window(Window* window) {
     window_->size_changed.connect([this]() { size_changed.emit(); });
 }
 
-Vec2i Display::window_size() const { return window_ ? window_->size() : size_; }
+Vec2i Display::window_size() const {
+    return window_ ? window_->size() : size_;
+}
 
 void Display::set_window_size(Vec2i size) {
     if (window_) {
@@ -26,14 +28,18 @@ void Display::set_window_size(Vec2i size) {
     size_changed.emit();
 }
 
-bool Display::is_fullscreen() const { return window_ ? window_->is_fullscreen() : fullscreen_; }
+bool Display::is_fullscreen() const {
+    return window_ ? window_->is_fullscreen() : fullscreen_;
+}
 
 void Display::set_fullscreen(bool on) {
     fullscreen_ = on;
     if (window_) window_->set_fullscreen(on);
 }
 
-bool Display::is_minimized() const { return window_ ? window_->is_minimized() : minimized_; }
+bool Display::is_minimized() const {
+    return window_ ? window_->is_minimized() : minimized_;
+}
 
 void Display::set_minimized(bool on) {
     minimized_ = on;
@@ -44,7 +50,9 @@ void Display::set_minimized(bool on) {
         window_->restore();
 }
 
-bool Display::is_maximized() const { return window_ ? window_->is_maximized() : maximized_; }
+bool Display::is_maximized() const {
+    return window_ ? window_->is_maximized() : maximized_;
+}
 
 void Display::set_maximized(bool on) {
     maximized_ = on;

@@ -20,7 +20,7 @@ namespace sb {
 class Window;
 
 class Display {
-public:
+  public:
     // Connects the real window (nullptr: headless). The window's size changes reach
     // `size_changed`.
     void attach_window(Window* window);
@@ -58,7 +58,7 @@ public:
     // Run by the app's loop after the frame is presented.
     void run_captures(Renderer& renderer);
 
-private:
+  private:
     Window* window_ = nullptr;
     Vec2i size_{448, 256};
     bool fullscreen_ = false;

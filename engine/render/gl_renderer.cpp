@@ -189,10 +189,16 @@ struct GlRenderer::Impl {
         for (size_t q = 0; q < n; ++q) {
             uint32_t b = static_cast<uint32_t>(q * 4);
             uint32_t* o = &idx[q * 6];
-            o[0] = b; o[1] = b + 1; o[2] = b + 2; o[3] = b; o[4] = b + 2; o[5] = b + 3;
+            o[0] = b;
+            o[1] = b + 1;
+            o[2] = b + 2;
+            o[3] = b;
+            o[4] = b + 2;
+            o[5] = b + 3;
         }
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, idx.size() * sizeof(uint32_t), idx.data(), GL_STATIC_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, idx.size() * sizeof(uint32_t), idx.data(),
+                     GL_STATIC_DRAW);
         ebo_quads = n;
     }
 
@@ -203,7 +209,8 @@ struct GlRenderer::Impl {
             auto linked = link(versioned_shader(dialect, POST_VS),
                                post_effect_fragment(dialect, effect.fragment_source()));
             if (!linked) {
-                log::error("post-effect " + effect.name() + ": " + linked.error() + "; showing the picture unchanged");
+                log::error("post-effect " + effect.name() + ": " + linked.error() +
+                           "; showing the picture unchanged");
                 p.failed = true;
             } else {
                 p.id = *linked;
@@ -245,11 +252,14 @@ Result<std::unique_ptr<GlRenderer>> GlRenderer::create() {
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(BatchVertex), reinterpret_cast<void*>(offsetof(BatchVertex, x)));
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(BatchVertex),
+                          reinterpret_cast<void*>(offsetof(BatchVertex, x)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(BatchVertex), reinterpret_cast<void*>(offsetof(BatchVertex, u)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(BatchVertex),
+                          reinterpret_cast<void*>(offsetof(BatchVertex, u)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(BatchVertex), reinterpret_cast<void*>(offsetof(BatchVertex, rgba)));
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(BatchVertex),
+                          reinterpret_cast<void*>(offsetof(BatchVertex, rgba)));
     g.ensure_indices(1024);
     glBindVertexArray(0);
 
@@ -261,7 +271,9 @@ Result<std::unique_ptr<GlRenderer>> GlRenderer::create() {
     return R::ok(std::move(r));
 }
 
-ShaderDialect GlRenderer::dialect() const { return impl_->dialect; }
+ShaderDialect GlRenderer::dialect() const {
+    return impl_->dialect;
+}
 
 std::string GlRenderer::describe_context() {
     const GLubyte* renderer = glGetString(GL_RENDERER);
@@ -270,9 +282,13 @@ std::string GlRenderer::describe_context() {
            (version ? reinterpret_cast<const char*>(version) : "?");
 }
 
-void GlRenderer::set_window_size(Vec2i size) { window_size_ = size; }
+void GlRenderer::set_window_size(Vec2i size) {
+    window_size_ = size;
+}
 
-void GlRenderer::set_view_rect(const ViewRect& rect) { view_ = rect; }
+void GlRenderer::set_view_rect(const ViewRect& rect) {
+    view_ = rect;
+}
 
 void GlRenderer::draw_view(Node* root, const ViewCamera& camera, const TextureRegistry& textures) {
     batch_.clear();
@@ -280,7 +296,8 @@ void GlRenderer::draw_view(Node* root, const ViewCamera& camera, const TextureRe
     draw_batch(batch_, camera, textures);
 }
 
-void GlRenderer::draw_batch(SpriteBatch& batch, const ViewCamera& camera, const TextureRegistry& textures) {
+void GlRenderer::draw_batch(SpriteBatch& batch, const ViewCamera& camera,
+                            const TextureRegistry& textures) {
     Impl& g = *impl_;
     Vec2i size{std::max(view_.width, 1), std::max(view_.height, 1)};
     batch.build(camera.world_to_view({float(size.x), float(size.y)}), textures);
@@ -306,13 +323,15 @@ void GlRenderer::draw_batch(SpriteBatch& batch, const ViewCamera& camera, const 
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
     size_t bytes = verts.size() * sizeof(BatchVertex);
     // A fresh store each frame lets the driver keep drawing from last frame's without a stall.
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(std::max(bytes, g.vbo_bytes)), nullptr, GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(std::max(bytes, g.vbo_bytes)), nullptr,
+                 GL_STREAM_DRAW);
     g.vbo_bytes = std::max(bytes, g.vbo_bytes);
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), verts.data());
     for (const BatchRun& run : batch.runs()) {
         glBindTexture(GL_TEXTURE_2D, g.texture_for(run.texture, textures));
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(run.quad_count * 6), GL_UNSIGNED_INT,
-                       reinterpret_cast<void*>(static_cast<uintptr_t>(run.first_quad) * 6 * sizeof(uint32_t)));
+        glDrawElements(
+            GL_TRIANGLES, static_cast<GLsizei>(run.quad_count * 6), GL_UNSIGNED_INT,
+            reinterpret_cast<void*>(static_cast<uintptr_t>(run.first_quad) * 6 * sizeof(uint32_t)));
     }
     glBindVertexArray(0);
     glDisable(GL_BLEND);
@@ -347,17 +366,23 @@ void GlRenderer::present(const PostEffect* effect, double time_seconds) {
         for (const auto& [name, value] : effect->parameters()) {
             auto it = prog->locations.find(name);
             if (it == prog->locations.end())
-                it = prog->locations.emplace(name, glGetUniformLocation(prog->id, name.c_str())).first;
+                it = prog->locations.emplace(name, glGetUniformLocation(prog->id, name.c_str()))
+                         .first;
             GLint loc = it->second;
             if (loc < 0) continue;  // declared but unused: the compiler dropped it
             std::visit(
                 [loc](const auto& v) {
                     using T = std::decay_t<decltype(v)>;
-                    if constexpr (std::is_same_v<T, float>) glUniform1f(loc, v);
-                    else if constexpr (std::is_same_v<T, Vec2>) glUniform2f(loc, v.x, v.y);
-                    else if constexpr (std::is_same_v<T, bool>) glUniform1i(loc, v ? 1 : 0);
-                    else if constexpr (std::is_same_v<T, Color>) glUniform4f(loc, v.r, v.g, v.b, v.a);
-                    else glUniform1i(loc, v);
+                    if constexpr (std::is_same_v<T, float>)
+                        glUniform1f(loc, v);
+                    else if constexpr (std::is_same_v<T, Vec2>)
+                        glUniform2f(loc, v.x, v.y);
+                    else if constexpr (std::is_same_v<T, bool>)
+                        glUniform1i(loc, v ? 1 : 0);
+                    else if constexpr (std::is_same_v<T, Color>)
+                        glUniform4f(loc, v.r, v.g, v.b, v.a);
+                    else
+                        glUniform1i(loc, v);
                 },
                 value);
         }
@@ -378,7 +403,8 @@ Image read_pixels(int w, int h) {
 }  // namespace
 
 Result<Image> GlRenderer::capture() {
-    if (window_size_.x <= 0 || window_size_.y <= 0) return Result<Image>::fail("the window has no size");
+    if (window_size_.x <= 0 || window_size_.y <= 0)
+        return Result<Image>::fail("the window has no size");
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glReadBuffer(GL_BACK);
     Image img = read_pixels(window_size_.x, window_size_.y);

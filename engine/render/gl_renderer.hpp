@@ -17,7 +17,7 @@
 namespace sb {
 
 class GlRenderer : public Renderer {
-public:
+  public:
     // Compiles the built-in programs; fails when the context is too old or a program is rejected.
     static Result<std::unique_ptr<GlRenderer>> create();
     ~GlRenderer() override;
@@ -39,7 +39,7 @@ public:
     // GL renderer and version strings, for the log.
     static std::string describe_context();
 
-private:
+  private:
     struct Impl;
     GlRenderer();
     std::unique_ptr<Impl> impl_;

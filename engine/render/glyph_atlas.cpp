@@ -39,7 +39,9 @@ const BitmapFont& GlyphAtlas::font() {
     return *font_;
 }
 
-int GlyphAtlas::advance(char32_t code_point) { return font().glyph(code_point).width; }
+int GlyphAtlas::advance(char32_t code_point) {
+    return font().glyph(code_point).width;
+}
 
 Rect2 GlyphAtlas::place(int w, int h) {
     if (image_.empty()) image_ = Image(ATLAS_WIDTH, 64);
@@ -76,7 +78,8 @@ GlyphQuad GlyphAtlas::glyph(char32_t code_point, int outline, TextureRegistry& t
             for (int dy = -outline; dy <= outline && !ink; ++dy)
                 for (int dx = -outline; dx <= outline && !ink; ++dx) {
                     int gx = x - outline + dx, gy = y - outline + dy;
-                    ink = gx >= 0 && gy >= 0 && gx < g.width && gy < BitmapFont::HEIGHT && g.pixel(gx, gy);
+                    ink = gx >= 0 && gy >= 0 && gx < g.width && gy < BitmapFont::HEIGHT &&
+                          g.pixel(gx, gy);
                 }
             if (ink) image_.set(ox + x, oy + y, INK);
         }

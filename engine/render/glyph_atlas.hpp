@@ -24,7 +24,7 @@ struct GlyphQuad {
 };
 
 class GlyphAtlas {
-public:
+  public:
     static constexpr const char* DEFAULT_FONT = "/usr/share/unifont/unifont.hex";
 
     // Uses `path` for the next glyphs (drops the current font and atlas).
@@ -42,14 +42,16 @@ public:
     Texture texture() const { return texture_; }
     size_t glyph_count() const { return glyphs_.size(); }
 
-private:
+  private:
     struct Key {
         char32_t cp;
         int outline;
         bool operator==(const Key& o) const { return cp == o.cp && outline == o.outline; }
     };
     struct KeyHash {
-        size_t operator()(const Key& k) const { return std::hash<uint64_t>()((uint64_t(k.cp) << 8) ^ uint64_t(k.outline)); }
+        size_t operator()(const Key& k) const {
+            return std::hash<uint64_t>()((uint64_t(k.cp) << 8) ^ uint64_t(k.outline));
+        }
     };
     Rect2 place(int w, int h);
 

@@ -61,11 +61,12 @@ void Image::flip_vertically() {
 
 Result<Image> Image::decode(const void* bytes, size_t size) {
     int w = 0, h = 0, channels = 0;
-    stbi_uc* data = stbi_load_from_memory(static_cast<const stbi_uc*>(bytes), static_cast<int>(size),
-                                          &w, &h, &channels, 4);
+    stbi_uc* data = stbi_load_from_memory(static_cast<const stbi_uc*>(bytes),
+                                          static_cast<int>(size), &w, &h, &channels, 4);
     if (!data) {
         const char* why = stbi_failure_reason();
-        return Result<Image>::fail(std::string("not a readable image (") + (why ? why : "unknown") + ")");
+        return Result<Image>::fail(std::string("not a readable image (") + (why ? why : "unknown") +
+                                   ")");
     }
     Image img;
     img.width = w;
@@ -79,7 +80,8 @@ Result<Image> Image::load(const std::filesystem::path& path) {
     auto bytes = read_file(path);
     if (!bytes) return Result<Image>::fail(bytes.error());
     auto img = decode(bytes->data(), bytes->size());
-    if (!img) return Result<Image>::fail(std::filesystem::absolute(path).string() + ": " + img.error());
+    if (!img)
+        return Result<Image>::fail(std::filesystem::absolute(path).string() + ": " + img.error());
     return img;
 }
 

@@ -10,8 +10,11 @@ namespace sb {
 TextLayout Label::layout() {
     auto chars = parse_tagged_text(text, font_color, tags_enabled);
     GlyphAtlas* atlas = tree() ? &tree()->service<GlyphAtlas>() : nullptr;
-    auto advance = [atlas](char32_t c) { return atlas ? atlas->advance(c) : (is_wide(c) ? 16 : 8); };
-    return layout_text(chars, size, horizontal_alignment, vertical_alignment, line_spacing, advance);
+    auto advance = [atlas](char32_t c) {
+        return atlas ? atlas->advance(c) : (is_wide(c) ? 16 : 8);
+    };
+    return layout_text(chars, size, horizontal_alignment, vertical_alignment, line_spacing,
+                       advance);
 }
 
 void Label::draw(Canvas& canvas, const Transform2D& xf, const Color& color, int z) {

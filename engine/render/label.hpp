@@ -11,7 +11,7 @@
 namespace sb {
 
 class Label : public Node2D {
-public:
+  public:
     explicit Label(std::string name = "Label") : Node2D(std::move(name)) {}
     Label(std::string name, std::string text_) : Node2D(std::move(name)), text(std::move(text_)) {}
 

@@ -4,7 +4,8 @@
 
 namespace sb {
 
-void NullRenderer::draw_view(Node* root, const ViewCamera& camera, const TextureRegistry& textures) {
+void NullRenderer::draw_view(Node* root, const ViewCamera& camera,
+                             const TextureRegistry& textures) {
     batch_.clear();
     draw_tree(root, batch_);
     batch_.build(camera.world_to_view({float(view_.width), float(view_.height)}), textures);

@@ -7,7 +7,7 @@
 namespace sb {
 
 class NullRenderer : public Renderer {
-public:
+  public:
     void set_window_size(Vec2i size) override { window_size_ = size; }
     void set_view_rect(const ViewRect& rect) override { view_ = rect; }
     ViewRect view_rect() const override { return view_; }
@@ -17,7 +17,7 @@ public:
     size_t last_sprite_count() const override { return batch_.sprite_count(); }
     const SpriteBatch& batch() const { return batch_; }
 
-private:
+  private:
     Vec2i window_size_{};
     ViewRect view_{};
     SpriteBatch batch_;

@@ -28,7 +28,7 @@ namespace sb {
 using ShaderValue = std::variant<float, Vec2, bool, Color, int>;
 
 class PostEffect {
-public:
+  public:
     PostEffect(std::string name, std::string fragment_source,
                std::map<std::string, ShaderValue> defaults = {});
 
@@ -50,7 +50,7 @@ public:
     uint64_t version() const { return version_; }
     bool enabled = true;
 
-private:
+  private:
     std::string name_;
     std::string source_;
     std::map<std::string, ShaderValue> params_;

@@ -16,13 +16,13 @@
 namespace sb {
 
 struct ViewRect {
-    int x = 0, y = 0;          // top-left corner in window pixels
-    int width = 0, height = 0; // the view's picture has this pixel size
+    int x = 0, y = 0;           // top-left corner in window pixels
+    int width = 0, height = 0;  // the view's picture has this pixel size
     constexpr bool operator==(const ViewRect&) const = default;
 };
 
 class Renderer {
-public:
+  public:
     virtual ~Renderer() = default;
 
     // The window's drawable size and where in it the view lies.
@@ -36,7 +36,8 @@ public:
     Color bars_color{0.0f, 0.0f, 0.0f, 1.0f};
 
     // Draws every visible node under `root` into the view.
-    virtual void draw_view(Node* root, const ViewCamera& camera, const TextureRegistry& textures) = 0;
+    virtual void draw_view(Node* root, const ViewCamera& camera,
+                           const TextureRegistry& textures) = 0;
     // Shows the view in its rectangle through `effect` (nullptr: copy it unchanged).
     virtual void present(const PostEffect* effect, double time_seconds) = 0;
     // The picture shown in the window, as drawn by the last `present`.

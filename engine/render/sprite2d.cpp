@@ -5,9 +5,11 @@
 namespace sb {
 
 SpriteDraw make_sprite_draw(const Texture& texture, const Rect2& source, bool centered, Vec2 offset,
-                            bool flip_h, bool flip_v, const Transform2D& xf, const Color& color, int z) {
+                            bool flip_h, bool flip_v, const Transform2D& xf, const Color& color,
+                            int z) {
     Vec2 top_left = offset;
-    if (centered) top_left -= Vec2{std::floor(source.size.x * 0.5f), std::floor(source.size.y * 0.5f)};
+    if (centered)
+        top_left -= Vec2{std::floor(source.size.x * 0.5f), std::floor(source.size.y * 0.5f)};
     SpriteDraw d;
     d.texture = texture.id;
     d.region = source;
@@ -21,8 +23,8 @@ SpriteDraw make_sprite_draw(const Texture& texture, const Rect2& source, bool ce
 }
 
 Rect2 Sprite2D::source_rect() const {
-    Rect2 base = region_enabled ? region_rect
-                                : Rect2{{}, {float(texture.size.x), float(texture.size.y)}};
+    Rect2 base =
+        region_enabled ? region_rect : Rect2{{}, {float(texture.size.x), float(texture.size.y)}};
     int h = std::max(hframes, 1), v = std::max(vframes, 1);
     if (h == 1 && v == 1) return base;
     Vec2 cell{base.size.x / h, base.size.y / v};
@@ -39,7 +41,8 @@ Rect2 Sprite2D::get_rect() const {
 
 void Sprite2D::draw(Canvas& canvas, const Transform2D& xf, const Color& color, int z) {
     if (!texture.valid()) return;
-    canvas.draw_sprite(make_sprite_draw(texture, source_rect(), centered, offset, flip_h, flip_v, xf, color, z));
+    canvas.draw_sprite(
+        make_sprite_draw(texture, source_rect(), centered, offset, flip_h, flip_v, xf, color, z));
 }
 
 }  // namespace sb

@@ -7,7 +7,7 @@
 namespace sb {
 
 class Sprite2D : public Node2D {
-public:
+  public:
     explicit Sprite2D(std::string name = "Sprite2D") : Node2D(std::move(name)) {}
 
     Texture texture;
@@ -31,6 +31,7 @@ public:
 
 // The quad of a source rectangle placed like a sprite (shared by the sprite nodes).
 SpriteDraw make_sprite_draw(const Texture& texture, const Rect2& source, bool centered, Vec2 offset,
-                            bool flip_h, bool flip_v, const Transform2D& xf, const Color& color, int z);
+                            bool flip_h, bool flip_v, const Transform2D& xf, const Color& color,
+                            int z);
 
 }  // namespace sb

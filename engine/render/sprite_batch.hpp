@@ -13,9 +13,9 @@
 namespace sb {
 
 struct BatchVertex {
-    float x, y;    // view pixels
-    float u, v;    // texture coordinates 0..1
-    uint32_t rgba; // modulate colour, bytes r g b a in memory order
+    float x, y;     // view pixels
+    float u, v;     // texture coordinates 0..1
+    uint32_t rgba;  // modulate colour, bytes r g b a in memory order
 };
 
 struct BatchRun {
@@ -25,7 +25,7 @@ struct BatchRun {
 };
 
 class SpriteBatch : public Canvas {
-public:
+  public:
     void draw_sprite(const SpriteDraw& sprite) override;
 
     void clear();
@@ -40,7 +40,7 @@ public:
     const std::vector<BatchVertex>& vertices() const { return vertices_; }
     const std::vector<BatchRun>& runs() const { return runs_; }
 
-private:
+  private:
     std::vector<SpriteDraw> sprites_;
     std::vector<uint32_t> order_;
     std::vector<BatchVertex> vertices_;

@@ -34,7 +34,8 @@ int SpriteFrames::frame_count(const std::string& name) const {
 
 std::shared_ptr<SpriteFrames> SpriteFrames::make_placeholder(const Texture& placeholder) {
     auto f = std::make_shared<SpriteFrames>();
-    f->fallback_ = SpriteFrame{placeholder, Rect2{{}, {float(placeholder.size.x), float(placeholder.size.y)}}};
+    f->fallback_ =
+        SpriteFrame{placeholder, Rect2{{}, {float(placeholder.size.x), float(placeholder.size.y)}}};
     f->fallback_animation_.frames = {f->fallback_};
     return f;
 }
@@ -47,10 +48,11 @@ Result<std::shared_ptr<SpriteFrames>> SpriteFrames::parse(const std::string& jso
     nlohmann::json doc = nlohmann::json::parse(json_text, nullptr, false);
     if (doc.is_discarded()) return R::fail(where + "not valid JSON");
     if (!doc.is_object()) return R::fail(where + "the description is not an object");
-    if (!doc.contains("image") || !doc["image"].is_string()) return R::fail(where + "\"image\" must be a file name");
+    if (!doc.contains("image") || !doc["image"].is_string())
+        return R::fail(where + "\"image\" must be a file name");
     const auto& fs = doc.value("frame_size", nlohmann::json());
-    if (!fs.is_array() || fs.size() != 2 || !fs[0].is_number_integer() || !fs[1].is_number_integer() ||
-        fs[0].get<int>() <= 0 || fs[1].get<int>() <= 0)
+    if (!fs.is_array() || fs.size() != 2 || !fs[0].is_number_integer() ||
+        !fs[1].is_number_integer() || fs[0].get<int>() <= 0 || fs[1].get<int>() <= 0)
         return R::fail(where + "\"frame_size\" must be two positive integers");
     if (!doc.contains("animations") || !doc["animations"].is_object())
         return R::fail(where + "\"animations\" must be an object");
@@ -76,26 +78,33 @@ Result<std::shared_ptr<SpriteFrames>> SpriteFrames::parse(const std::string& jso
         for (const char* key : {"fps", "speed"}) {
             if (!a.contains(key)) continue;
             if (!a[key].is_number() || a[key].get<double>() < 0.0)
-                return R::fail(where + "animation \"" + name + "\": \"" + key + "\" must be a number of at least 0");
+                return R::fail(where + "animation \"" + name + "\": \"" + key +
+                               "\" must be a number of at least 0");
             anim.speed = a[key].get<double>();
         }
         if (a.contains("loop")) {
-            if (!a["loop"].is_boolean()) return R::fail(where + "animation \"" + name + "\": \"loop\" must be true or false");
+            if (!a["loop"].is_boolean())
+                return R::fail(where + "animation \"" + name +
+                               "\": \"loop\" must be true or false");
             anim.loop = a["loop"].get<bool>();
         }
         if (!a.contains("frames") || !a["frames"].is_array() || a["frames"].empty())
-            return R::fail(where + "animation \"" + name + "\": \"frames\" must be a list of cell numbers");
+            return R::fail(where + "animation \"" + name +
+                           "\": \"frames\" must be a list of cell numbers");
         for (const auto& f : a["frames"]) {
-            if (!f.is_number_integer()) return R::fail(where + "animation \"" + name + "\": a frame is not a cell number");
+            if (!f.is_number_integer())
+                return R::fail(where + "animation \"" + name + "\": a frame is not a cell number");
             long cell = f.get<long>();
             if (missing) {
-                anim.frames.push_back({sheet, Rect2{{}, {float(sheet.size.x), float(sheet.size.y)}}});
+                anim.frames.push_back(
+                    {sheet, Rect2{{}, {float(sheet.size.x), float(sheet.size.y)}}});
                 continue;
             }
             if (cell < 0 || cell >= cells)
                 return R::fail(where + "animation \"" + name + "\": cell " + std::to_string(cell) +
                                " lies outside the sheet of " + std::to_string(cells) + " cells");
-            Rect2 r{{float((cell % columns) * fw), float((cell / columns) * fh)}, {float(fw), float(fh)}};
+            Rect2 r{{float((cell % columns) * fw), float((cell / columns) * fh)},
+                    {float(fw), float(fh)}};
             anim.frames.push_back({sheet, r});
         }
         frames->add_animation(name, std::move(anim));
@@ -103,7 +112,8 @@ Result<std::shared_ptr<SpriteFrames>> SpriteFrames::parse(const std::string& jso
     return R::ok(frames);
 }
 
-std::shared_ptr<SpriteFrames> SpriteFrames::load(const std::filesystem::path& path, TextureRegistry& textures) {
+std::shared_ptr<SpriteFrames> SpriteFrames::load(const std::filesystem::path& path,
+                                                 TextureRegistry& textures) {
     std::filesystem::path full = path;
     if (full.is_relative() && !textures.base_dir().empty()) full = textures.base_dir() / full;
     auto text = read_file(full);

@@ -32,7 +32,7 @@ struct SpriteAnimation {
 };
 
 class SpriteFrames {
-public:
+  public:
     void add_animation(const std::string& name, SpriteAnimation animation);
     bool has_animation(const std::string& name) const;
     // The animation, or nullptr. A description that failed to load answers every name with a
@@ -47,14 +47,15 @@ public:
                                                        TextureRegistry& textures);
     // Reads a description from disk; on failure prints one console line and returns placeholder
     // frames (never nullptr).
-    static std::shared_ptr<SpriteFrames> load(const std::filesystem::path& path, TextureRegistry& textures);
+    static std::shared_ptr<SpriteFrames> load(const std::filesystem::path& path,
+                                              TextureRegistry& textures);
     static std::shared_ptr<SpriteFrames> make_placeholder(const Texture& placeholder);
     bool is_placeholder() const { return fallback_.texture.valid(); }
 
     // The frame pixel placed on the sprite's position, when the sheet names one.
     std::optional<Vec2> origin;
 
-private:
+  private:
     std::map<std::string, SpriteAnimation> animations_;
     SpriteFrame fallback_;
     SpriteAnimation fallback_animation_;

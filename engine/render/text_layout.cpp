@@ -13,7 +13,11 @@ std::u32string decode_utf8(const std::string& text) {
     size_t n = text.size(), i = 0;
     while (i < n) {
         unsigned char c = s[i];
-        int extra = c < 0x80 ? 0 : (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : (c >> 3) == 0x1E ? 3 : -1;
+        int extra = c < 0x80           ? 0
+                    : (c >> 5) == 0x6  ? 1
+                    : (c >> 4) == 0xE  ? 2
+                    : (c >> 3) == 0x1E ? 3
+                                       : -1;
         if (extra < 0 || i + extra >= n + (extra == 0 ? 1 : 0)) {
             out.push_back(U'\uFFFD');
             ++i;
@@ -45,9 +49,9 @@ namespace {
 
 bool named_color(const std::string& name, Color& out) {
     static const std::unordered_map<std::string, const char*> NAMES = {
-        {"white", "#ffffff"},  {"black", "#000000"}, {"red", "#ff0000"},    {"green", "#00ff00"},
-        {"blue", "#0000ff"},   {"yellow", "#ffff00"}, {"cyan", "#00ffff"},  {"magenta", "#ff00ff"},
-        {"gray", "#808080"},   {"grey", "#808080"},  {"orange", "#ffa500"}, {"purple", "#800080"},
+        {"white", "#ffffff"}, {"black", "#000000"},  {"red", "#ff0000"},    {"green", "#00ff00"},
+        {"blue", "#0000ff"},  {"yellow", "#ffff00"}, {"cyan", "#00ffff"},   {"magenta", "#ff00ff"},
+        {"gray", "#808080"},  {"grey", "#808080"},   {"orange", "#ffa500"}, {"purple", "#800080"},
     };
     if (!name.empty() && name[0] == '#') {
         std::string hex = name.substr(1);
@@ -134,20 +138,21 @@ TextLayout layout_text(const std::vector<TextChar>& chars, Vec2 box, HorizontalA
     TextLayout out;
     int block_w = 0;
     for (const Line& l : lines) block_w = std::max(block_w, l.width);
-    int block_h = static_cast<int>(lines.size()) * LINE + static_cast<int>(lines.size() - 1) * line_spacing;
+    int block_h =
+        static_cast<int>(lines.size()) * LINE + static_cast<int>(lines.size() - 1) * line_spacing;
     out.size = {float(block_w), float(block_h)};
 
     float area_w = box.x > 0.0f ? box.x : float(block_w);
     float area_h = box.y > 0.0f ? box.y : float(block_h);
     // Whole pixels, so glyph texels stay square.
-    float y0 = v == VerticalAlignment::Top ? 0.0f
-             : v == VerticalAlignment::Center ? std::floor((area_h - block_h) * 0.5f)
-                                              : area_h - block_h;
+    float y0 = v == VerticalAlignment::Top      ? 0.0f
+               : v == VerticalAlignment::Center ? std::floor((area_h - block_h) * 0.5f)
+                                                : area_h - block_h;
     for (size_t li = 0; li < lines.size(); ++li) {
         const Line& l = lines[li];
-        float x = h == HorizontalAlignment::Left ? 0.0f
-                : h == HorizontalAlignment::Center ? std::floor((area_w - l.width) * 0.5f)
-                                                   : area_w - l.width;
+        float x = h == HorizontalAlignment::Left     ? 0.0f
+                  : h == HorizontalAlignment::Center ? std::floor((area_w - l.width) * 0.5f)
+                                                     : area_w - l.width;
         float y = y0 + float(li) * float(LINE + line_spacing);
         for (size_t i = l.begin; i < l.end; ++i) {
             out.chars.push_back({chars[i].cp, chars[i].color, {x, y}});

@@ -28,7 +28,7 @@ struct Texture {
 };
 
 class TextureRegistry {
-public:
+  public:
     TextureRegistry();
 
     // Relative paths given to `load` are resolved against this folder (the game's data folder).
@@ -56,7 +56,7 @@ public:
     // Tells registries apart, so a renderer never shows one registry's picture for another's id.
     uint64_t serial() const { return serial_; }
 
-private:
+  private:
     struct Entry {
         std::string name;
         Image image;

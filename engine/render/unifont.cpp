@@ -27,8 +27,9 @@ Glyph make_box(int width) {
 
 bool is_wide(char32_t c) {
     return (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0xA4CF && c != 0x303F) ||
-           (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F) ||
-           (c >= 0xFF00 && c <= 0xFF60) || (c >= 0xFFE0 && c <= 0xFFE6) || (c >= 0x20000 && c <= 0x3FFFD);
+           (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF) ||
+           (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFF60) ||
+           (c >= 0xFFE0 && c <= 0xFFE6) || (c >= 0x20000 && c <= 0x3FFFD);
 }
 
 BitmapFont BitmapFont::empty() {
@@ -54,7 +55,8 @@ Result<BitmapFont> BitmapFont::parse(const std::string& text) {
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         if (line.empty()) continue;
         size_t colon = line.find(':');
-        if (colon == std::string_view::npos || colon == 0 || colon > 6) return fail("no \"code:glyph\" pair");
+        if (colon == std::string_view::npos || colon == 0 || colon > 6)
+            return fail("no \"code:glyph\" pair");
         char32_t cp = 0;
         for (size_t i = 0; i < colon; ++i) {
             int v = hex_value(line[i]);
@@ -62,7 +64,8 @@ Result<BitmapFont> BitmapFont::parse(const std::string& text) {
             cp = cp * 16 + static_cast<char32_t>(v);
         }
         std::string_view bits = line.substr(colon + 1);
-        if (bits.size() != 32 && bits.size() != 64) return fail("a glyph needs 32 or 64 hex digits");
+        if (bits.size() != 32 && bits.size() != 64)
+            return fail("a glyph needs 32 or 64 hex digits");
         Glyph g;
         g.width = bits.size() == 32 ? 8 : 16;
         int digits_per_row = g.width / 4;
@@ -85,7 +88,9 @@ Result<BitmapFont> BitmapFont::load(const std::filesystem::path& path) {
     auto text = read_file(path);
     if (!text) return Result<BitmapFont>::fail(text.error());
     auto font = parse(*text);
-    if (!font) return Result<BitmapFont>::fail(std::filesystem::absolute(path).string() + ": " + font.error());
+    if (!font)
+        return Result<BitmapFont>::fail(std::filesystem::absolute(path).string() + ": " +
+                                        font.error());
     return font;
 }
 

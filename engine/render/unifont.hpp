@@ -15,13 +15,13 @@
 namespace sb {
 
 struct Glyph {
-    int width = 8;                 // 8 or 16
+    int width = 8;                    // 8 or 16
     std::array<uint16_t, 16> rows{};  // bit 15 is the leftmost pixel
     bool pixel(int x, int y) const { return (rows[y] >> (15 - x)) & 1u; }
 };
 
 class BitmapFont {
-public:
+  public:
     static constexpr int HEIGHT = 16;
 
     // Parses the whole text; the error names the first bad line.
@@ -36,7 +36,7 @@ public:
     const Glyph& glyph(char32_t code_point) const;
     size_t size() const { return glyphs_.size(); }
 
-private:
+  private:
     std::unordered_map<char32_t, Glyph> glyphs_;
     Glyph box_narrow_;
     Glyph box_wide_;

@@ -62,7 +62,8 @@ CsvResult parse_csv(std::string_view text) {
         }
     }
     if (in_quotes) {
-        result.error = "a quoted cell opened on line " + std::to_string(quote_line) + " is never closed";
+        result.error =
+            "a quoted cell opened on line " + std::to_string(quote_line) + " is never closed";
         return result;
     }
     // The last record needs no line break after it.

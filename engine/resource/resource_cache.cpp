@@ -22,7 +22,8 @@ fs::path ResourceCache::find_data_dir(const fs::path& executable_dir) {
     if (!executable_dir.empty()) {
         if (holds_data(executable_dir)) return executable_dir;
         if (holds_data(executable_dir.parent_path())) return executable_dir.parent_path();
-        if (holds_data(executable_dir / "share/staffbound")) return executable_dir / "share/staffbound";
+        if (holds_data(executable_dir / "share/staffbound"))
+            return executable_dir / "share/staffbound";
     }
 #ifdef STAFFBOUND_SOURCE_DIR
     return fs::path(STAFFBOUND_SOURCE_DIR);
@@ -57,7 +58,8 @@ Result<std::string> read_file(const fs::path& path) {
     if (fs::is_directory(abs, ec))
         return Result<std::string>::fail(abs.string() + ": is a folder, not a file");
     std::ifstream in(abs, std::ios::binary);
-    if (!in) return Result<std::string>::fail(abs.string() + ": cannot open: " + std::strerror(errno));
+    if (!in)
+        return Result<std::string>::fail(abs.string() + ": cannot open: " + std::strerror(errno));
     std::ostringstream ss;
     ss << in.rdbuf();
     if (in.bad()) return Result<std::string>::fail(abs.string() + ": read error");

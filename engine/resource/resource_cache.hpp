@@ -14,7 +14,7 @@
 namespace sb {
 
 class ResourceCache {
-public:
+  public:
     explicit ResourceCache(std::filesystem::path data_dir);
 
     // The folder that holds assets/ and scenes/: $STAFFBOUND_DATA, else beside the executable (or
@@ -36,14 +36,18 @@ public:
         const std::function<Result<std::shared_ptr<T>>(const std::filesystem::path&)>& loader) {
         Key key{std::type_index(typeid(T)), relative};
         auto it = cache_.find(key);
-        if (it != cache_.end()) return Result<std::shared_ptr<T>>::ok(std::static_pointer_cast<T>(it->second));
+        if (it != cache_.end())
+            return Result<std::shared_ptr<T>>::ok(std::static_pointer_cast<T>(it->second));
         auto loaded = loader(resolve(relative));
         if (loaded) cache_[key] = loaded.value();
         return loaded;
     }
-    void clear() { cache_.clear(); texts_.clear(); }
+    void clear() {
+        cache_.clear();
+        texts_.clear();
+    }
 
-private:
+  private:
     struct Key {
         std::type_index type;
         std::string path;

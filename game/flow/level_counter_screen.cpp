@@ -19,10 +19,9 @@ struct Glyph {
     uint8_t rows[5];
 };
 constexpr Glyph GLYPHS[] = {
-    {'0', {7, 5, 5, 5, 7}}, {'1', {2, 6, 2, 2, 7}}, {'2', {7, 1, 7, 4, 7}},
-    {'3', {7, 1, 7, 1, 7}}, {'4', {5, 5, 7, 1, 1}}, {'5', {7, 4, 7, 1, 7}},
-    {'6', {7, 4, 7, 5, 7}}, {'7', {7, 1, 1, 1, 1}}, {'8', {7, 5, 7, 5, 7}},
-    {'9', {7, 5, 7, 1, 7}}, {'/', {1, 1, 2, 4, 4}},
+    {'0', {7, 5, 5, 5, 7}}, {'1', {2, 6, 2, 2, 7}}, {'2', {7, 1, 7, 4, 7}}, {'3', {7, 1, 7, 1, 7}},
+    {'4', {5, 5, 7, 1, 1}}, {'5', {7, 4, 7, 1, 7}}, {'6', {7, 4, 7, 5, 7}}, {'7', {7, 1, 1, 1, 1}},
+    {'8', {7, 5, 7, 5, 7}}, {'9', {7, 5, 7, 1, 7}}, {'/', {1, 1, 2, 4, 4}},
 };
 
 const Glyph* glyph_for(char c) {
@@ -39,13 +38,15 @@ void CounterLabel::draw(Canvas& canvas, const Transform2D& xf, const Color& colo
     float x = 0.0f;
     for (char c : text) {
         if (digits.valid() && c >= '0' && c <= '9') {
-            Rect2 cell{{static_cast<float>((c - '0') * SHEET_DIGIT_WIDTH), 0.0f},
-                       {static_cast<float>(SHEET_DIGIT_WIDTH), static_cast<float>(SHEET_DIGIT_HEIGHT)}};
+            Rect2 cell{
+                {static_cast<float>((c - '0') * SHEET_DIGIT_WIDTH), 0.0f},
+                {static_cast<float>(SHEET_DIGIT_WIDTH), static_cast<float>(SHEET_DIGIT_HEIGHT)}};
             // Unscaled, centred on the height of the built-in glyphs so either look sits alike.
             Transform2D at =
                 xf * Transform2D::make({x, (GLYPH_SCALE * 5.0f - SHEET_DIGIT_HEIGHT) * 0.5f}, 0.0f,
                                        {1.0f, 1.0f});
-            canvas.draw_sprite(make_sprite_draw(digits, cell, false, {}, false, false, at, tint, z));
+            canvas.draw_sprite(
+                make_sprite_draw(digits, cell, false, {}, false, false, at, tint, z));
         } else if (const Glyph* g = glyph_for(c)) {
             for (int row = 0; row < 5; ++row)
                 for (int col = 0; col < 3; ++col)
@@ -142,7 +143,8 @@ void LevelCounterScreen::ready() {
     }
     if (!audio_chains) {
         auto* chains = add<AudioStreamPlayer>("AudioChains");
-        chains->set_stream(load_audio_sample(Global::get().resources(), "assets/sounds/chains.wav"));
+        chains->set_stream(
+            load_audio_sample(Global::get().resources(), "assets/sounds/chains.wav"));
         chains->set_bus(2);
         Handle<AudioStreamPlayer> player(chains);
         audio_chains = [player] {
@@ -165,7 +167,8 @@ Signal<>& LevelCounterScreen::change_level_to_number(const std::string& number) 
     // The same level again: one digit still rolls, so the screen looks and lasts the same.
     if (!last_finished) last_finished = &number_labels[2]->change_to(number_labels[2]->text);
 
-    last_finished->connect(this, [this] { on_rolling_finished(); }, CONNECT_ONE_SHOT);
+    last_finished->connect(
+        this, [this] { on_rolling_finished(); }, CONNECT_ONE_SHOT);
     call_deferred([this] {
         sound_timer_ = add<Timer>("SoundTimer");
         sound_timer_->one_shot = true;

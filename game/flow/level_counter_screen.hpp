@@ -26,7 +26,7 @@ namespace sb::game {
 // A line of counter text. Digits come from the counter's digit sheet (ten cells of 12 by 16 in a
 // row); without the sheet, and for other characters such as '/', from blocky built-in glyphs.
 class CounterLabel : public sb::Node2D {
-public:
+  public:
     explicit CounterLabel(std::string name = "CounterLabel") : Node2D(std::move(name)) {}
     static constexpr float GLYPH_SCALE = 4.0f;     // pixels per built-in glyph cell
     static constexpr float GLYPH_ADVANCE = 16.0f;  // one character's width with its gap
@@ -44,7 +44,7 @@ public:
 
 // One digit of the counter. Its single child carries the incoming digit and moves with it.
 class ChangingLevelNumberController : public CounterLabel {
-public:
+  public:
     static constexpr float DISTANCE = 60.0f;
     static constexpr float BOUNCE_DISTANCE = 3.0f;
     static constexpr double DURATION = 1.0;
@@ -56,15 +56,15 @@ public:
     // Rolls to `number` (one character); returns the finished signal of the animation.
     Signal<>& change_to(const std::string& number);
 
-private:
+  private:
     CounterLabel* incoming_ = nullptr;
     std::shared_ptr<Tween> tween_;
 };
 
 class LevelCounterScreen : public sb::Node2D {
-public:
-    static constexpr double SOUND_DELAY = 0.8;     // after entering, the change sound
-    static constexpr double END_DELAY = 0.8;       // after the rolling ends, the end signal
+  public:
+    static constexpr double SOUND_DELAY = 0.8;  // after entering, the change sound
+    static constexpr double END_DELAY = 0.8;    // after the rolling ends, the end signal
 
     LevelCounterScreen();
 
@@ -84,11 +84,11 @@ public:
     // The end signal again, for cancelling.
     Signal<>& get_signal() { return end_timer_ref_->timeout; }
 
-protected:
+  protected:
     // Dresses the screen with its art and its chains sound once it is in a tree.
     void ready() override;
 
-private:
+  private:
     void on_rolling_finished();
 
     std::unique_ptr<sb::Timer> end_timer_;  // owned here until placed under the screen

@@ -6,16 +6,16 @@
 #include "engine/core/log.hpp"
 #include "engine/core/scene_tree.hpp"
 #include "engine/input/input_map.hpp"
-#include "game/persistence/achievements.hpp"
-#include "game/state/global.hpp"
 #include "game/flow/level_counter_screen.hpp"
-#include "game/state/main_scene_calls.hpp"
-#include "game/state/scenes.hpp"
 #include "game/input/general_input_controller.hpp"
 #include "game/level/general_level_controller.hpp"
+#include "game/persistence/achievements.hpp"
 #include "game/persistence/save_load.hpp"
 #include "game/player/player_chara.hpp"
 #include "game/state/actions.hpp"
+#include "game/state/global.hpp"
+#include "game/state/main_scene_calls.hpp"
+#include "game/state/scenes.hpp"
 
 namespace sb::game {
 
@@ -25,7 +25,8 @@ constexpr int DEVICE_KEYBOARD = GeneralInputController::DEVICE_KEYBOARD;
 constexpr int DEVICE_TOUCH = GeneralInputController::DEVICE_TOUCH;
 
 bool flag_at(const std::vector<bool>& flags, int index) {
-    return index >= 0 && static_cast<size_t>(index) < flags.size() && flags[static_cast<size_t>(index)];
+    return index >= 0 && static_cast<size_t>(index) < flags.size() &&
+           flags[static_cast<size_t>(index)];
 }
 
 int level_at(const std::vector<int>& order, int position) {
@@ -37,11 +38,14 @@ void play_sound(const sb::Handle<sb::AudioStreamPlayer>& player) {
     if (auto* p = player.get()) p->play();
 }
 
-bool is_going(const sb::Node* node) { return !node || node->is_queued_for_deletion(); }
+bool is_going(const sb::Node* node) {
+    return !node || node->is_queued_for_deletion();
+}
 
 }  // namespace
 
-LevelLoader::LevelLoader() : Node("level_loader"), level_list(level_names()), random_(std::random_device{}()) {
+LevelLoader::LevelLoader()
+    : Node("level_loader"), level_list(level_names()), random_(std::random_device{}()) {
     // Deaths pause the tree and then ask for the reload, which happens here.
     set_process_mode(ProcessMode::Always);
     add_to_group("level_loader");
@@ -57,10 +61,12 @@ void LevelLoader::ready() {
     // The input tracker has started before the loader (it comes first in the main scene).
     if (Global::get().mobile)
         if (auto* tracker = input_tracker())
-            tracker->device_changed.connect(this, [this](int device) { on_device_changed(device); });
+            tracker->device_changed.connect(this,
+                                            [this](int device) { on_device_changed(device); });
 }
 
-// --- starting play ---------------------------------------------------------------------------------
+// --- starting play
+// ---------------------------------------------------------------------------------
 
 void LevelLoader::load_stats(int save_file, const StoryRecord& record) {
     if (save_file < 1 || save_file > 9) {
@@ -102,7 +108,8 @@ void LevelLoader::load_stats(int save_file, const StoryRecord& record) {
     swap_ = record.swap;
     new_draws();
     if (level_index != TUTORIAL_LEVEL && !fresh_order) {
-        if (mirror_ == MODIFIER_RANDOM && record.levels_mirror) levels_mirror = *record.levels_mirror;
+        if (mirror_ == MODIFIER_RANDOM && record.levels_mirror)
+            levels_mirror = *record.levels_mirror;
         if (swap_ == MODIFIER_RANDOM && record.levels_swap) levels_swap = *record.levels_swap;
     }
 }
@@ -134,7 +141,8 @@ void LevelLoader::load_single_level_options(int level, int when_winning_option, 
 }
 
 void LevelLoader::new_draws() {
-    levels_mirror = mirror_ == MODIFIER_RANDOM ? draw_flags(random_) : std::vector<bool>(LEVEL_COUNT);
+    levels_mirror =
+        mirror_ == MODIFIER_RANDOM ? draw_flags(random_) : std::vector<bool>(LEVEL_COUNT);
     levels_swap = swap_ == MODIFIER_RANDOM ? draw_flags(random_) : std::vector<bool>(LEVEL_COUNT);
 }
 
@@ -202,10 +210,12 @@ void LevelLoader::load_level() {
     }
     place_deferred(std::move(scene));
 
-    bool mirrored = mirror_ == MODIFIER_ON || (mirror_ == MODIFIER_RANDOM && flag_at(levels_mirror, level_index));
+    bool mirrored = mirror_ == MODIFIER_ON ||
+                    (mirror_ == MODIFIER_RANDOM && flag_at(levels_mirror, level_index));
     if (mirrored) controller->mirror();
     global.mirrored = mirrored;
-    bool swapped = swap_ == MODIFIER_ON || (swap_ == MODIFIER_RANDOM && flag_at(levels_swap, level_index));
+    bool swapped =
+        swap_ == MODIFIER_ON || (swap_ == MODIFIER_RANDOM && flag_at(levels_swap, level_index));
     if (swapped) controller->swap();
     global.swapped = swapped;
     if (level_index == TUTORIAL_LEVEL) {
@@ -224,7 +234,8 @@ void LevelLoader::load_level() {
 
     sb::Handle<GeneralLevelController> live(controller);
     call_deferred([this, live] {
-        if (live && cubes_states_.empty()) cubes_states_ = live->get_original_quantum_cubes_states();
+        if (live && cubes_states_.empty())
+            cubes_states_ = live->get_original_quantum_cubes_states();
     });
     if (tree()) tree()->set_paused(false);
     // After the unpause: the keyboard test pauses the tree itself and must stay over the level.
@@ -250,7 +261,8 @@ void LevelLoader::free_live_level() {
     Global& global = Global::get();
     for (auto& chara : global.player_charas) chara.reset();
     sb::Node* level = current_level_instance.get();
-    if (level && global.current_level_layout && level->is_ancestor_of(global.current_level_layout.get()))
+    if (level && global.current_level_layout &&
+        level->is_ancestor_of(global.current_level_layout.get()))
         global.current_level_layout.reset();
     if (level && !level->is_queued_for_deletion()) level->queue_free();
     current_level_instance.reset();
@@ -269,9 +281,12 @@ GeneralLevelController* LevelLoader::live_level_controller() const {
     return dynamic_cast<GeneralLevelController*>(level->child(0));
 }
 
-// --- the counter screen ---------------------------------------------------------------------------
+// --- the counter screen
+// ---------------------------------------------------------------------------
 
-bool LevelLoader::has_counter_screen() const { return !is_going(level_counter_instance.get()); }
+bool LevelLoader::has_counter_screen() const {
+    return !is_going(level_counter_instance.get());
+}
 
 bool LevelLoader::cancel_counter_screen() {
     LevelCounterScreen* screen = level_counter_instance.get();
@@ -405,7 +420,8 @@ void LevelLoader::previous_level() {
     load_level();
     int at = random_order_ ? random_levels_index : level_index;
     if (at == LAST_REGULAR_LEVEL || (at == LAST_REGULAR_LEVEL - 1 && cancelled))
-        if (auto* music = as_calls<MusicControllerCalls>(music_controller)) music->play_levels_music(at);
+        if (auto* music = as_calls<MusicControllerCalls>(music_controller))
+            music->play_levels_music(at);
     call_play_music();
 }
 
@@ -417,7 +433,8 @@ void LevelLoader::reset_level(bool from_button) {
     bool cancelled = cancel_counter_screen();
     int at = random_order_ ? random_levels_index : level_index;
     auto* music = as_calls<MusicControllerCalls>(music_controller);
-    if (cancelled && at == LAST_REGULAR_LEVEL && music) music->play_levels_music(LAST_REGULAR_LEVEL);
+    if (cancelled && at == LAST_REGULAR_LEVEL && music)
+        music->play_levels_music(LAST_REGULAR_LEVEL);
     if (!from_button) {
         if (music) music->death_distortion();
         if (auto* crt = as_calls<CrtShaderCalls>(CRT_shader)) crt->death_distortion();
@@ -443,7 +460,8 @@ void LevelLoader::reload_level() {
     int at = random_order_ ? random_levels_index : level_index;
     if (at == FINAL_LEVEL) {
         if (auto* menu = as_calls<MenuLoaderCalls>(menu_loader)) menu->unload_end_credits();
-        if (auto* music = as_calls<MusicControllerCalls>(music_controller)) music->reset_last_level_music();
+        if (auto* music = as_calls<MusicControllerCalls>(music_controller))
+            music->reset_last_level_music();
     }
     free_live_level();
     load_level();
@@ -453,7 +471,8 @@ void LevelLoader::reload_level() {
     });
 }
 
-// --- playing, touch and the keyboard test ----------------------------------------------------------
+// --- playing, touch and the keyboard test
+// ----------------------------------------------------------
 
 void LevelLoader::set_playing(bool state) {
     playing_ = state;
@@ -519,7 +538,8 @@ void LevelLoader::manage_reset_timer() {
     if (auto* controller = live_level_controller()) controller->set_timer();
 }
 
-// --- music and numbers ----------------------------------------------------------------------------
+// --- music and numbers
+// ----------------------------------------------------------------------------
 
 int LevelLoader::current_music_level() const {
     return music_level(random_order_, level_index, random_levels_index, random_levels_order);
@@ -650,7 +670,8 @@ void LevelLoader::manage_beat_game_achievements() {
     grant_beat_game_achievements(*save_load, run);
 }
 
-// --- input ----------------------------------------------------------------------------------------
+// --- input
+// ----------------------------------------------------------------------------------------
 
 bool LevelLoader::just_pressed(const std::string& action) const {
     return tree() && sb::InputMap::of(*tree()).is_action_just_pressed(action);

@@ -34,7 +34,7 @@ class PlayerChara;
 class SaveLoad;
 
 class LevelLoader : public sb::Node, public LevelLoaderCalls {
-public:
+  public:
     LevelLoader();
     ~LevelLoader() override;
 
@@ -57,7 +57,8 @@ public:
     // 0 and 1 the characters' touch sticks, 2 a further touch button, 3 the pause button.
     std::array<sb::Handle<sb::Node>, 4> touch_controllers;
 
-    // --- run-time state ---------------------------------------------------------------------------
+    // --- run-time state
+    // ---------------------------------------------------------------------------
     const std::array<std::string, LEVEL_COUNT>& level_list;
     int level_index = 0;
     int level_loaded_index = 0;
@@ -70,14 +71,16 @@ public:
     sb::Handle<LevelCounterScreen> level_counter_instance;
     bool force_desktop_screen = false;
 
-    // --- starting play ------------------------------------------------------------------------------
-    // Story mode on save file 1..9 with its record.
+    // --- starting play
+    // ------------------------------------------------------------------------------ Story mode on
+    // save file 1..9 with its record.
     void load_stats(int save_file, const StoryRecord& stats);
     // Levels mode: level index; when winning 0 next, 1 repeat, 2 random; mirror and swap 0, 1, 2.
     void load_single_level_options(int level, int when_winning_option, int mirror, int swap);
     void start_music_and_timer();
 
-    // --- the sequence -------------------------------------------------------------------------------
+    // --- the sequence
+    // -------------------------------------------------------------------------------
     void load_level();
     void next_level(bool instantly) override;
     void previous_level() override;
@@ -101,9 +104,12 @@ public:
     std::string get_level_number_string() const override;
     std::string get_next_level_number_string() const { return three_digits(level_index); }
     std::string get_random_levels_index_string() const { return three_digits(random_levels_index); }
-    std::string get_retries_number_string() const override { return retries_text(stats_.retry_count); }
+    std::string get_retries_number_string() const override {
+        return retries_text(stats_.retry_count);
+    }
 
-    // --- statistics and clocks ----------------------------------------------------------------------
+    // --- statistics and clocks
+    // ----------------------------------------------------------------------
     void set_normal_timer_running(bool state) { stats_.normal_timer_running = state; }
     void set_speedrun_timer_running(bool state) { stats_.speedrun_timer_running = state; }
     void set_speedrun_timer_finished(bool state) { stats_.speedrun_timer_finished = state; }
@@ -134,12 +140,12 @@ public:
     // Draws come from this source from now on (tests fix the seed).
     void seed_random(uint64_t seed) { random_.seed(seed); }
 
-protected:
+  protected:
     void ready() override;
     void process(double delta) override;
     void physics_process(double delta) override;
 
-private:
+  private:
     // Nodes made here and handed to the container at the end of the frame; `entered` runs once
     // the node is in the tree.
     void place_deferred(std::unique_ptr<sb::Node> node, std::function<void()> entered = {});

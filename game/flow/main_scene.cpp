@@ -5,22 +5,22 @@
 #include "engine/core/log.hpp"
 #include "engine/core/node2d.hpp"
 #include "engine/core/scene_tree.hpp"
-#include "game/state/command_line.hpp"
-#include "game/state/global.hpp"
+#include "engine/render/display.hpp"
+#include "engine/render/glyph_atlas.hpp"
 #include "game/flow/level_counter_screen.hpp"
 #include "game/flow/level_loader.hpp"
 #include "game/flow/menu_loader.hpp"
-#include "game/state/scenes.hpp"
-#include "game/state/steam_manager.hpp"
 #include "game/input/general_input_controller.hpp"
-#include "engine/render/display.hpp"
-#include "game/presentation/crt_shader.hpp"
-#include "game/presentation/sub_viewport_container.hpp"
 #include "game/level/level_scenes.hpp"
 #include "game/menus/menu_scenes.hpp"
+#include "game/presentation/crt_shader.hpp"
+#include "game/presentation/sub_viewport_container.hpp"
 #include "game/presentation/translation_loader.hpp"
 #include "game/presentation/ui_sounds.hpp"
-#include "engine/render/glyph_atlas.hpp"
+#include "game/state/command_line.hpp"
+#include "game/state/global.hpp"
+#include "game/state/scenes.hpp"
+#include "game/state/steam_manager.hpp"
 
 namespace sb::game {
 
@@ -170,7 +170,8 @@ MainScene* build_main_scene(sb::SceneTree& tree, SaveLoadConfig save_config,
 bool start_from_command_line(MainScene& main, const CommandLine& options) {
     LevelLoader* loader = main.level_loader.get();
     if (options.level < 0) {
-        if (auto* menus = dynamic_cast<MenuLoader*>(main.menu_loader.get())) menus->load_main_menu();
+        if (auto* menus = dynamic_cast<MenuLoader*>(main.menu_loader.get()))
+            menus->load_main_menu();
         return true;
     }
     if (!loader) return true;

@@ -17,7 +17,7 @@
 namespace sb {
 class AudioStreamPlayer;
 class SceneTree;
-}
+}  // namespace sb
 
 namespace sb::game {
 
@@ -31,9 +31,10 @@ class SteamManager;
 struct CommandLine;
 
 class MainScene : public sb::Node {
-public:
+  public:
     // `steam_client` reaches the store's client on Steam builds; without one the client is absent.
-    explicit MainScene(SaveLoadConfig save_config, std::unique_ptr<SteamClient> steam_client = nullptr);
+    explicit MainScene(SaveLoadConfig save_config,
+                       std::unique_ptr<SteamClient> steam_client = nullptr);
 
     // --- the controllers, in the order they start ------------------------------------------
     sb::Handle<SaveLoad> save_load;
@@ -61,7 +62,7 @@ public:
     // Hands the current fields to the controllers that use them.
     void connect_controllers();
 
-private:
+  private:
     sb::AudioStreamPlayer* add_sound(const std::string& name, const std::string& sound);
 };
 

@@ -9,10 +9,7 @@
 #include "engine/core/node2d.hpp"
 #include "engine/core/scene_tree.hpp"
 #include "engine/input/input_map.hpp"
-#include "game/state/global.hpp"
 #include "game/flow/level_loader.hpp"
-#include "game/state/scenes.hpp"
-#include "game/state/steam_manager.hpp"
 #include "game/input/general_input_controller.hpp"
 #include "game/menus/menu_entries.hpp"
 #include "game/menus/menu_screen.hpp"
@@ -20,6 +17,9 @@
 #include "game/player/player_chara.hpp"
 #include "game/presentation/ui_sounds.hpp"
 #include "game/state/actions.hpp"
+#include "game/state/global.hpp"
+#include "game/state/scenes.hpp"
+#include "game/state/steam_manager.hpp"
 
 namespace sb::game {
 
@@ -238,7 +238,9 @@ void MenuLoader::load_data_menu() {
     open_and_place(data_menu, [this](MenuScreen& s) { s.save_load = save_load; });
 }
 
-void MenuLoader::load_credits_menu() { open_and_place(credits_menu, {}); }
+void MenuLoader::load_credits_menu() {
+    open_and_place(credits_menu, {});
+}
 
 void MenuLoader::load_keyboard_test() {
     if (!has_scene(keyboard_test)) {
@@ -657,6 +659,5 @@ void MenuLoader::set_visible(sb::Node* node, bool visible) {
 void MenuLoader::set_level_container_visible(bool visible) {
     set_visible(level_container.get(), visible);
 }
-
 
 }  // namespace sb::game

@@ -28,7 +28,6 @@ class UiSounds;
 
 class MenuLoader : public sb::Node, public MenuLoaderCalls, public MenuNavigationCalls {
   public:
-
     MenuLoader();
 
     // --- set in the main scene
@@ -126,7 +125,9 @@ class MenuLoader : public sb::Node, public MenuLoaderCalls, public MenuNavigatio
     static std::string get_level_number_string(int number) { return level_number_text(number); }
     static std::string get_retries_number_string(int number) { return retries_number_text(number); }
     static std::string get_time_string(double seconds) { return time_text(seconds); }
-    static std::string get_speedrun_time_string(double seconds) { return speedrun_time_text(seconds); }
+    static std::string get_speedrun_time_string(double seconds) {
+        return speedrun_time_text(seconds);
+    }
 
     // --- read by the menus and tests -------------------------------------------------------------
     MenuScreen* current_menu() const;
@@ -156,7 +157,8 @@ class MenuLoader : public sb::Node, public MenuLoaderCalls, public MenuNavigatio
     MenuScreen* place(std::unique_ptr<sb::Node> screen);
     // `open`, hands the screen its fields through `fill`, and places it; nullptr when the scene
     // does not exist or its root is not a menu screen.
-    MenuScreen* open_and_place(const std::string& path, const std::function<void(MenuScreen&)>& fill);
+    MenuScreen* open_and_place(const std::string& path,
+                               const std::function<void(MenuScreen&)>& fill);
     MenuScreen* open_main_menu();
     MenuScreen* open_settings_menu();
     // Opens a parent with `open`, then selects entry `index` of its list in a deferred call.

@@ -7,8 +7,8 @@
 
 #include "engine/core/log.hpp"
 #include "engine/core/scene_tree.hpp"
-#include "game/state/global.hpp"
 #include "game/state/actions.hpp"
+#include "game/state/global.hpp"
 
 namespace sb::game {
 
@@ -19,7 +19,9 @@ namespace {
 InputEvent key(SDL_Scancode sc, int modifiers = KEY_MOD_NONE) {
     return InputEvent::physical_key(sc, true, modifiers);
 }
-InputEvent button(SDL_GameControllerButton b) { return InputEvent::joypad_button(InputEvent::ALL_DEVICES, b); }
+InputEvent button(SDL_GameControllerButton b) {
+    return InputEvent::joypad_button(InputEvent::ALL_DEVICES, b);
+}
 InputEvent axis(SDL_GameControllerAxis a, float direction) {
     return InputEvent::joypad_motion(InputEvent::ALL_DEVICES, a, direction);
 }
@@ -38,45 +40,68 @@ struct ActionDefaults {
 const std::vector<ActionDefaults>& defaults_table() {
     using GI = GeneralInputController;
     static const std::vector<ActionDefaults> table = {
-        {action::LEFT_L, GI::CHARA_DEADZONE,
-         {key(SDL_SCANCODE_A), axis(SDL_CONTROLLER_AXIS_LEFTX, -1), button(SDL_CONTROLLER_BUTTON_DPAD_LEFT)}},
-        {action::RIGHT_L, GI::CHARA_DEADZONE,
-         {key(SDL_SCANCODE_D), axis(SDL_CONTROLLER_AXIS_LEFTX, 1), button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT)}},
-        {action::UP_L, GI::CHARA_DEADZONE,
+        {action::LEFT_L,
+         GI::CHARA_DEADZONE,
+         {key(SDL_SCANCODE_A), axis(SDL_CONTROLLER_AXIS_LEFTX, -1),
+          button(SDL_CONTROLLER_BUTTON_DPAD_LEFT)}},
+        {action::RIGHT_L,
+         GI::CHARA_DEADZONE,
+         {key(SDL_SCANCODE_D), axis(SDL_CONTROLLER_AXIS_LEFTX, 1),
+          button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT)}},
+        {action::UP_L,
+         GI::CHARA_DEADZONE,
          {key(SDL_SCANCODE_W), button(SDL_CONTROLLER_BUTTON_LEFTSHOULDER),
           axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 1), button(SDL_CONTROLLER_BUTTON_DPAD_UP)}},
-        {action::LEFT_R, GI::CHARA_DEADZONE,
-         {key(SDL_SCANCODE_LEFT), axis(SDL_CONTROLLER_AXIS_RIGHTX, -1), button(SDL_CONTROLLER_BUTTON_X)}},
-        {action::RIGHT_R, GI::CHARA_DEADZONE,
-         {key(SDL_SCANCODE_RIGHT), axis(SDL_CONTROLLER_AXIS_RIGHTX, 1), button(SDL_CONTROLLER_BUTTON_B)}},
-        {action::UP_R, GI::CHARA_DEADZONE,
+        {action::LEFT_R,
+         GI::CHARA_DEADZONE,
+         {key(SDL_SCANCODE_LEFT), axis(SDL_CONTROLLER_AXIS_RIGHTX, -1),
+          button(SDL_CONTROLLER_BUTTON_X)}},
+        {action::RIGHT_R,
+         GI::CHARA_DEADZONE,
+         {key(SDL_SCANCODE_RIGHT), axis(SDL_CONTROLLER_AXIS_RIGHTX, 1),
+          button(SDL_CONTROLLER_BUTTON_B)}},
+        {action::UP_R,
+         GI::CHARA_DEADZONE,
          {key(SDL_SCANCODE_UP), button(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER),
           axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 1), button(SDL_CONTROLLER_BUTTON_Y)}},
         {action::RESET, GI::UI_DEADZONE, {button(SDL_CONTROLLER_BUTTON_BACK), key(SDL_SCANCODE_R)}},
-        {action::PAUSE, GI::UI_DEADZONE,
+        {action::PAUSE,
+         GI::UI_DEADZONE,
          {button(SDL_CONTROLLER_BUTTON_START), key(SDL_SCANCODE_ESCAPE), key(SDL_SCANCODE_P)}},
-        {action::UI_UP, GI::UI_DEADZONE,
+        {action::UI_UP,
+         GI::UI_DEADZONE,
          {key(SDL_SCANCODE_UP), key(SDL_SCANCODE_W), axis(SDL_CONTROLLER_AXIS_LEFTY, -1),
           button(SDL_CONTROLLER_BUTTON_DPAD_UP)}},
-        {action::UI_DOWN, GI::UI_DEADZONE,
+        {action::UI_DOWN,
+         GI::UI_DEADZONE,
          {key(SDL_SCANCODE_DOWN), key(SDL_SCANCODE_S), axis(SDL_CONTROLLER_AXIS_LEFTY, 1),
           button(SDL_CONTROLLER_BUTTON_DPAD_DOWN)}},
-        {action::UI_LEFT, GI::UI_DEADZONE,
+        {action::UI_LEFT,
+         GI::UI_DEADZONE,
          {key(SDL_SCANCODE_LEFT), key(SDL_SCANCODE_A), axis(SDL_CONTROLLER_AXIS_LEFTX, -1),
           button(SDL_CONTROLLER_BUTTON_DPAD_LEFT)}},
-        {action::UI_RIGHT, GI::UI_DEADZONE,
+        {action::UI_RIGHT,
+         GI::UI_DEADZONE,
          {key(SDL_SCANCODE_RIGHT), key(SDL_SCANCODE_D), axis(SDL_CONTROLLER_AXIS_LEFTX, 1),
           button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT)}},
-        {action::UI_LEFT_QUICK, GI::UI_DEADZONE,
-         {key(SDL_SCANCODE_Q), key(SDL_SCANCODE_PAGEUP), button(SDL_CONTROLLER_BUTTON_LEFTSHOULDER)}},
-        {action::UI_RIGHT_QUICK, GI::UI_DEADZONE,
-         {key(SDL_SCANCODE_E), key(SDL_SCANCODE_PAGEDOWN), button(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER)}},
-        {action::UI_ACCEPT, GI::UI_DEADZONE,
+        {action::UI_LEFT_QUICK,
+         GI::UI_DEADZONE,
+         {key(SDL_SCANCODE_Q), key(SDL_SCANCODE_PAGEUP),
+          button(SDL_CONTROLLER_BUTTON_LEFTSHOULDER)}},
+        {action::UI_RIGHT_QUICK,
+         GI::UI_DEADZONE,
+         {key(SDL_SCANCODE_E), key(SDL_SCANCODE_PAGEDOWN),
+          button(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER)}},
+        {action::UI_ACCEPT,
+         GI::UI_DEADZONE,
          {key(SDL_SCANCODE_RETURN), key(SDL_SCANCODE_KP_ENTER), key(SDL_SCANCODE_SPACE),
           button(SDL_CONTROLLER_BUTTON_A)}},
-        {action::UI_CANCEL, GI::UI_DEADZONE,
+        {action::UI_CANCEL,
+         GI::UI_DEADZONE,
          {key(SDL_SCANCODE_ESCAPE), key(SDL_SCANCODE_BACKSPACE), button(SDL_CONTROLLER_BUTTON_B)}},
-        {action::ALT_ENTER, GI::UI_DEADZONE, {key(SDL_SCANCODE_RETURN, KEY_MOD_ALT), key(SDL_SCANCODE_F11)}},
+        {action::ALT_ENTER,
+         GI::UI_DEADZONE,
+         {key(SDL_SCANCODE_RETURN, KEY_MOD_ALT), key(SDL_SCANCODE_F11)}},
         {action::RETURN, GI::UI_DEADZONE, {key(SDL_SCANCODE_TAB)}},
         {action::DEBUG, GI::UI_DEADZONE, {key(SDL_SCANCODE_F10)}},
         {action::CHEAT, GI::UI_DEADZONE, {key(SDL_SCANCODE_F9)}},
@@ -91,12 +116,18 @@ const std::vector<ActionDefaults>& defaults_table() {
 // Actions that lose a faulty axis's bindings of its controller.
 std::vector<std::string> actions_of_axis(int a) {
     switch (a) {
-        case 0: return {action::UI_LEFT, action::UI_RIGHT, action::LEFT_L, action::RIGHT_L};
-        case 1: return {action::UI_UP, action::UI_DOWN};
-        case 2: return {action::LEFT_R, action::RIGHT_R};
-        case 4: return {action::UP_L};
-        case 5: return {action::UP_R};
-        default: return {};
+        case 0:
+            return {action::UI_LEFT, action::UI_RIGHT, action::LEFT_L, action::RIGHT_L};
+        case 1:
+            return {action::UI_UP, action::UI_DOWN};
+        case 2:
+            return {action::LEFT_R, action::RIGHT_R};
+        case 4:
+            return {action::UP_L};
+        case 5:
+            return {action::UP_R};
+        default:
+            return {};
     }
 }
 
@@ -126,8 +157,9 @@ bool read_window_size(const json& settings, int& w, int& h) {
 // --- vocabulary --------------------------------------------------------------------------------
 
 const std::vector<std::string>& GeneralInputController::actions_to_remap() {
-    static const std::vector<std::string> v = {action::LEFT_L, action::RIGHT_L, action::UP_L, action::LEFT_R,
-                                               action::RIGHT_R, action::UP_R, action::RESET, action::PAUSE};
+    static const std::vector<std::string> v = {action::LEFT_L, action::RIGHT_L, action::UP_L,
+                                               action::LEFT_R, action::RIGHT_R, action::UP_R,
+                                               action::RESET,  action::PAUSE};
     return v;
 }
 const std::vector<std::string>& GeneralInputController::ui_actions() {
@@ -135,12 +167,14 @@ const std::vector<std::string>& GeneralInputController::ui_actions() {
     return v;
 }
 const std::vector<std::string>& GeneralInputController::axis_motions() {
-    static const std::vector<std::string> v = {action::LEFT_L, action::RIGHT_L, action::UP_L, action::LEFT_R, action::RIGHT_R,
-                                               action::UP_R, action::UI_LEFT, action::UI_RIGHT, action::UI_UP, action::UI_DOWN};
+    static const std::vector<std::string> v = {
+        action::LEFT_L, action::RIGHT_L, action::UP_L,     action::LEFT_R, action::RIGHT_R,
+        action::UP_R,   action::UI_LEFT, action::UI_RIGHT, action::UI_UP,  action::UI_DOWN};
     return v;
 }
 const std::vector<std::string>& GeneralInputController::chara_actions() {
-    static const std::vector<std::string> v = {action::LEFT_L, action::RIGHT_L, action::UP_L, action::LEFT_R, action::RIGHT_R, action::UP_R};
+    static const std::vector<std::string> v = {action::LEFT_L, action::RIGHT_L, action::UP_L,
+                                               action::LEFT_R, action::RIGHT_R, action::UP_R};
     return v;
 }
 const std::vector<std::string>& GeneralInputController::all_actions() {
@@ -203,7 +237,8 @@ void GeneralInputController::enter_tree() {
         // The vocabulary exists from the start; stored bindings replace the defaults once the
         // settings are loaded.
         apply_default_bindings(m);
-        event_connection_ = m.input_event.connect([this](const InputEvent& e) { on_input_event(e); });
+        event_connection_ =
+            m.input_event.connect([this](const InputEvent& e) { on_input_event(e); });
         connected_map_ = &m;
     }
 }
@@ -230,7 +265,8 @@ void GeneralInputController::ready() {
         timer->start();
         faulty_joystick_timer = Handle<Timer>(timer);
     }
-    faulty_joystick_timer->timeout.connect(this, [this] { end_faulty_check(); }, CONNECT_ONE_SHOT);
+    faulty_joystick_timer->timeout.connect(
+        this, [this] { end_faulty_check(); }, CONNECT_ONE_SHOT);
 }
 
 void GeneralInputController::process(double delta) {
@@ -248,7 +284,8 @@ void GeneralInputController::on_input_event(const InputEvent& e) {
 
     // Only the press that starts the toggle counts: other keys in the same frame must not flip
     // the window back.
-    if (e.is_key() && !e.echo && m.last_event_pressed_any() && m.was_pressed_by_last_event(action::ALT_ENTER)) {
+    if (e.is_key() && !e.echo && m.last_event_pressed_any() &&
+        m.was_pressed_by_last_event(action::ALT_ENTER)) {
         toggle_fullscreen();
         return;
     }
@@ -288,7 +325,8 @@ void GeneralInputController::on_input_event(const InputEvent& e) {
         last_device_number = previous_device_number_;
     }
 
-    if (last_action_device != previous_action_device_ || last_device_number != previous_device_number_)
+    if (last_action_device != previous_action_device_ ||
+        last_device_number != previous_device_number_)
         device_changed.emit(last_action_device);
 }
 
@@ -329,7 +367,8 @@ void GeneralInputController::set_touch_pressed_chara_action(const std::string& a
         if (charas[i] == action) touch_pressed_[i] = state;
 }
 
-// --- PlayStation pads on phones --------------------------------------------------------------------
+// --- PlayStation pads on phones
+// --------------------------------------------------------------------
 
 void GeneralInputController::ps4_check(int device) {
     InputMap& m = map();
@@ -371,9 +410,11 @@ json GeneralInputController::get_bindings_to_store() const {
         std::vector<InputEvent> list = m.action_get_events(action);
         if (ps4_adjustment_applied_) {
             // Take the adjustment out where it is still in place; a remapped entry stays.
-            if (action == action::UP_L && list.size() >= 3 && list[2].same_binding(ps4_put_in_up_l_))
+            if (action == action::UP_L && list.size() >= 3 &&
+                list[2].same_binding(ps4_put_in_up_l_))
                 list[2] = ps4_replaced_up_l_;
-            if (action == action::RESET && list.size() == 1 && list[0].same_binding(ps4_put_in_reset_))
+            if (action == action::RESET && list.size() == 1 &&
+                list[0].same_binding(ps4_put_in_reset_))
                 list = ps4_replaced_reset_;
         }
         json stored = json::array();
@@ -383,11 +424,13 @@ json GeneralInputController::get_bindings_to_store() const {
     return controls;
 }
 
-// --- stored bindings ---------------------------------------------------------------------------------
+// --- stored bindings
+// ---------------------------------------------------------------------------------
 
 void GeneralInputController::load_bindings() {
     InputMap& m = map();
-    json settings = save_load.get_loaded_settings ? save_load.get_loaded_settings() : json::object();
+    json settings =
+        save_load.get_loaded_settings ? save_load.get_loaded_settings() : json::object();
     if (!settings.is_object()) settings = json::object();
     ps4_adjustment_applied_ = false;
 
@@ -397,7 +440,8 @@ void GeneralInputController::load_bindings() {
         apply_default_bindings(m);
         if (bools->is_object()) {
             auto flag = bools->find("controller_controls_overwitten");
-            controller_overwritten = flag != bools->end() && flag->is_boolean() && flag->get<bool>();
+            controller_overwritten =
+                flag != bools->end() && flag->is_boolean() && flag->get<bool>();
         }
         auto controls = settings.find("controls");
         if (controls != settings.end()) restore_stored_controls(*controls);
@@ -434,15 +478,17 @@ void GeneralInputController::restore_stored_controls(const json& controls) {
             continue;
         }
         if (!it.value().is_array()) {
-            log::print("Stored controls of " + action + " are not a list: its default bindings are used");
+            log::print("Stored controls of " + action +
+                       " are not a list: its default bindings are used");
             continue;
         }
         std::vector<InputEvent> list;
         size_t dropped = 0;
         for (const json& entry : it.value()) {
             std::optional<InputEvent> e = InputEvent::from_json(entry);
-            bool duplicate = e && std::any_of(list.begin(), list.end(),
-                                              [&](const InputEvent& b) { return b.same_binding(*e); });
+            bool duplicate = e && std::any_of(list.begin(), list.end(), [&](const InputEvent& b) {
+                                 return b.same_binding(*e);
+                             });
             if (!e || duplicate || list.size() >= MAX_STORED_BINDINGS) {
                 ++dropped;
                 continue;
@@ -450,7 +496,8 @@ void GeneralInputController::restore_stored_controls(const json& controls) {
             list.push_back(*e);
         }
         if (list.empty()) {
-            log::print("Stored controls of " + action + " hold no usable binding: its default bindings are used");
+            log::print("Stored controls of " + action +
+                       " hold no usable binding: its default bindings are used");
             continue;
         }
         if (dropped > 0)
@@ -462,7 +509,8 @@ void GeneralInputController::restore_stored_controls(const json& controls) {
         log::print("Stored controls: " + std::to_string(unknown) + " unknown actions ignored");
 }
 
-// --- faulty axes -------------------------------------------------------------------------------------
+// --- faulty axes
+// -------------------------------------------------------------------------------------
 
 void GeneralInputController::watch_faulty_axes() {
     InputMap& m = map();
@@ -470,8 +518,9 @@ void GeneralInputController::watch_faulty_axes() {
         if (m.get_joy_connection_serial(device) != serial) continue;  // unplugged since
         for (int a = 0; a < FAULTY_AXES_CHECKED; ++a) {
             if (std::fabs(m.get_joy_axis(device, a)) < FAULTY_AXIS_MAGNITUDE) continue;
-            auto it = std::find_if(strikes_.begin(), strikes_.end(),
-                                   [&](const Strike& s) { return s.device == device && s.axis == a; });
+            auto it = std::find_if(strikes_.begin(), strikes_.end(), [&](const Strike& s) {
+                return s.device == device && s.axis == a;
+            });
             if (it == strikes_.end())
                 strikes_.push_back({device, a, 1});
             else
@@ -500,7 +549,8 @@ void GeneralInputController::disable_faulty_input() {
         for (const std::string& action : actions_of_axis(d.axis)) {
             std::vector<InputEvent> list = m.action_get_events(action);
             for (const InputEvent& b : list) {
-                if (b.type == InputEventType::JoypadMotion && b.device == d.device && b.axis == d.axis) {
+                if (b.type == InputEventType::JoypadMotion && b.device == d.device &&
+                    b.axis == d.axis) {
                     m.action_erase_event(action, b);
                     log::print("Disabling device " + std::to_string(d.device) + " on axis " +
                                std::to_string(d.axis));
@@ -526,7 +576,8 @@ std::vector<std::pair<int, int>> GeneralInputController::disabled_axes() const {
     return out;
 }
 
-// --- mouse pointer -------------------------------------------------------------------------------------
+// --- mouse pointer
+// -------------------------------------------------------------------------------------
 
 void GeneralInputController::update_pointer(double delta) {
     Vec2 position = map().get_mouse_position();

@@ -49,7 +49,7 @@ struct WindowAccess {
 };
 
 class GeneralInputController : public Node {
-public:
+  public:
     // Device codes of `last_action_device`.
     static constexpr int DEVICE_KEYBOARD = 0;
     static constexpr int DEVICE_CONTROLLER = 1;
@@ -92,8 +92,9 @@ public:
     int last_device_number = 0;
     Signal<int> device_changed;
 
-    // --- operations -------------------------------------------------------------------------------
-    // Called by the touch controls whenever they press or release a character action.
+    // --- operations
+    // ------------------------------------------------------------------------------- Called by the
+    // touch controls whenever they press or release a character action.
     void set_touch_pressed_chara_action(const std::string& action, bool state);
     // Removes the bindings of the disabled controller axes (again, after a reset to defaults).
     void disable_faulty_input();
@@ -104,7 +105,8 @@ public:
     // PlayStation-on-phone adjustment. The controls menu stores this.
     nlohmann::ordered_json get_bindings_to_store() const;
 
-    // --- the vocabulary ---------------------------------------------------------------------------
+    // --- the vocabulary
+    // ---------------------------------------------------------------------------
     static const std::vector<std::string>& actions_to_remap();
     static const std::vector<std::string>& ui_actions();
     static const std::vector<std::string>& axis_motions();
@@ -124,13 +126,13 @@ public:
     int debug_key_count() const { return debug_key_count_; }
     bool is_pointer_hidden() const { return pointer_hidden_; }
 
-protected:
+  protected:
     void enter_tree() override;
     void ready() override;
     void exit_tree() override;
     void process(double delta) override;
 
-private:
+  private:
     struct Strike {
         int device = 0;
         int axis = 0;

@@ -2,12 +2,12 @@
 
 #include "engine/core/scene_tree.hpp"
 #include "engine/core/tween.hpp"
-#include "game/state/global.hpp"
-#include "game/state/scenes.hpp"
-#include "game/state/level_hooks.hpp"
 #include "game/level/level_tile_body.hpp"
 #include "game/level/player_spawn_point.hpp"
 #include "game/player/player_chara.hpp"
+#include "game/state/global.hpp"
+#include "game/state/level_hooks.hpp"
+#include "game/state/scenes.hpp"
 
 namespace sb::game {
 
@@ -30,7 +30,8 @@ sb::Color transparent(sb::Color c) {
 
 // Animates a colour field of a node from its value when the step starts to `to`.
 template <class N>
-void blend_color(sb::Tween& tween, sb::Handle<N> node, sb::Color N::*field, sb::Color to, double seconds) {
+void blend_color(sb::Tween& tween, sb::Handle<N> node, sb::Color N::*field, sb::Color to,
+                 double seconds) {
     auto from = std::make_shared<sb::Color>();
     auto started = std::make_shared<bool>(false);
     tween.tween_method<float>(
@@ -57,7 +58,8 @@ void GeneralLevelController::ready() {
     if (hide_tiles) {
         if (auto* layout = level_layout.get()) {
             layout->visible = false;
-            if (auto* body = dynamic_cast<LevelTileBody*>(layout)) set_tile_collisions(*body, false);
+            if (auto* body = dynamic_cast<LevelTileBody*>(layout))
+                set_tile_collisions(*body, false);
         }
         if (forest_colors) apply_forest_colors();
     }
@@ -91,20 +93,26 @@ void GeneralLevelController::build_ui() {
     const float step = numbers_font.digit_size.x;
 
     // Level counter, top left: icon and three digits.
-    level_counter_color_rects[0] = panel("LevelCounterEdge", 4, 4, 10 + 3 * step + 4, 13, PANEL_EDGE);
-    level_counter_color_rects[1] = panel("LevelCounterFill", 5, 5, 10 + 3 * step + 2, 11, PANEL_FILL);
+    level_counter_color_rects[0] =
+        panel("LevelCounterEdge", 4, 4, 10 + 3 * step + 4, 13, PANEL_EDGE);
+    level_counter_color_rects[1] =
+        panel("LevelCounterFill", 5, 5, 10 + 3 * step + 2, 11, PANEL_FILL);
     level_other_numbers.emplace_back(sprite("LevelIcon", 7, 7, 1));
     for (size_t i = 0; i < level_numbers.size(); ++i)
-        level_numbers[i] = sprite("LevelNumber", 16 + step * static_cast<float>(i), 7, DigitFont::FRAMES);
+        level_numbers[i] =
+            sprite("LevelNumber", 16 + step * static_cast<float>(i), 7, DigitFont::FRAMES);
 
     // Retry counter, top right: icon and five digits.
     const float retry_width = 10 + 5 * step + 4;
     const float retry_x = PICTURE_WIDTH - 4 - retry_width;
-    retry_counter_color_rects[0] = panel("RetryCounterEdge", retry_x, 4, retry_width, 13, PANEL_EDGE);
-    retry_counter_color_rects[1] = panel("RetryCounterFill", retry_x + 1, 5, retry_width - 2, 11, PANEL_FILL);
+    retry_counter_color_rects[0] =
+        panel("RetryCounterEdge", retry_x, 4, retry_width, 13, PANEL_EDGE);
+    retry_counter_color_rects[1] =
+        panel("RetryCounterFill", retry_x + 1, 5, retry_width - 2, 11, PANEL_FILL);
     retry_icon = sprite("RetryIcon", retry_x + 3, 7, 1);
     for (size_t i = 0; i < retry_numbers.size(); ++i)
-        retry_numbers[i] = sprite("RetryNumber", retry_x + 12 + step * static_cast<float>(i), 7, DigitFont::FRAMES);
+        retry_numbers[i] = sprite("RetryNumber", retry_x + 12 + step * static_cast<float>(i), 7,
+                                  DigitFont::FRAMES);
 
     update_level_label("000");
     update_retry_label("00000");
@@ -117,7 +125,8 @@ void GeneralLevelController::build_ui() {
         }
     }
     if (has_scene_builder(SPEEDRUN_TIMER_SCENE)) {
-        if (auto s = instantiate_scene(SPEEDRUN_TIMER_SCENE)) speedrun_timer = ui->add_child(std::move(s));
+        if (auto s = instantiate_scene(SPEEDRUN_TIMER_SCENE))
+            speedrun_timer = ui->add_child(std::move(s));
     }
 }
 
@@ -180,8 +189,10 @@ void GeneralLevelController::exchange_spawn_points() {
 void GeneralLevelController::mirror_spawn_points(bool on) {
     for (PlayerSpawnPoint* sp : spawn_points()) {
         if (!sp) continue;
-        if (on) sp->mirror();
-        else sp->unmirror();
+        if (on)
+            sp->mirror();
+        else
+            sp->unmirror();
     }
 }
 

@@ -100,10 +100,10 @@ class GeneralLevelController : public sb::Node2D, public LevelLayoutCalls {
     // `UI` node; the level reader calls it once the map's contents are in place.
     void build_ui();
 
-protected:
+  protected:
     void ready() override;
 
-private:
+  private:
     void apply_forest_colors();
     // Runs `step` at the end of the frame once the level is in the tree: mirror and swap come
     // before the level enters, the spawn points are moved after.

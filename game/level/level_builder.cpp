@@ -3,10 +3,10 @@
 #include <unordered_map>
 
 #include "game/level/general_level_controller.hpp"
-#include "game/state/level_hooks.hpp"
 #include "game/level/level_objects.hpp"
 #include "game/level/level_tile_body.hpp"
 #include "game/level/level_ui.hpp"
+#include "game/state/level_hooks.hpp"
 
 namespace sb::game {
 
@@ -19,10 +19,12 @@ LevelTileLayer::LevelTileLayer(std::shared_ptr<const LevelMap> map, size_t layer
 }
 
 void LevelTileLayer::ready() {
-    for (size_t i = 0; i < map_->tilesets.size(); ++i) textures_[i] = level_texture(*this, map_->tilesets[i].image).id;
+    for (size_t i = 0; i < map_->tilesets.size(); ++i)
+        textures_[i] = level_texture(*this, map_->tilesets[i].image).id;
 }
 
-void LevelTileLayer::draw(sb::Canvas& canvas, const sb::Transform2D& xf, const sb::Color& color, int z) {
+void LevelTileLayer::draw(sb::Canvas& canvas, const sb::Transform2D& xf, const sb::Color& color,
+                          int z) {
     constexpr float T = static_cast<float>(LevelMap::TILE_SIZE);
     for (const MapTile& t : layer().tiles) {
         if (textures_[t.tileset] == 0) continue;  // no picture loaded: nothing to draw

@@ -17,15 +17,16 @@ std::unique_ptr<sb::Node2D> build_level_scene(const std::shared_ptr<const LevelM
 
 // Draws one tile layer of a map.
 class LevelTileLayer : public sb::Node2D {
-public:
+  public:
     LevelTileLayer(std::shared_ptr<const LevelMap> map, size_t layer);
-    void draw(sb::Canvas& canvas, const sb::Transform2D& xf, const sb::Color& color, int z) override;
+    void draw(sb::Canvas& canvas, const sb::Transform2D& xf, const sb::Color& color,
+              int z) override;
     const MapTileLayer& layer() const { return map_->tile_layers[layer_]; }
 
-protected:
+  protected:
     void ready() override;
 
-private:
+  private:
     std::shared_ptr<const LevelMap> map_;
     size_t layer_;
     std::vector<sb::TextureId> textures_;  // per tileset

@@ -34,7 +34,7 @@ struct Problem {
 };
 
 class Lines {
-public:
+  public:
     explicit Lines(std::string_view text) {
         for (size_t i = 0; i < text.size(); ++i)
             if (text[i] == '\n') breaks_.push_back(i);
@@ -45,7 +45,7 @@ public:
         return static_cast<int>(it - breaks_.begin()) + 1;
     }
 
-private:
+  private:
     std::vector<size_t> breaks_;
 };
 
@@ -106,15 +106,18 @@ std::optional<Problem> int_attr(const Source& src, const pugi::xml_node& n, cons
                                 bool required, int64_t lo, int64_t hi, int64_t& out) {
     pugi::xml_attribute a = n.attribute(name);
     if (!a) {
-        if (required) return src.at(n, std::string("<") + n.name() + "> lacks the attribute '" + name + "'");
+        if (required)
+            return src.at(n, std::string("<") + n.name() + "> lacks the attribute '" + name + "'");
         return std::nullopt;
     }
     int64_t v = 0;
     if (!parse_int64(a.value(), v))
-        return src.at(n, std::string("attribute '") + name + "' of <" + n.name() + "> is not a whole number: '" + a.value() + "'");
+        return src.at(n, std::string("attribute '") + name + "' of <" + n.name() +
+                             "> is not a whole number: '" + a.value() + "'");
     if (v < lo || v > hi)
-        return src.at(n, std::string("attribute '") + name + "' of <" + n.name() + "> is out of range (" +
-                             std::to_string(lo) + " to " + std::to_string(hi) + "): " + a.value());
+        return src.at(n, std::string("attribute '") + name + "' of <" + n.name() +
+                             "> is out of range (" + std::to_string(lo) + " to " +
+                             std::to_string(hi) + "): " + a.value());
     out = v;
     return std::nullopt;
 }
@@ -124,7 +127,8 @@ std::optional<Problem> real_attr(const Source& src, const pugi::xml_node& n, con
     pugi::xml_attribute a = n.attribute(name);
     if (!a) return std::nullopt;
     if (!parse_real(a.value(), out))
-        return src.at(n, std::string("attribute '") + name + "' of <" + n.name() + "> is not a number: '" + a.value() + "'");
+        return src.at(n, std::string("attribute '") + name + "' of <" + n.name() +
+                             "> is not a number: '" + a.value() + "'");
     return std::nullopt;
 }
 
@@ -142,7 +146,8 @@ std::optional<Problem> read_properties(const Source& src, const pugi::xml_node& 
             if (out.find(prop.name))
                 return src.at(p, "property '" + prop.name + "' is given twice");
             std::string type = p.attribute("type").value();
-            std::string value = p.attribute("value") ? p.attribute("value").value() : p.text().get();
+            std::string value =
+                p.attribute("value") ? p.attribute("value").value() : p.text().get();
             auto bad = [&](const char* what) {
                 return src.at(p, "property '" + prop.name + "': '" + value + "' is not " + what);
             };
@@ -161,18 +166,25 @@ std::optional<Problem> read_properties(const Source& src, const pugi::xml_node& 
                 if (!parse_real(value, prop.real)) return bad("a number");
             } else if (type == "bool") {
                 prop.type = PropertyType::Bool;
-                if (value == "true") prop.boolean = true;
-                else if (value == "false") prop.boolean = false;
-                else return bad("true or false");
+                if (value == "true")
+                    prop.boolean = true;
+                else if (value == "false")
+                    prop.boolean = false;
+                else
+                    return bad("true or false");
             } else if (type == "color") {
                 prop.type = PropertyType::Color;
-                if (value.empty()) prop.color = sb::Color{0, 0, 0, 0};
-                else if (!parse_color(value, prop.color)) return bad("a colour (#AARRGGBB)");
+                if (value.empty())
+                    prop.color = sb::Color{0, 0, 0, 0};
+                else if (!parse_color(value, prop.color))
+                    return bad("a colour (#AARRGGBB)");
             } else if (type == "object") {
                 prop.type = PropertyType::Object;
-                if (!parse_int64(value, prop.integer) || prop.integer < 0) return bad("an object id");
+                if (!parse_int64(value, prop.integer) || prop.integer < 0)
+                    return bad("an object id");
             } else {
-                return src.at(p, "property '" + prop.name + "' has the unsupported type '" + type + "'");
+                return src.at(
+                    p, "property '" + prop.name + "' has the unsupported type '" + type + "'");
             }
             out.items.push_back(std::move(prop));
         }
@@ -212,7 +224,8 @@ std::optional<Problem> read_tileset_doc(const Source& src, const pugi::xml_node&
     out.spacing = static_cast<int>(v);
     pugi::xml_node image = ts.child("image");
     if (!image || out.columns == 0)
-        return src.at(ts, "the tileset must be one picture (a tileset of separate images is not supported)");
+        return src.at(
+            ts, "the tileset must be one picture (a tileset of separate images is not supported)");
     std::string image_source = image.attribute("source").value();
     if (image_source.empty()) return src.at(image, "the tileset's <image> has no source");
     out.image = data_relative(tsx.parent_path() / image_source, data_dir);
@@ -234,12 +247,15 @@ std::optional<Problem> read_tileset_doc(const Source& src, const pugi::xml_node&
         int kinds_set = 0;
         for (const MapProperty& p : props.items) {
             TileKind k;
-            if (p.name == "solid") k = TileKind::Solid;
-            else if (p.name == "one_way") k = TileKind::OneWay;
-            else if (p.name == "spikes") k = TileKind::Spikes;
+            if (p.name == "solid")
+                k = TileKind::Solid;
+            else if (p.name == "one_way")
+                k = TileKind::OneWay;
+            else if (p.name == "spikes")
+                k = TileKind::Spikes;
             else
-                return src.at(p.line, "tile " + std::to_string(id) + ": unknown tile property '" + p.name +
-                                          "' (solid, one_way and spikes are known)");
+                return src.at(p.line, "tile " + std::to_string(id) + ": unknown tile property '" +
+                                          p.name + "' (solid, one_way and spikes are known)");
             if (p.type != PropertyType::Bool)
                 return src.at(p.line, "tile " + std::to_string(id) + ": property '" + p.name +
                                           "' must be a bool, not " + property_type_name(p.type));
@@ -249,24 +265,30 @@ std::optional<Problem> read_tileset_doc(const Source& src, const pugi::xml_node&
             }
         }
         if (kinds_set > 1)
-            return src.at(tile, "tile " + std::to_string(id) + " is given more than one of solid, one_way and spikes");
+            return src.at(tile, "tile " + std::to_string(id) +
+                                    " is given more than one of solid, one_way and spikes");
         out.kinds[static_cast<size_t>(id)] = kind;
     }
     return std::nullopt;
 }
 
 std::optional<Problem> load_xml(const Source& src, std::string_view text, pugi::xml_document& doc) {
-    pugi::xml_parse_result r = doc.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8);
-    if (!r) return src.at(src.lines.at(r.offset), std::string("unreadable XML: ") + r.description());
+    pugi::xml_parse_result r =
+        doc.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8);
+    if (!r)
+        return src.at(src.lines.at(r.offset), std::string("unreadable XML: ") + r.description());
     return std::nullopt;
 }
 
 // Reading of one map file.
 class MapReader {
-public:
+  public:
     MapReader(std::string_view text, const fs::path& tmx, const fs::path& data_dir,
               const TilesetLoader& tilesets)
-        : text_(text), tmx_(tmx), data_dir_(data_dir), tilesets_(tilesets),
+        : text_(text),
+          tmx_(tmx),
+          data_dir_(data_dir),
+          tilesets_(tilesets),
           src_{fs::absolute(tmx).lexically_normal().string(), Lines(text)} {}
 
     std::optional<Problem> read(LevelMap& map) {
@@ -274,7 +296,8 @@ public:
         if (auto e = load_xml(src_, text_, doc)) return e;
         pugi::xml_node root = doc.document_element();
         if (std::string_view(root.name()) != "map")
-            return src_.at(root, std::string("not a Tiled map: the top element is <") + root.name() + ">");
+            return src_.at(
+                root, std::string("not a Tiled map: the top element is <") + root.name() + ">");
         map_line_ = src_.line_of(root);
         map.path = src_.path;
         map.name = tmx_.stem().string();
@@ -298,11 +321,16 @@ public:
             std::string_view kind = n.name();
             std::optional<Problem> e;
             if (kind == "properties") continue;  // read below
-            if (kind == "tileset") e = read_tileset_ref(n, map);
-            else if (kind == "layer") e = read_tile_layer(n, map);
-            else if (kind == "objectgroup") e = read_object_layer(n, map);
-            else if (kind == "group") e = src_.at(n, "layer groups are not supported: keep every layer at the top");
-            else if (kind == "imagelayer") e = src_.at(n, "image layers are not supported");
+            if (kind == "tileset")
+                e = read_tileset_ref(n, map);
+            else if (kind == "layer")
+                e = read_tile_layer(n, map);
+            else if (kind == "objectgroup")
+                e = read_object_layer(n, map);
+            else if (kind == "group")
+                e = src_.at(n, "layer groups are not supported: keep every layer at the top");
+            else if (kind == "imagelayer")
+                e = src_.at(n, "image layers are not supported");
             if (e) return e;
         }
         if (auto e = read_properties(src_, root, map.properties)) return e;
@@ -311,15 +339,15 @@ public:
         return std::nullopt;
     }
 
-private:
+  private:
     std::optional<Problem> read_tileset_ref(const pugi::xml_node& n, LevelMap& map) {
-        if (!map.tile_layers.empty())
-            return src_.at(n, "tilesets must come before the layers");
+        if (!map.tile_layers.empty()) return src_.at(n, "tilesets must come before the layers");
         int64_t first_gid = 0;
         if (auto e = int_attr(src_, n, "firstgid", true, 1, GID_MASK, first_gid)) return e;
         std::string source = n.attribute("source").value();
         if (source.empty())
-            return src_.at(n, "the tileset is embedded in the map: export it as a .tsx file and use that");
+            return src_.at(
+                n, "the tileset is embedded in the map: export it as a .tsx file and use that");
         fs::path tsx = (fs::absolute(tmx_).parent_path() / source).lexically_normal();
         Result<std::shared_ptr<const MapTileset>> ts =
             tilesets_ ? tilesets_(tsx) : read_tileset(tsx, data_dir_);
@@ -342,17 +370,20 @@ private:
         layer.line = src_.line_of(n);
         std::string label = "layer '" + layer.name + "'";
         for (const MapTileLayer& other : map.tile_layers)
-            if (other.name == layer.name) return src_.at(n, "two tile layers are named '" + layer.name + "'");
+            if (other.name == layer.name)
+                return src_.at(n, "two tile layers are named '" + layer.name + "'");
         int64_t w = 0, h = 0;
         if (auto e = int_attr(src_, n, "width", true, 1, MAX_MAP_CELLS_PER_SIDE, w)) return e;
         if (auto e = int_attr(src_, n, "height", true, 1, MAX_MAP_CELLS_PER_SIDE, h)) return e;
         if (w != map.columns || h != map.rows)
             return src_.at(n, label + " is " + std::to_string(w) + " by " + std::to_string(h) +
-                                  " tiles, the map " + std::to_string(map.columns) + " by " + std::to_string(map.rows));
+                                  " tiles, the map " + std::to_string(map.columns) + " by " +
+                                  std::to_string(map.rows));
         double offset_x = 0.0, offset_y = 0.0, opacity = 1.0;
         if (auto e = real_attr(src_, n, "offsetx", offset_x)) return e;
         if (auto e = real_attr(src_, n, "offsety", offset_y)) return e;
-        if (offset_x != 0.0 || offset_y != 0.0) return src_.at(n, label + " has an offset: layers must lie on the grid");
+        if (offset_x != 0.0 || offset_y != 0.0)
+            return src_.at(n, label + " has an offset: layers must lie on the grid");
         if (auto e = real_attr(src_, n, "opacity", opacity)) return e;
         layer.opacity = static_cast<float>(std::clamp(opacity, 0.0, 1.0));
         layer.visible = std::string_view(n.attribute("visible").value()) != "0";
@@ -360,37 +391,52 @@ private:
         pugi::xml_node data = n.child("data");
         if (!data) return src_.at(n, label + " has no <data>");
         if (std::string_view(data.attribute("encoding").value()) != "csv")
-            return src_.at(data, label + " must be stored as CSV (Map Properties > Tile Layer Format)");
-        if (data.attribute("compression")) return src_.at(data, label + " is compressed: store it as plain CSV");
-        if (data.child("chunk")) return src_.at(data, label + " is made of chunks: the map must not be infinite");
+            return src_.at(data,
+                           label + " must be stored as CSV (Map Properties > Tile Layer Format)");
+        if (data.attribute("compression"))
+            return src_.at(data, label + " is compressed: store it as plain CSV");
+        if (data.child("chunk"))
+            return src_.at(data, label + " is made of chunks: the map must not be infinite");
 
         size_t cells = static_cast<size_t>(map.columns) * static_cast<size_t>(map.rows);
         layer.kinds.assign(cells, TileKind::Empty);
         pugi::xml_node text_node = data.first_child();
-        std::string_view text = text_node ? std::string_view(text_node.value()) : std::string_view();
+        std::string_view text =
+            text_node ? std::string_view(text_node.value()) : std::string_view();
         int line = text_node ? src_.line_of(text_node) : src_.line_of(data);
         size_t count = 0;
         size_t i = 0;
         while (i < text.size()) {
             char c = text[i];
-            if (c == '\n') { ++line; ++i; continue; }
-            if (c == ',' || c == ' ' || c == '\r' || c == '\t') { ++i; continue; }
+            if (c == '\n') {
+                ++line;
+                ++i;
+                continue;
+            }
+            if (c == ',' || c == ' ' || c == '\r' || c == '\t') {
+                ++i;
+                continue;
+            }
             size_t j = i;
             while (j < text.size() && text[j] >= '0' && text[j] <= '9') ++j;
             if (j == i)
-                return src_.at(line, label + ": '" + std::string(1, c) + "' where a tile number belongs");
+                return src_.at(line,
+                               label + ": '" + std::string(1, c) + "' where a tile number belongs");
             int64_t raw = 0;
             if (j - i > 10 || !parse_int64(text.substr(i, j - i), raw) || raw > 0xFFFFFFFFll)
-                return src_.at(line, label + ": tile number " + std::string(text.substr(i, j - i)) + " is too large");
+                return src_.at(line, label + ": tile number " + std::string(text.substr(i, j - i)) +
+                                         " is too large");
             if (count >= cells)
-                return src_.at(line, label + " holds more than the map's " + std::to_string(cells) + " tiles");
-            if (auto e = put_tile(map, layer, count, static_cast<uint32_t>(raw), line, label)) return e;
+                return src_.at(
+                    line, label + " holds more than the map's " + std::to_string(cells) + " tiles");
+            if (auto e = put_tile(map, layer, count, static_cast<uint32_t>(raw), line, label))
+                return e;
             ++count;
             i = j;
         }
         if (count != cells)
-            return src_.at(data, label + " holds " + std::to_string(count) + " tiles, the map needs " +
-                                     std::to_string(cells));
+            return src_.at(data, label + " holds " + std::to_string(count) +
+                                     " tiles, the map needs " + std::to_string(cells));
         map.layers.push_back({MapLayerRef::Kind::Tiles, map.tile_layers.size(), 0});
         map.tile_layers.push_back(std::move(layer));
         return std::nullopt;
@@ -400,14 +446,17 @@ private:
                                     uint32_t raw, int line, const std::string& label) {
         uint32_t gid = raw & GID_MASK;
         if (gid == 0) {
-            if (raw != 0) return src_.at(line, label + ": a flipped empty cell (" + std::to_string(raw) + ")");
+            if (raw != 0)
+                return src_.at(line,
+                               label + ": a flipped empty cell (" + std::to_string(raw) + ")");
             return std::nullopt;
         }
         int column = static_cast<int>(cell % static_cast<size_t>(map.columns));
         int row = static_cast<int>(cell / static_cast<size_t>(map.columns));
         std::string where = " at column " + std::to_string(column) + ", row " + std::to_string(row);
         if (raw & (FLIP_D | ROTATE_HEX))
-            return src_.at(line, label + ": rotated tile" + where + " (only horizontal and vertical flips are supported)");
+            return src_.at(line, label + ": rotated tile" + where +
+                                     " (only horizontal and vertical flips are supported)");
         const MapTileset* ts = nullptr;
         size_t ts_index = 0;
         for (size_t k = map.tilesets.size(); k-- > 0;) {
@@ -417,7 +466,8 @@ private:
                 break;
             }
         }
-        if (!ts || gid - static_cast<uint32_t>(ts->first_gid) >= static_cast<uint32_t>(ts->tile_count))
+        if (!ts ||
+            gid - static_cast<uint32_t>(ts->first_gid) >= static_cast<uint32_t>(ts->tile_count))
             return src_.at(line, label + ": unknown tile id " + std::to_string(gid) + where);
         uint32_t local = gid - static_cast<uint32_t>(ts->first_gid);
         layer.kinds[cell] = ts->kinds[local];
@@ -437,7 +487,8 @@ private:
         if (auto e = real_attr(src_, n, "offsetx", offset_x)) return e;
         if (auto e = real_attr(src_, n, "offsety", offset_y)) return e;
         if (offset_x != 0.0 || offset_y != 0.0)
-            return src_.at(n, std::string("object layer '") + n.attribute("name").value() + "' has an offset");
+            return src_.at(
+                n, std::string("object layer '") + n.attribute("name").value() + "' has an offset");
         size_t first = map.objects.size();
         for (pugi::xml_node o : n.children("object")) {
             MapObject obj;
@@ -445,12 +496,16 @@ private:
             int64_t id = 0;
             if (auto e = int_attr(src_, o, "id", true, 1, INT32_MAX, id)) return e;
             obj.id = static_cast<int>(id);
-            if (!ids_.insert(obj.id).second) return src_.at(o, "two objects have the id " + std::to_string(id));
+            if (!ids_.insert(obj.id).second)
+                return src_.at(o, "two objects have the id " + std::to_string(id));
             obj.name = o.attribute("name").value();
-            obj.type = o.attribute("class") ? o.attribute("class").value() : o.attribute("type").value();
-            std::string label = "object " + std::to_string(id) + (obj.name.empty() ? "" : " '" + obj.name + "'");
+            obj.type =
+                o.attribute("class") ? o.attribute("class").value() : o.attribute("type").value();
+            std::string label =
+                "object " + std::to_string(id) + (obj.name.empty() ? "" : " '" + obj.name + "'");
             if (o.attribute("template"))
-                return src_.at(o, label + " comes from a template: detach it (templates are not supported)");
+                return src_.at(
+                    o, label + " comes from a template: detach it (templates are not supported)");
             if (o.child("polygon") || o.child("polyline") || o.child("text"))
                 return src_.at(o, label + ": polygon, polyline and text objects are not supported");
             double x = 0, y = 0, w = 0, h = 0, rot = 0;
@@ -490,12 +545,13 @@ private:
         for (const MapField& f : map_fields())
             if (f.spec.required && !map.properties.find(f.spec.name))
                 return src_.at(map_line_, "the map lacks the property '" + f.spec.name + "' (" +
-                                      property_type_name(f.spec.type) + ")");
+                                              property_type_name(f.spec.type) + ")");
 
         int spawn_points = 0;
         bool sides[2] = {false, false};
         for (const MapObject& o : map.objects) {
-            std::string label = "object " + std::to_string(o.id) + (o.name.empty() ? "" : " '" + o.name + "'");
+            std::string label =
+                "object " + std::to_string(o.id) + (o.name.empty() ? "" : " '" + o.name + "'");
             if (o.type.empty()) return src_.at(o.line, label + " has no class (its object type)");
             const ObjectType* type = find_object_type(o.type);
             if (!type) return src_.at(o.line, label + " has the unknown class '" + o.type + "'");
@@ -503,12 +559,16 @@ private:
                 const FieldSpec* spec = nullptr;
                 for (const FieldSpec& f : type->fields)
                     if (f.name == p.name) spec = &f;
-                if (!spec) return src_.at(p.line, label + ": '" + o.type + "' has no property '" + p.name + "'");
+                if (!spec)
+                    return src_.at(p.line,
+                                   label + ": '" + o.type + "' has no property '" + p.name + "'");
                 std::string bad = check_property_type(*spec, p);
                 if (!bad.empty()) return src_.at(p.line, label + ": property " + bad);
-                if (p.type == PropertyType::Object && p.integer != 0 && !ids_.count(static_cast<int>(p.integer)))
+                if (p.type == PropertyType::Object && p.integer != 0 &&
+                    !ids_.count(static_cast<int>(p.integer)))
                     return src_.at(p.line, label + ": property '" + p.name + "' refers to object " +
-                                               std::to_string(p.integer) + ", which the map does not have");
+                                               std::to_string(p.integer) +
+                                               ", which the map does not have");
             }
             for (const FieldSpec& f : type->fields)
                 if (f.required && !o.properties.find(f.name))
@@ -546,13 +606,20 @@ private:
 
 const char* property_type_name(PropertyType type) {
     switch (type) {
-        case PropertyType::String: return "string";
-        case PropertyType::Int: return "int";
-        case PropertyType::Float: return "float";
-        case PropertyType::Bool: return "bool";
-        case PropertyType::Color: return "color";
-        case PropertyType::File: return "file";
-        case PropertyType::Object: return "object";
+        case PropertyType::String:
+            return "string";
+        case PropertyType::Int:
+            return "int";
+        case PropertyType::Float:
+            return "float";
+        case PropertyType::Bool:
+            return "bool";
+        case PropertyType::Color:
+            return "color";
+        case PropertyType::File:
+            return "file";
+        case PropertyType::Object:
+            return "object";
     }
     return "?";
 }
@@ -570,7 +637,8 @@ bool PropertySet::get_bool(std::string_view name, bool fallback) const {
 
 double PropertySet::get_real(std::string_view name, double fallback) const {
     const MapProperty* p = find(name);
-    return p && (p->type == PropertyType::Float || p->type == PropertyType::Int) ? p->real : fallback;
+    return p && (p->type == PropertyType::Float || p->type == PropertyType::Int) ? p->real
+                                                                                 : fallback;
 }
 
 int64_t PropertySet::get_int(std::string_view name, int64_t fallback) const {
@@ -580,7 +648,8 @@ int64_t PropertySet::get_int(std::string_view name, int64_t fallback) const {
 
 std::string PropertySet::get_text(std::string_view name, const std::string& fallback) const {
     const MapProperty* p = find(name);
-    return p && (p->type == PropertyType::String || p->type == PropertyType::File) ? p->text : fallback;
+    return p && (p->type == PropertyType::String || p->type == PropertyType::File) ? p->text
+                                                                                   : fallback;
 }
 
 sb::Color PropertySet::get_color(std::string_view name, sb::Color fallback) const {
@@ -608,14 +677,19 @@ std::vector<TileKind> LevelMap::collision_kinds() const {
     // A spike drawn over a wall still kills; a wall over a one-way floor still blocks.
     auto rank = [](TileKind k) {
         switch (k) {
-            case TileKind::Empty: return 0;
-            case TileKind::OneWay: return 1;
-            case TileKind::Solid: return 2;
-            case TileKind::Spikes: return 3;
+            case TileKind::Empty:
+                return 0;
+            case TileKind::OneWay:
+                return 1;
+            case TileKind::Solid:
+                return 2;
+            case TileKind::Spikes:
+                return 3;
         }
         return 0;
     };
-    std::vector<TileKind> out(static_cast<size_t>(columns) * static_cast<size_t>(rows), TileKind::Empty);
+    std::vector<TileKind> out(static_cast<size_t>(columns) * static_cast<size_t>(rows),
+                              TileKind::Empty);
     for (const MapTileLayer& layer : tile_layers) {
         if (layer.name == PREVIEW_LAYER) continue;
         for (size_t i = 0; i < out.size() && i < layer.kinds.size(); ++i)
@@ -624,7 +698,8 @@ std::vector<TileKind> LevelMap::collision_kinds() const {
     return out;
 }
 
-Result<std::shared_ptr<const MapTileset>> read_tileset(const fs::path& tsx, const fs::path& data_dir) {
+Result<std::shared_ptr<const MapTileset>> read_tileset(const fs::path& tsx,
+                                                       const fs::path& data_dir) {
     using R = Result<std::shared_ptr<const MapTileset>>;
     auto text = read_file(tsx);
     if (!text) return R::fail(text.error());
@@ -633,7 +708,9 @@ Result<std::shared_ptr<const MapTileset>> read_tileset(const fs::path& tsx, cons
     if (auto e = load_xml(src, text.value(), doc)) return R::fail(e->text);
     pugi::xml_node ts = doc.document_element();
     if (std::string_view(ts.name()) != "tileset")
-        return R::fail(src.at(ts, std::string("not a Tiled tileset: the top element is <") + ts.name() + ">").text);
+        return R::fail(
+            src.at(ts, std::string("not a Tiled tileset: the top element is <") + ts.name() + ">")
+                .text);
     auto out = std::make_shared<MapTileset>();
     out->path = src.path;
     if (auto e = read_tileset_doc(src, ts, tsx, data_dir, *out)) return R::fail(e->text);
@@ -650,7 +727,8 @@ Result<std::shared_ptr<const LevelMap>> parse_level_map(std::string_view text, c
     return R::ok(std::move(map));
 }
 
-Result<std::shared_ptr<const LevelMap>> read_level_map(const fs::path& tmx, const fs::path& data_dir,
+Result<std::shared_ptr<const LevelMap>> read_level_map(const fs::path& tmx,
+                                                       const fs::path& data_dir,
                                                        const TilesetLoader& tilesets) {
     auto text = read_file(tmx);
     if (!text) return Result<std::shared_ptr<const LevelMap>>::fail(text.error());

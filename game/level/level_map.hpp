@@ -25,11 +25,11 @@ const char* property_type_name(PropertyType type);
 struct MapProperty {
     std::string name;
     PropertyType type = PropertyType::String;
-    std::string text;     // String, File
+    std::string text;      // String, File
     bool boolean = false;  // Bool
-    int64_t integer = 0;  // Int; Object: the id of the referenced object, 0 for none
-    double real = 0.0;    // Float, and Int as a real
-    sb::Color color;      // Color
+    int64_t integer = 0;   // Int; Object: the id of the referenced object, 0 for none
+    double real = 0.0;     // Float, and Int as a real
+    sb::Color color;       // Color
     int line = 0;
 };
 
@@ -106,7 +106,7 @@ struct LevelMap {
     PropertySet properties;
     std::vector<MapTileset> tilesets;
     std::vector<MapTileLayer> tile_layers;
-    std::vector<MapObject> objects;  // every object layer's objects, in file order
+    std::vector<MapObject> objects;   // every object layer's objects, in file order
     std::vector<MapLayerRef> layers;  // the layers in file order (bottom first)
     std::vector<TileKind> collision;  // collision_kinds(), worked out once when read
 

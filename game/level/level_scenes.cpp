@@ -48,7 +48,8 @@ Result<std::shared_ptr<const LevelMap>> load_level_map(const std::string& map_pa
     return r ? R::ok(r.value()->map) : R::fail(r.error());
 }
 
-std::unique_ptr<sb::Node> build_level_from_map(const std::string& scene_path, const std::string& map_path) {
+std::unique_ptr<sb::Node> build_level_from_map(const std::string& scene_path,
+                                               const std::string& map_path) {
     auto map = load_level_map(map_path);
     if (!map) {
         sb::log::error("level " + scene_path + " cannot be loaded: " + map.error());

@@ -10,8 +10,12 @@ std::unique_ptr<LevelTileBody> make_tile_body(int columns, int rows, std::vector
     return body;
 }
 
-void set_tile_collisions(LevelTileBody& body, bool enabled) { body.set_disabled(!enabled); }
+void set_tile_collisions(LevelTileBody& body, bool enabled) {
+    body.set_disabled(!enabled);
+}
 
-bool tile_collisions(const LevelTileBody& body) { return !body.is_disabled(); }
+bool tile_collisions(const LevelTileBody& body) {
+    return !body.is_disabled();
+}
 
 }  // namespace sb::game

@@ -8,10 +8,10 @@
 #include "engine/core/scene_tree.hpp"
 #include "engine/core/tween.hpp"
 #include "engine/render/sprite2d.hpp"
-#include "game/state/global.hpp"
-#include "game/state/loader_calls.hpp"
 #include "game/level/level_ui.hpp"
 #include "game/player/player_chara.hpp"
+#include "game/state/global.hpp"
+#include "game/state/loader_calls.hpp"
 
 namespace sb::game {
 
@@ -186,8 +186,7 @@ void LevelTimer::confirm_failure() {
     t->set_paused(true);
     auto cooldown = t->create_timer(DEATH_COOLDOWN, true);
     cooldown->timeout.connect([t] {
-        if (LevelLoaderCalls* loader = level_loader_of(t))
-            loader->reset_level(false);
+        if (LevelLoaderCalls* loader = level_loader_of(t)) loader->reset_level(false);
     });
 }
 

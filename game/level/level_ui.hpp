@@ -17,9 +17,9 @@ struct DigitFont {
     sb::Vec2 digit_size{6.0f, 7.0f};  // one frame, with its spacing column
 };
 
-// The texture of `path` (relative to the data folder) from the tree `node` is in. Without a tree, or
-// in a tree whose texture registry has no data folder (tests, headless tools), there is none, and
-// sprites simply draw nothing.
+// The texture of `path` (relative to the data folder) from the tree `node` is in. Without a tree,
+// or in a tree whose texture registry has no data folder (tests, headless tools), there is none,
+// and sprites simply draw nothing.
 sb::Texture level_texture(const sb::Node& node, const std::string& path);
 
 }  // namespace sb::game

@@ -1,9 +1,9 @@
 #include "game/level/player_spawn_point.hpp"
 
 #include "engine/core/scene_tree.hpp"
+#include "game/player/player_chara.hpp"
 #include "game/state/global.hpp"
 #include "game/state/scenes.hpp"
-#include "game/player/player_chara.hpp"
 
 namespace sb::game {
 
@@ -13,7 +13,9 @@ PlayerSpawnPoint::PlayerSpawnPoint(Side s) : Node2D("PlayerSpawnPoint"), side(s)
     add_to_group("spawner");
 }
 
-PlayerChara* PlayerSpawnPoint::chara() const { return chara_.get(); }
+PlayerChara* PlayerSpawnPoint::chara() const {
+    return chara_.get();
+}
 
 void PlayerSpawnPoint::ready() {
     add_to_group("spawner");

@@ -1,5 +1,6 @@
 // A spawn point: creates its side's character when the level enters, registers it in Global and
-// announces it. The level controller moves and flips the two spawn points to mirror or swap a level.
+// announces it. The level controller moves and flips the two spawn points to mirror or swap a
+// level.
 #pragma once
 
 #include <string>
@@ -13,7 +14,7 @@ namespace sb::game {
 class PlayerChara;
 
 class PlayerSpawnPoint : public sb::Node2D {
-public:
+  public:
     enum class Side { Left, Right };
 
     explicit PlayerSpawnPoint(Side side = Side::Left);
@@ -36,10 +37,10 @@ public:
     // The character this point created, or nullptr.
     PlayerChara* chara() const;
 
-protected:
+  protected:
     void ready() override;
 
-private:
+  private:
     Handle<PlayerChara> chara_;
 };
 

@@ -5,9 +5,9 @@
 #include "engine/render/color_rect.hpp"
 #include "engine/render/sprite_frames.hpp"
 #include "engine/render/texture_registry.hpp"
+#include "game/presentation/translation_loader.hpp"
 #include "game/state/global.hpp"
 #include "game/state/main_scene_calls.hpp"
-#include "game/presentation/translation_loader.hpp"
 
 namespace sb::game {
 

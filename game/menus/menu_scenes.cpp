@@ -1,9 +1,9 @@
 #include "game/menus/menu_scenes.hpp"
 
-#include "game/state/scenes.hpp"
 #include "game/menus/main_menu.hpp"
 #include "game/menus/pause_menu.hpp"
 #include "game/menus/save_menu.hpp"
+#include "game/state/scenes.hpp"
 
 namespace sb::game {
 

@@ -2,9 +2,9 @@
 
 #include "engine/core/scene_tree.hpp"
 #include "engine/render/glyph_atlas.hpp"
-#include "game/state/global.hpp"
 #include "game/presentation/translation_loader.hpp"
 #include "game/presentation/ui_sounds.hpp"
+#include "game/state/global.hpp"
 
 namespace sb::game {
 

@@ -57,7 +57,9 @@ class MenuScreen : public sb::Node2D, public OptionListController {
     sb::Handle<sb::Node> music_controller;
     sb::Handle<sb::Node> crt_shader;
     // The two loaders behind those handles, or nullptr.
-    MenuNavigationCalls* navigation() const { return dynamic_cast<MenuNavigationCalls*>(menu_loader.get()); }
+    MenuNavigationCalls* navigation() const {
+        return dynamic_cast<MenuNavigationCalls*>(menu_loader.get());
+    }
     LevelLoaderCalls* levels() const { return dynamic_cast<LevelLoaderCalls*>(level_loader.get()); }
     const std::array<std::string, LEVEL_COUNT>* level_list = nullptr;
     // The save data as loaded.

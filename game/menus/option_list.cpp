@@ -9,10 +9,10 @@
 #include "engine/render/label.hpp"
 #include "engine/render/text_layout.hpp"
 #include "engine/render/unifont.hpp"
-#include "game/state/global.hpp"
 #include "game/input/general_input_controller.hpp"
 #include "game/presentation/ui_sounds.hpp"
 #include "game/state/actions.hpp"
+#include "game/state/global.hpp"
 
 namespace sb::game {
 

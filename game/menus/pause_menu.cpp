@@ -3,14 +3,13 @@
 #include "engine/core/scene_tree.hpp"
 #include "engine/input/input_map.hpp"
 #include "engine/render/color_rect.hpp"
-#include "game/state/global.hpp"
-#include "game/state/main_scene_calls.hpp"
-#include "game/state/level_loader_rules.hpp"
-#include "game/state/main_scene_calls.hpp"
-#include "game/state/number_texts.hpp"
 #include "game/presentation/translation_loader.hpp"
 #include "game/presentation/ui_sounds.hpp"
 #include "game/state/actions.hpp"
+#include "game/state/global.hpp"
+#include "game/state/level_loader_rules.hpp"
+#include "game/state/main_scene_calls.hpp"
+#include "game/state/number_texts.hpp"
 
 namespace sb::game {
 
@@ -119,10 +118,9 @@ void PauseMenu::initialize_pause(const StoryRecord& record, int mode, bool from_
 
     if (mode == MenuNavigationCalls::MODE_STORY) {
         if (MenuLabel* label = time_label.get()) {
-            label->text =
-                global.speedrun_mode
-                    ? speedrun_time_text(global.speedrun_time)
-                    : time_text(loader ? loader->get_normal_time() : 0.0);
+            label->text = global.speedrun_mode
+                              ? speedrun_time_text(global.speedrun_time)
+                              : time_text(loader ? loader->get_normal_time() : 0.0);
         }
         if (MenuLabel* label = retries_label.get())
             label->text = retries_number_text(record.retries);

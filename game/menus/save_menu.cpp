@@ -8,14 +8,13 @@
 #include "engine/core/scene_tree.hpp"
 #include "engine/render/color_rect.hpp"
 #include "engine/render/sprite2d.hpp"
-#include "game/state/global.hpp"
-#include "game/state/level_loader_rules.hpp"
-#include "game/state/level_loader_rules.hpp"
-#include "game/state/main_scene_calls.hpp"
-#include "game/state/number_texts.hpp"
 #include "game/persistence/save_load.hpp"
 #include "game/presentation/translation_loader.hpp"
 #include "game/presentation/ui_sounds.hpp"
+#include "game/state/global.hpp"
+#include "game/state/level_loader_rules.hpp"
+#include "game/state/main_scene_calls.hpp"
+#include "game/state/number_texts.hpp"
 
 namespace sb::game {
 
@@ -236,13 +235,11 @@ void SaveMenu::preview_save_file(int save_file) {
 
     if (MenuLabel* number = save_info_labels[0].get())
         number->text = std::to_string(current_save_file_);
-    if (MenuLabel* value = save_info_labels[1].get())
-        value->text = level_number_text(shown_level);
-    if (MenuLabel* value = save_info_labels[2].get())
-        value->text = retries_number_text(retries);
+    if (MenuLabel* value = save_info_labels[1].get()) value->text = level_number_text(shown_level);
+    if (MenuLabel* value = save_info_labels[2].get()) value->text = retries_number_text(retries);
     if (MenuLabel* value = save_info_labels[3].get()) {
-        value->text = entry.speedrun_timer == 1 ? speedrun_time_text(time)
-                                                : time_text(std::floor(time));
+        value->text =
+            entry.speedrun_timer == 1 ? speedrun_time_text(time) : time_text(std::floor(time));
     }
     if (auto* row = dynamic_cast<OptionRow*>(get_node("<"))) row->arrange();
     if (MenuLabel* modifiers = labels[2].get()) {

@@ -1,8 +1,8 @@
 #include "game/persistence/achievements.hpp"
 
+#include "game/persistence/save_load.hpp"
 #include "game/state/global.hpp"
 #include "game/state/steam_manager.hpp"
-#include "game/persistence/save_load.hpp"
 
 namespace sb::game {
 

@@ -20,16 +20,31 @@ struct LevelAchievement {
 };
 
 inline constexpr std::array<LevelAchievement, 21> LEVEL_ACHIEVEMENTS = {{
-    {1, "symmetrical"},     {6, "wooden_platform"},  {11, "spikes"},       {16, "sandstone"},
-    {21, "glass"},          {24, "springboard"},     {27, "bellows"},      {31, "spike_ball"},
-    {36, "switch"},         {41, "moving_platform"}, {46, "button"},       {51, "spiked_pendulum"},
-    {56, "box"},            {61, "smasher"},         {66, "fireball"},     {71, "quantum_platform"},
-    {76, "directional_block"}, {81, "toggle_platform"}, {86, "swapper"},  {91, "final_stretch"},
+    {1, "symmetrical"},
+    {6, "wooden_platform"},
+    {11, "spikes"},
+    {16, "sandstone"},
+    {21, "glass"},
+    {24, "springboard"},
+    {27, "bellows"},
+    {31, "spike_ball"},
+    {36, "switch"},
+    {41, "moving_platform"},
+    {46, "button"},
+    {51, "spiked_pendulum"},
+    {56, "box"},
+    {61, "smasher"},
+    {66, "fireball"},
+    {71, "quantum_platform"},
+    {76, "directional_block"},
+    {81, "toggle_platform"},
+    {86, "swapper"},
+    {91, "final_stretch"},
     {100, "dungeon_master"},
 }};
 
-inline constexpr std::array<std::string_view, 4> BEAT_GAME_ACHIEVEMENTS = {
-    "twinhand", "speedrun", "retries", "randomizer"};
+inline constexpr std::array<std::string_view, 4> BEAT_GAME_ACHIEVEMENTS = {"twinhand", "speedrun",
+                                                                           "retries", "randomizer"};
 
 // Finishing within this many seconds on either clock grants "speedrun".
 inline constexpr double SPEEDRUN_ACHIEVEMENT_SECONDS = 1800.0;
@@ -42,15 +57,17 @@ bool is_achievement_name(std::string_view key);
 // The achievement that winning this level grants, if any.
 std::optional<std::string_view> level_achievement(int level_index);
 // Achievements count only without extra time.
-inline bool achievements_allowed(int extra_time) { return extra_time == 0; }
+inline bool achievements_allowed(int extra_time) {
+    return extra_time == 0;
+}
 
 // The run as it stands when the story is finished.
 struct FinishedRun {
-    double normal_time = 0.0;     // seconds on the play-time clock
-    double speedrun_time = 0.0;   // seconds on the speedrun clock
+    double normal_time = 0.0;    // seconds on the play-time clock
+    double speedrun_time = 0.0;  // seconds on the speedrun clock
     int retry_count = 0;
-    int order = 0;                // 0 normal, 1 random
-    int mirror = 0;               // 0 no, 1 yes, 2 random per level
+    int order = 0;   // 0 normal, 1 random
+    int mirror = 0;  // 0 no, 1 yes, 2 random per level
 };
 // The story achievements whose condition holds, in table order.
 std::vector<std::string_view> beat_game_achievements_earned(const FinishedRun& run);

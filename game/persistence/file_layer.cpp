@@ -9,7 +9,9 @@
 namespace sb::game {
 
 namespace {
-int neg_errno() { return errno > 0 ? -errno : -EIO; }
+int neg_errno() {
+    return errno > 0 ? -errno : -EIO;
+}
 }  // namespace
 
 int FileLayer::open(const std::string& path, int flags, mode_t mode) {
@@ -33,8 +35,12 @@ long FileLayer::write(int fd, const char* data, size_t size) {
     return n >= 0 ? static_cast<long>(n) : neg_errno();
 }
 
-int FileLayer::fsync(int fd) { return ::fsync(fd) == 0 ? 0 : neg_errno(); }
-int FileLayer::close(int fd) { return ::close(fd) == 0 ? 0 : neg_errno(); }
+int FileLayer::fsync(int fd) {
+    return ::fsync(fd) == 0 ? 0 : neg_errno();
+}
+int FileLayer::close(int fd) {
+    return ::close(fd) == 0 ? 0 : neg_errno();
+}
 int FileLayer::rename(const std::string& from, const std::string& to) {
     return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : neg_errno();
 }
@@ -124,7 +130,7 @@ int make_folder(FileLayer& fs, const std::string& path) {
     int r = fs.mkdir(path, 0755);
     if (r == 0) return 0;
     if (r == -EEXIST) {
-        struct ::stat st{};
+        struct ::stat st {};
         if (fs.stat(path, &st) == 0 && S_ISDIR(st.st_mode)) return 0;
         return ENOTDIR;
     }
@@ -132,7 +138,7 @@ int make_folder(FileLayer& fs, const std::string& path) {
 }
 
 bool file_exists(FileLayer& fs, const std::string& path) {
-    struct ::stat st{};
+    struct ::stat st {};
     return fs.stat(path, &st) == 0;
 }
 

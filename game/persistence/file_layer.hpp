@@ -12,7 +12,7 @@
 namespace sb::game {
 
 class FileLayer {
-public:
+  public:
     virtual ~FileLayer() = default;
     virtual int open(const std::string& path, int flags, mode_t mode);
     virtual long read(int fd, char* buffer, size_t size);

@@ -6,9 +6,9 @@
 
 #include "engine/core/log.hpp"
 #include "engine/platform/system.hpp"
+#include "game/persistence/save_schema.hpp"
 #include "game/state/global.hpp"
 #include "game/state/steam_manager.hpp"
-#include "game/persistence/save_schema.hpp"
 
 namespace sb::game {
 
@@ -27,7 +27,9 @@ std::string join(const std::string& folder, const std::string& name) {
     return (stdfs::path(folder) / name).string();
 }
 
-std::string folder_of(const std::string& path) { return stdfs::path(path).parent_path().string(); }
+std::string folder_of(const std::string& path) {
+    return stdfs::path(path).parent_path().string();
+}
 
 // Creates a folder and its missing parents; errors show up later, when files are written there.
 void make_folders(FileLayer& fs, const std::string& path) {
@@ -117,7 +119,9 @@ Value SaveLoad::default_settings() const {
     return settings;
 }
 
-void SaveLoad::ready() { start(); }
+void SaveLoad::ready() {
+    start();
+}
 
 void SaveLoad::start() {
     if (started_) return;
@@ -205,7 +209,7 @@ void SaveLoad::run_write_test() {
         return;
     }
 
-    struct ::stat st{};
+    struct ::stat st {};
     std::string text;
     bool readable = fs_->lstat(test, &st) == 0 && S_ISREG(st.st_mode) &&
                     read_file(*fs_, test, text, MAX_SAVE_FILE_BYTES) == 0 &&
@@ -225,7 +229,8 @@ void SaveLoad::run_write_test() {
     log::print("Read/write tests successful. Using portable path. Path: " + save_path_);
 }
 
-SaveLoad::ReadOutcome SaveLoad::read_record(const std::string& path, const char* marking_key) const {
+SaveLoad::ReadOutcome SaveLoad::read_record(const std::string& path,
+                                            const char* marking_key) const {
     ReadOutcome outcome;
     if (!file_exists(*fs_, path)) return outcome;
     std::string text;
@@ -247,9 +252,11 @@ int SaveLoad::write_record(const std::string& path, const Value& dictionary) {
 bool SaveLoad::keep_aside(const std::string& path) {
     // Never replace an earlier damaged file: number the later ones.
     std::string bad = path + ".bad";
-    for (int n = 2; file_exists(*fs_, bad) && n <= 99; ++n) bad = path + ".bad." + std::to_string(n);
+    for (int n = 2; file_exists(*fs_, bad) && n <= 99; ++n)
+        bad = path + ".bad." + std::to_string(n);
     if (int r = fs_->rename(path, bad); r < 0) {
-        log::error("Error keeping the damaged file aside: " + std::to_string(-r) + ". Path: " + path);
+        log::error("Error keeping the damaged file aside: " + std::to_string(-r) +
+                   ". Path: " + path);
         return false;
     }
     log::error("Kept the damaged file aside. Path: " + path + " . Kept as: " + bad);
@@ -404,7 +411,8 @@ void SaveLoad::unlock_last_level() {
     data_.data["last_level"] = true;
     data_changed();
     if (int err = write_record(save_path_, data_.data))
-        log::error("Error saving last level unlock: " + std::to_string(err) + ". Path: " + save_path_);
+        log::error("Error saving last level unlock: " + std::to_string(err) +
+                   ". Path: " + save_path_);
 }
 
 bool SaveLoad::is_last_level_unlocked() const {

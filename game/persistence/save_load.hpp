@@ -44,7 +44,7 @@ struct SaveLoadConfig {
 };
 
 class SaveLoad : public sb::Node {
-public:
+  public:
     static constexpr const char* SAVE_FILE_NAME = "save";
     static constexpr const char* SETTINGS_FILE_NAME = "settings";
     static constexpr const char* SHARED_FOLDER = "shared_save_files";
@@ -108,10 +108,10 @@ public:
     static Value fresh_save_file_record();
     static std::string save_file_key(int save_file_number);
 
-protected:
+  protected:
     void ready() override;
 
-private:
+  private:
     enum class ReadStatus { Ok, Missing, Unreadable, Unmarked };
     struct ReadOutcome {
         ReadStatus status = ReadStatus::Missing;

@@ -15,15 +15,36 @@ namespace sb::game {
 
 namespace {
 
-constexpr std::array<std::string_view, 8> ACTIONS = {action::LEFT_L, action::RIGHT_L, action::UP_L, action::LEFT_R,
-                                                      action::RIGHT_R, action::UP_R, action::RESET, action::PAUSE};
-constexpr std::array<std::string_view, 25> ACHIEVEMENT_KEYS = {
-    "symmetrical", "wooden_platform", "spikes", "sandstone", "glass", "springboard", "bellows",
-    "spike_ball", "switch", "moving_platform", "button", "spiked_pendulum", "box", "smasher",
-    "fireball", "quantum_platform", "directional_block", "toggle_platform", "swapper",
-    "final_stretch", "dungeon_master", "twinhand", "speedrun", "retries", "randomizer"};
-constexpr std::array<std::string_view, 4> SHADER_FLAGS = {
-    "shader_curvature", "shader_scanlines", "shader_distortion", "shader_aberration"};
+constexpr std::array<std::string_view, 8> ACTIONS = {action::LEFT_L, action::RIGHT_L, action::UP_L,
+                                                     action::LEFT_R, action::RIGHT_R, action::UP_R,
+                                                     action::RESET,  action::PAUSE};
+constexpr std::array<std::string_view, 25> ACHIEVEMENT_KEYS = {"symmetrical",
+                                                               "wooden_platform",
+                                                               "spikes",
+                                                               "sandstone",
+                                                               "glass",
+                                                               "springboard",
+                                                               "bellows",
+                                                               "spike_ball",
+                                                               "switch",
+                                                               "moving_platform",
+                                                               "button",
+                                                               "spiked_pendulum",
+                                                               "box",
+                                                               "smasher",
+                                                               "fireball",
+                                                               "quantum_platform",
+                                                               "directional_block",
+                                                               "toggle_platform",
+                                                               "swapper",
+                                                               "final_stretch",
+                                                               "dungeon_master",
+                                                               "twinhand",
+                                                               "speedrun",
+                                                               "retries",
+                                                               "randomizer"};
+constexpr std::array<std::string_view, 4> SHADER_FLAGS = {"shader_curvature", "shader_scanlines",
+                                                          "shader_distortion", "shader_aberration"};
 
 // Longest play time we accept from disk: far beyond the 99 hours the game can show.
 constexpr double MAX_SECONDS = 1e9;
@@ -175,9 +196,12 @@ std::optional<Value> parse_record(const std::string& text) {
     bool in_string = false, escaped = false;
     for (char c : text) {
         if (in_string) {
-            if (escaped) escaped = false;
-            else if (c == '\\') escaped = true;
-            else if (c == '"') in_string = false;
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                in_string = false;
         } else if (c == '"') {
             in_string = true;
         } else if (c == '[' || c == '{') {
@@ -239,7 +263,8 @@ Value sanitize_save_data(const Value& data, const std::string& fallback_language
         if (key == "default_save_file") {
             out[key] = int_in(v, 1, SAVE_FILE_COUNT) ? Value(*as_int(v)) : Value(1);
         } else if (key.rfind("save_file_", 0) == 0) {
-            if (save_file_number(key) != 0 && v.is_object()) out[key] = sanitize_save_file_record(v);
+            if (save_file_number(key) != 0 && v.is_object())
+                out[key] = sanitize_save_file_record(v);
         } else if (key == "achievements") {
             Value achievements = Value::object();
             if (v.is_object())
@@ -251,8 +276,8 @@ Value sanitize_save_data(const Value& data, const std::string& fallback_language
             if (v.is_boolean()) out[key] = v;
         } else if (key == "speedrun") {
             if (v.is_object())
-                out[key] = sanitize_flags(v, std::array<std::string_view, 2>{"speedrun_mode",
-                                                                              "speedrun_pausable"});
+                out[key] = sanitize_flags(
+                    v, std::array<std::string_view, 2>{"speedrun_mode", "speedrun_pausable"});
         } else if (key == "video") {
             if (v.is_object()) out[key] = sanitize_video(v);
         } else if (key == "language") {
@@ -278,9 +303,9 @@ Value sanitize_settings(const Value& data, const std::string& fallback_language)
             if (v.is_object()) out[key] = sanitize_controls(v);
         } else if (key == "controls_bools") {
             if (v.is_object())
-                out[key] = sanitize_flags(v, std::array<std::string_view, 2>{
-                                                 "keyboard_controls_overwitten",
-                                                 "controller_controls_overwitten"});
+                out[key] = sanitize_flags(
+                    v, std::array<std::string_view, 2>{"keyboard_controls_overwitten",
+                                                       "controller_controls_overwitten"});
         } else if (key == "keyboard_test") {
             if (v.is_boolean()) out[key] = v;
         } else if (keep_unknown(v)) {

@@ -2,10 +2,10 @@
 
 #include "engine/audio/audio_stream_player.hpp"
 #include "engine/core/scene_tree.hpp"
-#include "game/state/global.hpp"
-#include "game/state/loader_calls.hpp"
 #include "game/player/audio_stream_player_jump.hpp"
 #include "game/player/player_chara.hpp"
+#include "game/state/global.hpp"
+#include "game/state/loader_calls.hpp"
 
 namespace sb::game {
 
@@ -40,8 +40,7 @@ void DamageArea::die(Node* /*body*/) {
     if (!t) return;
     auto timer = t->create_timer(DEATH_COOLDOWN, true);
     timer->timeout.connect([t] {
-        if (LevelLoaderCalls* loader = level_loader_of(t))
-            loader->reset_level(false);
+        if (LevelLoaderCalls* loader = level_loader_of(t)) loader->reset_level(false);
     });
 }
 

@@ -5,10 +5,10 @@
 
 #include "engine/core/scene_tree.hpp"
 #include "engine/input/input_map.hpp"
-#include "game/state/global.hpp"
 #include "game/player/mechanism_calls.hpp"
 #include "game/player/player_chara_raycast.hpp"
 #include "game/player/player_scene.hpp"
+#include "game/state/global.hpp"
 
 namespace sb::game {
 

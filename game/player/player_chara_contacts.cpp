@@ -3,14 +3,14 @@
 #include <cmath>
 
 #include "engine/core/scene_tree.hpp"
-#include "game/state/global.hpp"
 #include "game/player/audio_stream_player_jump.hpp"
 #include "game/player/damage_area.hpp"
-#include "game/state/level_hooks.hpp"
-#include "game/state/loader_calls.hpp"
 #include "game/player/mechanism_calls.hpp"
 #include "game/player/player_chara.hpp"
 #include "game/player/player_chara_raycast.hpp"
+#include "game/state/global.hpp"
+#include "game/state/level_hooks.hpp"
+#include "game/state/loader_calls.hpp"
 
 namespace sb::game {
 

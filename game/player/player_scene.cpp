@@ -8,11 +8,11 @@
 #include "engine/render/sprite2d.hpp"
 #include "engine/render/sprite_frames.hpp"
 #include "engine/render/texture_registry.hpp"
-#include "game/state/global.hpp"
 #include "game/player/audio_stream_player_jump.hpp"
 #include "game/player/damage_area.hpp"
 #include "game/player/player_chara_raycast.hpp"
 #include "game/player/spike_ground_area.hpp"
+#include "game/state/global.hpp"
 
 namespace sb::game {
 

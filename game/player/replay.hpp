@@ -35,8 +35,8 @@ class SceneTree;
 namespace sb::game {
 
 // The actions a replay carries, in the order of their bits.
-inline const std::array<const char*, 6> REPLAY_ACTIONS = {action::UP_L, action::RIGHT_L, action::LEFT_L,
-                                                          action::UP_R, action::RIGHT_R, action::LEFT_R};
+inline const std::array<const char*, 6> REPLAY_ACTIONS = {
+    action::UP_L, action::RIGHT_L, action::LEFT_L, action::UP_R, action::RIGHT_R, action::LEFT_R};
 
 struct ReplayStep {
     uint8_t held = 0;   // bit i: REPLAY_ACTIONS[i] holds during the step

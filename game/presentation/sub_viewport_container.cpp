@@ -6,11 +6,11 @@
 #include "engine/core/scene_tree.hpp"
 #include "engine/render/camera2d.hpp"
 #include "engine/render/display.hpp"
-#include "game/state/global.hpp"
-#include "game/state/loader_calls.hpp"
 #include "game/input/general_input_controller.hpp"
 #include "game/persistence/save_load.hpp"
 #include "game/presentation/crt_shader.hpp"
+#include "game/state/global.hpp"
+#include "game/state/loader_calls.hpp"
 
 namespace sb::game {
 

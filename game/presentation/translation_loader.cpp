@@ -69,6 +69,8 @@ std::string tr_in(const std::string& key, const std::string& language) {
     return text->second;
 }
 
-std::string tr(const std::string& key) { return tr_in(key, Global::get().language); }
+std::string tr(const std::string& key) {
+    return tr_in(key, Global::get().language);
+}
 
 }  // namespace sb::game

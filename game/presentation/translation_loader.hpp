@@ -10,7 +10,7 @@
 namespace sb::game {
 
 class TranslationLoader : public Node {
-public:
+  public:
     TranslationLoader() : Node("translation_loader") {}
 
     std::string folder_path = "assets/texts";
@@ -24,10 +24,10 @@ public:
     // screens then show the keys themselves) and says so once.
     void load();
 
-protected:
+  protected:
     void enter_tree() override;
 
-private:
+  private:
     bool loaded_ = false;
 };
 

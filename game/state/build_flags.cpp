@@ -11,6 +11,8 @@
 
 namespace sb::game {
 
-BuildFlags build_flags() { return BuildFlags{SB_BUILD_MOBILE != 0, SB_BUILD_STEAM != 0}; }
+BuildFlags build_flags() {
+    return BuildFlags{SB_BUILD_MOBILE != 0, SB_BUILD_STEAM != 0};
+}
 
 }  // namespace sb::game

@@ -8,16 +8,16 @@
 namespace sb::game {
 
 struct CommandLine {
-    bool headless = false;          // no window, no sound
-    long frames = -1;               // quit after this many frames (-1: run until closed)
-    std::string screenshot;         // write the shown picture as PNG before quitting
-    int level = -1;                 // start at this level index in levels mode
-    std::string replay;             // play inputs from this file
-    std::string record;             // record inputs to this file
-    std::string data_dir;           // the per-user data folder
-    int window_width = 0;           // windowed at this size when both are set
+    bool headless = false;   // no window, no sound
+    long frames = -1;        // quit after this many frames (-1: run until closed)
+    std::string screenshot;  // write the shown picture as PNG before quitting
+    int level = -1;          // start at this level index in levels mode
+    std::string replay;      // play inputs from this file
+    std::string record;      // record inputs to this file
+    std::string data_dir;    // the per-user data folder
+    int window_width = 0;    // windowed at this size when both are set
     int window_height = 0;
-    bool test_card = false;         // draw the display test picture instead of the game
+    bool test_card = false;  // draw the display test picture instead of the game
     bool help = false;
 };
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "engine/core/handle.hpp"
-#include "engine/resource/resource_cache.hpp"
 #include "engine/core/signal.hpp"
+#include "engine/resource/resource_cache.hpp"
 
 namespace sb::game {
 
@@ -23,9 +23,9 @@ class PlayerChara;
 
 // The look of the menus' labels for a group of languages.
 struct InterfaceTheme {
-    std::string font;          // font resource path
-    int glyph_width = 8;       // pixels per half-width character
-    int y_offset = 0;          // labels are drawn this many pixels lower (negative: higher)
+    std::string font;     // font resource path
+    int glyph_width = 8;  // pixels per half-width character
+    int y_offset = 0;     // labels are drawn this many pixels lower (negative: higher)
     bool valid = false;
 };
 
@@ -37,7 +37,7 @@ struct BuildFlags {
 BuildFlags build_flags();
 
 class Global {
-public:
+  public:
     // The program's one instance, made with the build's flags on first use.
     static Global& get();
     // Replaces the instance with one made from `flags` (tests of the other build flavours).
@@ -89,7 +89,7 @@ public:
     const InterfaceTheme& theme_for_language() const;
     bool is_non_latin(const std::string& language_code) const;
 
-private:
+  private:
     std::unique_ptr<ResourceCache> resources_;
 };
 

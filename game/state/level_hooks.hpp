@@ -1,6 +1,7 @@
-// What the level controller and the characters need from nodes that other parts of the game build: the level timer,
-// the speedrun timer display and the quantum managers. Each of those classes also derives from the
-// matching interface here, so the controller reaches them without knowing their classes.
+// What the level controller and the characters need from nodes that other parts of the game build:
+// the level timer, the speedrun timer display and the quantum managers. Each of those classes also
+// derives from the matching interface here, so the controller reaches them without knowing their
+// classes.
 #pragma once
 
 #include <vector>
@@ -8,7 +9,7 @@
 namespace sb::game {
 
 class LevelTimerInterface {
-public:
+  public:
     virtual ~LevelTimerInterface() = default;
     // The normal bar runs `time` seconds; the level fails only after `time_with_extra`.
     virtual void initialize(double time, double time_with_extra) = 0;
@@ -20,13 +21,13 @@ public:
 };
 
 class SpeedrunTimerInterface {
-public:
+  public:
     virtual ~SpeedrunTimerInterface() = default;
     virtual void change_number_colors_for_end_credits() = 0;
 };
 
 class QuantumManagerInterface {
-public:
+  public:
     virtual ~QuantumManagerInterface() = default;
     // One flag per cube, true when the cube is present.
     virtual std::vector<bool> get_cubes_states() = 0;

@@ -7,27 +7,108 @@ namespace sb::game {
 
 const std::array<std::string, LEVEL_COUNT>& level_names() {
     static const std::array<std::string, LEVEL_COUNT> names = {
-        "tutorial", "basic_zigzags", "medium_zigzags", "advanced_zigzags", "labyrinth",  // 0
-        "different_paths", "one_way_platforms", "jump_trap", "reflexes", "one_way_jumps",  // 5
-        "one_way_final_2", "lateral_spikes", "simple_spikes", "medium_difference", "ceiling_spikes",  // 10
-        "advanced_spikes", "crumbling_platforms", "slow_descent", "bigger_difference", "spike_pit",  // 15
-        "spike_balls", "first_glass", "glass_head_break", "spike_castle", "first_trampoline",  // 20
-        "spiked_arms", "cactus", "forced_piston", "piston_glass", "wait_before_crumble",  // 25
-        "spiked_bars", "first_moving_spikeball", "inversed", "laydown_s", "spike_wings",  // 30
-        "spikeball_platforms", "first_switch", "switch_escape", "bars_bridge", "trampoline_chain",  // 35
-        "descent_to_switch", "trident", "platforms_over_spikes", "taking_turns", "first_vertical_platforms",  // 40
-        "elevators", "first_button", "spiky_swapped_buttons", "retractile_platforms", "falling_floor",  // 45
-        "ceiling_bars", "first_mace", "first_piston_old", "maces_rope_jump", "maces_and_trampolines",  // 50
-        "mace_sync_jump", "first_box", "reverse_boxes", "spiky_piston", "switches_and_boxes",  // 55
-        "double_pendulum", "first_smasher", "riding_smashers", "maces_and_smashers", "baiting_smashers",  // 60
-        "smasher_block", "first_projectiles", "unsinchronized_projectiles", "second_pistons", "projectiles_on_platforms",  // 65
-        "boxes_from_avobe", "first_quantum_blocks", "quantum_platforms", "quantum_over_spikes", "curled_tee",  // 70
-        "quantum_on_moving_platforms", "first_directional_block", "directional_blocks_path", "directional_block_jumps", "directional_steps",  // 75
-        "directional_block_rows", "first_toggle_platform", "toggle_catwalk", "falls", "alternate_jumps",  // 80
-        "alternating_platforms", "first_swapper", "spiky_situation", "double_jump", "shooter_swap",  // 85
-        "swapped_start", "switches_on_double_maces", "high_button", "toggles_and_trampolines", "cross",  // 90
-        "fire_columns", "projectiles_in_corridors", "stack_boxes", "quantum_gaps", "quick_buttons",  // 95
-        "limited_floor", "scrolling_level",  // 100
+        "tutorial",
+        "basic_zigzags",
+        "medium_zigzags",
+        "advanced_zigzags",
+        "labyrinth",  // 0
+        "different_paths",
+        "one_way_platforms",
+        "jump_trap",
+        "reflexes",
+        "one_way_jumps",  // 5
+        "one_way_final_2",
+        "lateral_spikes",
+        "simple_spikes",
+        "medium_difference",
+        "ceiling_spikes",  // 10
+        "advanced_spikes",
+        "crumbling_platforms",
+        "slow_descent",
+        "bigger_difference",
+        "spike_pit",  // 15
+        "spike_balls",
+        "first_glass",
+        "glass_head_break",
+        "spike_castle",
+        "first_trampoline",  // 20
+        "spiked_arms",
+        "cactus",
+        "forced_piston",
+        "piston_glass",
+        "wait_before_crumble",  // 25
+        "spiked_bars",
+        "first_moving_spikeball",
+        "inversed",
+        "laydown_s",
+        "spike_wings",  // 30
+        "spikeball_platforms",
+        "first_switch",
+        "switch_escape",
+        "bars_bridge",
+        "trampoline_chain",  // 35
+        "descent_to_switch",
+        "trident",
+        "platforms_over_spikes",
+        "taking_turns",
+        "first_vertical_platforms",  // 40
+        "elevators",
+        "first_button",
+        "spiky_swapped_buttons",
+        "retractile_platforms",
+        "falling_floor",  // 45
+        "ceiling_bars",
+        "first_mace",
+        "first_piston_old",
+        "maces_rope_jump",
+        "maces_and_trampolines",  // 50
+        "mace_sync_jump",
+        "first_box",
+        "reverse_boxes",
+        "spiky_piston",
+        "switches_and_boxes",  // 55
+        "double_pendulum",
+        "first_smasher",
+        "riding_smashers",
+        "maces_and_smashers",
+        "baiting_smashers",  // 60
+        "smasher_block",
+        "first_projectiles",
+        "unsinchronized_projectiles",
+        "second_pistons",
+        "projectiles_on_platforms",  // 65
+        "boxes_from_avobe",
+        "first_quantum_blocks",
+        "quantum_platforms",
+        "quantum_over_spikes",
+        "curled_tee",  // 70
+        "quantum_on_moving_platforms",
+        "first_directional_block",
+        "directional_blocks_path",
+        "directional_block_jumps",
+        "directional_steps",  // 75
+        "directional_block_rows",
+        "first_toggle_platform",
+        "toggle_catwalk",
+        "falls",
+        "alternate_jumps",  // 80
+        "alternating_platforms",
+        "first_swapper",
+        "spiky_situation",
+        "double_jump",
+        "shooter_swap",  // 85
+        "swapped_start",
+        "switches_on_double_maces",
+        "high_button",
+        "toggles_and_trampolines",
+        "cross",  // 90
+        "fire_columns",
+        "projectiles_in_corridors",
+        "stack_boxes",
+        "quantum_gaps",
+        "quick_buttons",  // 95
+        "limited_floor",
+        "scrolling_level",  // 100
     };
     return names;
 }
@@ -57,7 +138,8 @@ std::vector<bool> draw_flags(Random& random) {
 }
 
 bool is_valid_order(const std::vector<int>& order) {
-    if (order.size() != static_cast<size_t>(LEVEL_COUNT) || order.back() != FINAL_LEVEL) return false;
+    if (order.size() != static_cast<size_t>(LEVEL_COUNT) || order.back() != FINAL_LEVEL)
+        return false;
     std::array<bool, LEVEL_COUNT> seen{};
     for (int level : order) {
         if (level < 0 || level >= LEVEL_COUNT || seen[static_cast<size_t>(level)]) return false;

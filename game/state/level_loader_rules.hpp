@@ -34,7 +34,8 @@ std::vector<bool> draw_flags(Random& random);
 // Whether `order` is a run order: a permutation of 0..101 that ends with the final level.
 bool is_valid_order(const std::vector<int>& order);
 
-// The position after an instant step (pause menu, debug key) in random order: the final level stays.
+// The position after an instant step (pause menu, debug key) in random order: the final level
+// stays.
 int instant_next_position(int position);
 // The level after an instant step in normal order: past the final level comes level 1.
 int instant_next_level(int level_index);

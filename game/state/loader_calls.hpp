@@ -16,11 +16,10 @@ namespace sb::game {
 
 // The menu loader.
 class MenuLoaderCalls {
-public:
+  public:
     virtual ~MenuLoaderCalls() = default;
     virtual void set_playing(bool state) = 0;
-    virtual void load_intro_cutscene(int save_file, const StoryRecord& data,
-                                     bool ending) = 0;
+    virtual void load_intro_cutscene(int save_file, const StoryRecord& data, bool ending) = 0;
     virtual void unload_end_credits() = 0;
     virtual void load_keyboard_test() = 0;
     // Where play goes when a level cannot be started.
@@ -29,7 +28,7 @@ public:
 
 // What the menu screens ask of the menu loader: opening screens, going back, starting play.
 class MenuNavigationCalls {
-public:
+  public:
     // What the pause menu offers.
     enum Mode {
         MODE_STORY = 0,
@@ -56,7 +55,7 @@ public:
 
 // What characters, hazards, timers, menus and the screen scaler ask of the level loader.
 class LevelLoaderCalls {
-public:
+  public:
     virtual ~LevelLoaderCalls() = default;
     virtual void next_level(bool instantly) = 0;
     virtual void previous_level() = 0;

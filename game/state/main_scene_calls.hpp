@@ -13,7 +13,7 @@ namespace sb::game {
 
 // The music controller.
 class MusicControllerCalls {
-public:
+  public:
     virtual ~MusicControllerCalls() = default;
     virtual void play_levels_music(int music_level) = 0;
     virtual void change_level_music(int music_level) = 0;
@@ -23,14 +23,14 @@ public:
 
 // The CRT effect.
 class CrtShaderCalls {
-public:
+  public:
     virtual ~CrtShaderCalls() = default;
     virtual void death_distortion() = 0;
 };
 
 // The screen scaler.
 class ScreenScalerCalls {
-public:
+  public:
     virtual ~ScreenScalerCalls() = default;
     virtual void adapt_level_screen_for_mobile() = 0;
     virtual void restore_normal_screen_for_mobile() = 0;
@@ -38,7 +38,7 @@ public:
 
 // One of the four on-screen touch controls. Only the two sticks answer `is_touch_controller`.
 class TouchControlCalls {
-public:
+  public:
     virtual ~TouchControlCalls() = default;
     virtual void enable() = 0;
     virtual void disable() = 0;
@@ -49,7 +49,7 @@ public:
 
 // The root of the tutorial level.
 class TutorialLevelCalls {
-public:
+  public:
     virtual ~TutorialLevelCalls() = default;
     virtual void set_general_input_controller(sb::Node* input_tracker) = 0;
     virtual void set_keys() = 0;
@@ -59,7 +59,7 @@ public:
 
 // The root of the final level.
 class FinalLevelCalls {
-public:
+  public:
     virtual ~FinalLevelCalls() = default;
     virtual void set_menu_loader(sb::Node* menu_loader) = 0;
 };
@@ -81,8 +81,8 @@ class StoryCutsceneCalls {
     virtual ~StoryCutsceneCalls() = default;
     // The references, handed over before it enters.
     virtual void hand_over(sb::Node* menu_loader, sb::Node* music_controller,
-                           sb::Node* level_loader, sb::Node* input_tracker,
-                           int save_file, const StoryRecord& data) = 0;
+                           sb::Node* level_loader, sb::Node* input_tracker, int save_file,
+                           const StoryRecord& data) = 0;
     virtual void set_intro() = 0;
     virtual void set_ending() = 0;
     // Skips it.

@@ -12,8 +12,8 @@ namespace sb::game {
 
 struct RunStats {
     int retry_count = 0;
-    double time = 0.0;            // the normal clock, seconds
-    double speedrun_time = 0.0;   // the speedrun clock, seconds
+    double time = 0.0;           // the normal clock, seconds
+    double speedrun_time = 0.0;  // the speedrun clock, seconds
     bool normal_timer_running = false;
     bool speedrun_timer_running = false;
     bool speedrun_timer_finished = false;

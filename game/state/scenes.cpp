@@ -40,21 +40,31 @@ void register_builtin_scene(const std::string& path, SceneBuilder builder) {
     registry()[path] = std::move(builder);
 }
 
-void set_level_scene_builder(LevelSceneBuilder builder) { level_scene_builder() = std::move(builder); }
+void set_level_scene_builder(LevelSceneBuilder builder) {
+    level_scene_builder() = std::move(builder);
+}
 
-void unregister_scene(const std::string& path) { registry().erase(path); }
+void unregister_scene(const std::string& path) {
+    registry().erase(path);
+}
 
-void reset_scene_registry() { registry() = builtin_scenes(); }
+void reset_scene_registry() {
+    registry() = builtin_scenes();
+}
 
-bool has_scene_builder(const std::string& path) { return registry().count(path) != 0; }
+bool has_scene_builder(const std::string& path) {
+    return registry().count(path) != 0;
+}
 
 std::string level_map_path(const std::string& scene_path) {
-    if (scene_path.size() <= LEVELS_PREFIX.size() || scene_path.compare(0, LEVELS_PREFIX.size(), LEVELS_PREFIX) != 0)
+    if (scene_path.size() <= LEVELS_PREFIX.size() ||
+        scene_path.compare(0, LEVELS_PREFIX.size(), LEVELS_PREFIX) != 0)
         return {};
     std::string_view name = std::string_view(scene_path).substr(LEVELS_PREFIX.size());
     // Plain names only: a level path must never reach outside the levels folder.
     for (char c : name) {
-        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+        bool ok =
+            (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
         if (!ok) return {};
     }
     return scene_path + ".tmx";

@@ -18,8 +18,8 @@ namespace sb::game {
 
 using SceneBuilder = std::function<std::unique_ptr<sb::Node>()>;
 // Builds a level from its scene path and its map file (nullptr, with one console line, on failure).
-using LevelSceneBuilder =
-    std::function<std::unique_ptr<sb::Node>(const std::string& scene_path, const std::string& map_path)>;
+using LevelSceneBuilder = std::function<std::unique_ptr<sb::Node>(const std::string& scene_path,
+                                                                  const std::string& map_path)>;
 
 // Registers (or replaces) the builder of `path`.
 void register_scene(const std::string& path, SceneBuilder builder);

@@ -45,10 +45,11 @@ void SteamManager::ready() {
 void SteamManager::initialize_steam() {
     Global::get().steam_manager = Handle<SteamManager>(this);
     Value answer = client_->init(app_id_);
-    log::print("Did Steam initialize?: " + answer.dump(-1, ' ', false, Value::error_handler_t::replace) +
-               " " + " (0 = yes)");
+    log::print("Did Steam initialize?: " +
+               answer.dump(-1, ' ', false, Value::error_handler_t::replace) + " " + " (0 = yes)");
     auto status = answer.find("status");
-    initialized_ = status != answer.end() && status->is_number_integer() && status->get<long long>() == 0;
+    initialized_ =
+        status != answer.end() && status->is_number_integer() && status->get<long long>() == 0;
 }
 
 void SteamManager::unlock_achievements(const Achievements& achievements) {

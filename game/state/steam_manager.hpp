@@ -21,7 +21,7 @@ namespace sb::game {
 inline constexpr const char* STORE_APP_ID = STAFFBOUND_STEAM_APP_ID;
 
 class SteamClient {
-public:
+  public:
     virtual ~SteamClient() = default;
     // Answers a dictionary whose "status" is 0 on success.
     virtual Value init(const std::string& app_id) = 0;
@@ -31,7 +31,7 @@ public:
 
 // The client as found on a machine without it: initialisation fails, nothing else is reached.
 class AbsentSteamClient : public SteamClient {
-public:
+  public:
     Value init(const std::string& app_id) override;
     bool set_achievement(const std::string&) override { return false; }
     bool store_stats() override { return false; }
@@ -39,7 +39,7 @@ public:
 
 // Records every call; answers initialisation with `init_status`.
 class FakeSteamClient : public SteamClient {
-public:
+  public:
     int init_status = 0;
     std::vector<std::string> init_app_ids;
     std::vector<std::string> achievements_set;  // in call order, repeats kept
@@ -53,7 +53,7 @@ public:
 };
 
 class SteamManager : public sb::Node {
-public:
+  public:
     // Without a client the bridge uses AbsentSteamClient.
     explicit SteamManager(std::unique_ptr<SteamClient> client = nullptr,
                           std::string app_id = STORE_APP_ID);
@@ -66,10 +66,10 @@ public:
     bool is_initialized() const { return initialized_; }
     SteamClient& client() { return *client_; }
 
-protected:
+  protected:
     void ready() override;
 
-private:
+  private:
     std::unique_ptr<SteamClient> client_;
     std::string app_id_;
     bool initialized_ = false;

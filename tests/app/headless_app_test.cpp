@@ -1,10 +1,10 @@
 // Runs the real game binary headless, as tools and CI do.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <sys/wait.h>
 
 namespace {
 

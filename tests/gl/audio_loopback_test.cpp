@@ -4,8 +4,8 @@
 
 #include <sndfile.h>
 
-#include <cmath>
 #include <chrono>
+#include <cmath>
 #include <fstream>
 #include <thread>
 
@@ -69,7 +69,7 @@ long last_sound(const std::vector<float>& x, float threshold = 0.01f) {
 }
 
 class AudioLoopback : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         auto opened = server().open_loopback(RATE);
         ASSERT_TRUE(opened) << opened.error();
@@ -88,7 +88,9 @@ protected:
         p->set_stream(std::move(stream));
         return p;
     }
-    std::vector<float> render_seconds(double s) { return server().render(int(std::lround(s * RATE))); }
+    std::vector<float> render_seconds(double s) {
+        return server().render(int(std::lround(s * RATE)));
+    }
 
     test::TempDir dir;
     SceneTree tree;
@@ -103,12 +105,9 @@ TEST_F(AudioLoopback, ASoundComesOutAtTheAskedPitchAndVolume) {
         float master_db;
     };
     const Row rows[] = {
-        {1.0f, 0.0f, 0, 0.0f, 0.0f},
-        {1.5f, 0.0f, 0, 0.0f, 0.0f},
-        {0.5f, -6.0f, 0, 0.0f, 0.0f},
-        {1.0f, -12.0f, 2, 0.0f, 0.0f},
-        {2.0f, -3.0f, 1, -6.0f, 0.0f},
-        {1.25f, 0.0f, 3, -2.92f, -6.0f},
+        {1.0f, 0.0f, 0, 0.0f, 0.0f},   {1.5f, 0.0f, 0, 0.0f, 0.0f},
+        {0.5f, -6.0f, 0, 0.0f, 0.0f},  {1.0f, -12.0f, 2, 0.0f, 0.0f},
+        {2.0f, -3.0f, 1, -6.0f, 0.0f}, {1.25f, 0.0f, 3, -2.92f, -6.0f},
         {0.75f, 6.0f, 1, 0.0f, -6.0f},
     };
     // Stereo at 44.1 kHz, so the mix also resamples; its channels go straight to the speakers.
@@ -116,7 +115,8 @@ TEST_F(AudioLoopback, ASoundComesOutAtTheAskedPitchAndVolume) {
     auto sample = tone_file("tone.wav", t);
     const double level_at_0db = t.amplitude / std::sqrt(2.0);
     for (const Row& row : rows) {
-        SCOPED_TRACE("pitch " + std::to_string(row.pitch) + " volume " + std::to_string(row.volume_db));
+        SCOPED_TRACE("pitch " + std::to_string(row.pitch) + " volume " +
+                     std::to_string(row.volume_db));
         for (int b = 0; b < server().bus_count(); ++b) server().set_bus_volume_db(b, 0.0f);
         server().set_bus_volume_db(row.bus, row.bus_db);
         server().set_bus_volume_db(0, row.bus == 0 ? row.bus_db + row.master_db : row.master_db);
@@ -159,14 +159,16 @@ TEST_F(AudioLoopback, LayersStartOnTheSameSampleAndStayInStep) {
     Tone left{500.0, 3.0, 44100, 2, 0.25, {1.0, 0.0}};
     Tone right = left;
     right.channel_gain = {0.0, 1.0};
-    auto piece = std::make_shared<AudioStreamSynchronized>(std::vector<std::shared_ptr<AudioSample>>{
-        tone_file("left.wav", left), tone_file("right.wav", right)});
+    auto piece =
+        std::make_shared<AudioStreamSynchronized>(std::vector<std::shared_ptr<AudioSample>>{
+            tone_file("left.wav", left), tone_file("right.wav", right)});
     auto* p = player(piece);
 
     auto in_step = [](const std::vector<float>& mix) {
         auto l = channel(mix, 0), r = channel(mix, 1);
         double worst = 0.0;
-        for (size_t i = 0; i < l.size(); ++i) worst = std::max(worst, double(std::abs(l[i] - r[i])));
+        for (size_t i = 0; i < l.size(); ++i)
+            worst = std::max(worst, double(std::abs(l[i] - r[i])));
         return worst;
     };
 
@@ -200,7 +202,8 @@ TEST_F(AudioLoopback, LayersStartOnTheSameSampleAndStayInStep) {
     EXPECT_NEAR(r / l, db_to_linear(-60.0f), 2e-4);
     piece->set_layer_volume_db(1, -6.0f);
     mix = render_seconds(0.2);
-    EXPECT_NEAR(rms(channel(mix, 1), SETTLE) / rms(channel(mix, 0), SETTLE), db_to_linear(-6.0f), 0.01);
+    EXPECT_NEAR(rms(channel(mix, 1), SETTLE) / rms(channel(mix, 0), SETTLE), db_to_linear(-6.0f),
+                0.01);
 }
 
 TEST_F(AudioLoopback, BusVolumeAndMuteApplyToSoundsAlreadyPlaying) {
@@ -318,7 +321,8 @@ TEST_F(AudioLoopback, PreloadedSoundsAreDecodedAwayFromTheFrameAndHandedToTheDev
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ASSERT_TRUE(music->is_decoded());
     tree.iteration(FRAME);
-    EXPECT_EQ(capture.count("audio: cannot load " + (dir / "later.wav").string()), 1u) << capture.text();
+    EXPECT_EQ(capture.count("audio: cannot load " + (dir / "later.wav").string()), 1u)
+        << capture.text();
 
     // The device holds the frames now: the file is no longer needed to play it.
     std::filesystem::remove(dir / "music.ogg");

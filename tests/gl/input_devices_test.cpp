@@ -77,9 +77,12 @@ TEST_F(DevicesFixture, ButtonsAndAxesReachTheMapInTheStandardOrder) {
         Sint16 raw;
         float expected;
     } axes[] = {
-        {SDL_CONTROLLER_AXIS_LEFTX, -32768, -1.0f},   {SDL_CONTROLLER_AXIS_LEFTY, 16384, 0.5f},
-        {SDL_CONTROLLER_AXIS_RIGHTX, 32767, 1.0f},    {SDL_CONTROLLER_AXIS_RIGHTY, -16384, -0.5f},
-        {SDL_CONTROLLER_AXIS_TRIGGERLEFT, 32767, 1.0f}, {SDL_CONTROLLER_AXIS_TRIGGERRIGHT, -16384, 0.25f},
+        {SDL_CONTROLLER_AXIS_LEFTX, -32768, -1.0f},
+        {SDL_CONTROLLER_AXIS_LEFTY, 16384, 0.5f},
+        {SDL_CONTROLLER_AXIS_RIGHTX, 32767, 1.0f},
+        {SDL_CONTROLLER_AXIS_RIGHTY, -16384, -0.5f},
+        {SDL_CONTROLLER_AXIS_TRIGGERLEFT, 32767, 1.0f},
+        {SDL_CONTROLLER_AXIS_TRIGGERRIGHT, -16384, 0.25f},
     };
     for (const auto& a : axes) pad.set_axis(a.axis, a.raw);
     sb::test::pump(devices);
@@ -237,7 +240,8 @@ TEST(InputDevicesMappings, ReadsAPlayersMappingFileAndNamesABrokenOne) {
     fs::create_directories(dir);
     fs::path good = dir / "gamecontrollerdb.txt";
     std::ofstream(good) << "# a player's file\n"
-                           "03000000aaaa0000bbbb000000000000,Made Up Pad,a:b0,b:b1,x:b2,y:b3,leftx:a0,lefty:a1,platform:Linux,\n";
+                           "03000000aaaa0000bbbb000000000000,Made Up "
+                           "Pad,a:b0,b:b1,x:b2,y:b3,leftx:a0,lefty:a1,platform:Linux,\n";
     sb::InputMap map;
     sb::InputDevices devices(map);
     ASSERT_TRUE(devices.init({dir / "missing.txt", good}));

@@ -10,8 +10,8 @@
 
 #include "engine/core/log.hpp"
 #include "engine/core/scene_tree.hpp"
-#include "game/state/global.hpp"
 #include "game/input/general_input_controller.hpp"
+#include "game/state/global.hpp"
 #include "tests/game/input/input_test_fakes.hpp"
 #include "tests/gl/input_test_support.hpp"
 
@@ -33,12 +33,12 @@ void push_key(SDL_Scancode sc, bool down) {
 
 // Records which of the six movement actions each fixed step saw as just pressed and released.
 class StepProbe : public Node {
-public:
+  public:
     explicit StepProbe(InputMap& map) : map_(map) {}
     std::array<bool, 6> just_pressed{}, just_released{};
     int steps = 0;
 
-protected:
+  protected:
     void physics_process(double) override {
         ++steps;
         for (size_t i = 0; i < 6; ++i) {
@@ -47,7 +47,7 @@ protected:
         }
     }
 
-private:
+  private:
     InputMap& map_;
 };
 
@@ -109,12 +109,18 @@ TEST_F(RealDevicesFixture, BothCharactersFromOneKeyboardAndOneControllerLoseNoPr
     bool lb = false, rt = false;
     auto pad_holds = [&](size_t i) {
         switch (i) {
-            case 0: return left_stick < 0;
-            case 1: return left_stick > 0;
-            case 2: return lb;
-            case 3: return right_stick < 0;
-            case 4: return right_stick > 0;
-            default: return rt;
+            case 0:
+                return left_stick < 0;
+            case 1:
+                return left_stick > 0;
+            case 2:
+                return lb;
+            case 3:
+                return right_stick < 0;
+            case 4:
+                return right_stick > 0;
+            default:
+                return rt;
         }
     };
     auto expected = [&](size_t i) { return key_held[i] || pad_holds(i); };
@@ -162,8 +168,10 @@ TEST_F(RealDevicesFixture, BothCharactersFromOneKeyboardAndOneControllerLoseNoPr
             const std::string& action = GIC::chara_actions()[i];
             ASSERT_EQ(map.is_action_pressed(action), expected(i)) << "frame " << f << " " << action;
             // Taps that went down and up again within the frame count too.
-            EXPECT_EQ(map.is_action_just_pressed(action), went_down[i]) << "frame " << f << " " << action;
-            EXPECT_EQ(map.is_action_just_released(action), went_up[i]) << "frame " << f << " " << action;
+            EXPECT_EQ(map.is_action_just_pressed(action), went_down[i])
+                << "frame " << f << " " << action;
+            EXPECT_EQ(map.is_action_just_released(action), went_up[i])
+                << "frame " << f << " " << action;
             presses += went_down[i];
             releases += went_up[i];
         }
@@ -171,8 +179,10 @@ TEST_F(RealDevicesFixture, BothCharactersFromOneKeyboardAndOneControllerLoseNoPr
         tree->iteration(FRAME);
         ASSERT_EQ(probe->steps, steps + 1);
         for (size_t i = 0; i < 6; ++i) {
-            EXPECT_EQ(probe->just_pressed[i], went_down[i]) << "step of frame " << f << " action " << i;
-            EXPECT_EQ(probe->just_released[i], went_up[i]) << "step of frame " << f << " action " << i;
+            EXPECT_EQ(probe->just_pressed[i], went_down[i])
+                << "step of frame " << f << " action " << i;
+            EXPECT_EQ(probe->just_released[i], went_up[i])
+                << "step of frame " << f << " action " << i;
         }
     }
     EXPECT_GT(presses, 300);

@@ -45,14 +45,15 @@ TEST(AppBinary, WithoutADisplayItSaysSoAndFails) {
 TEST(AppBinary, HeadlessRunsNeedNoDisplayButHaveNoPicture) {
     Outcome ok = run(NO_DISPLAY + BINARY + " --headless --frames 5");
     EXPECT_EQ(ok.code, 0) << ok.output;
-    Outcome shot = run(NO_DISPLAY + BINARY + " --headless --frames 5 --screenshot /tmp/sb_never.png");
+    Outcome shot =
+        run(NO_DISPLAY + BINARY + " --headless --frames 5 --screenshot /tmp/sb_never.png");
     EXPECT_NE(shot.code, 0);
     EXPECT_NE(shot.output.find("screenshot:"), std::string::npos) << shot.output;
     EXPECT_FALSE(fs::exists("/tmp/sb_never.png"));
 }
 
 class AppUnderXvfb : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         if (run("command -v xvfb-run").code != 0) GTEST_SKIP() << "xvfb-run is not installed";
         dir_ = fs::temp_directory_path() / ("sb_app_xvfb_" + std::to_string(::getpid()));
@@ -64,9 +65,10 @@ protected:
     Result<Image> screenshot(const std::string& args, const std::string& name) {
         fs::path out = dir_ / name;
         // No SDL_VIDEODRIVER: under Xvfb the game must pick X11 by itself.
-        Outcome r = run("env -u SDL_VIDEODRIVER xvfb-run -a -s '-screen 0 1920x1080x24' " + BINARY + " " + args +
-                    " --screenshot " + out.string());
-        if (r.code != 0) return Result<Image>::fail("exit " + std::to_string(r.code) + ": " + r.output);
+        Outcome r = run("env -u SDL_VIDEODRIVER xvfb-run -a -s '-screen 0 1920x1080x24' " + BINARY +
+                        " " + args + " --screenshot " + out.string());
+        if (r.code != 0)
+            return Result<Image>::fail("exit " + std::to_string(r.code) + ": " + r.output);
         return Image::load(out);
     }
     fs::path dir_;
@@ -74,11 +76,13 @@ protected:
 
 TEST_F(AppUnderXvfb, TheScreenshotIsTheTestCard) {
     constexpr int FRAMES = 10;
-    auto shot = screenshot("--test-card --window 448x256 --frames " + std::to_string(FRAMES), "native.png");
+    auto shot =
+        screenshot("--test-card --window 448x256 --frames " + std::to_string(FRAMES), "native.png");
     ASSERT_TRUE(shot) << shot.error();
     ASSERT_EQ(shot->width, 448);
     ASSERT_EQ(shot->height, 256);
-    if (!gltest::gl().renderer) GTEST_SKIP() << "no offscreen GL to compare with: " << gltest::gl().error;
+    if (!gltest::gl().renderer)
+        GTEST_SKIP() << "no offscreen GL to compare with: " << gltest::gl().error;
 
     // The same scene after the same number of fixed frames, drawn here.
     SceneTree tree;

@@ -20,7 +20,7 @@ using gltest::gl;
 using gltest::render;
 
 class RenderGl : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         if (!gl().renderer) GTEST_SKIP() << "no GL context: " << gl().error;
     }
@@ -37,7 +37,8 @@ std::string hex(uint32_t v) {
     std::snprintf(buf, sizeof buf, "%08x", v);
     return buf;
 }
-#define EXPECT_PIXEL(img, x, y, rgba) EXPECT_EQ(hex((img).get(x, y)), hex(rgba)) << "at " << (x) << "," << (y)
+#define EXPECT_PIXEL(img, x, y, rgba) \
+    EXPECT_EQ(hex((img).get(x, y)), hex(rgba)) << "at " << (x) << "," << (y)
 
 TEST_F(RenderGl, TheTestCardShowsEveryPieceWhereItBelongs) {
     SceneTree tree;

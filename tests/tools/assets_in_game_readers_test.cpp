@@ -40,7 +40,8 @@ TEST(AssetsInGameReaders, EverySheetOfTheManifestLoadsWithItsAnimations) {
         auto parsed = sb::SpriteFrames::parse(slurp(path), path, textures);
         ASSERT_TRUE(parsed) << parsed.error();
         const auto& frames = *parsed.value();
-        const auto image = path.parent_path() / nlohmann::json::parse(slurp(path))["image"].get<std::string>();
+        const auto image =
+            path.parent_path() / nlohmann::json::parse(slurp(path))["image"].get<std::string>();
         const sb::Texture sheet = textures.find(image.string());
         ASSERT_TRUE(sheet.valid()) << image;
         EXPECT_FALSE(textures.is_placeholder(sheet.id)) << image;
@@ -64,7 +65,8 @@ TEST(AssetsInGameReaders, BodyAnimationsNamedByTheCharacterExist) {
             EXPECT_TRUE(b.value()->has_animation(std::string(anim) + side)) << anim << side;
         }
     }
-    for (const char* anim : {"idle", "walking", "ascend", "descend"}) EXPECT_TRUE(s.value()->has_animation(anim)) << anim;
+    for (const char* anim : {"idle", "walking", "ascend", "descend"})
+        EXPECT_TRUE(s.value()->has_animation(anim)) << anim;
 }
 
 // The level maps use the Tiled tilesets in scenes/levels; their tile kinds must be the ones the art
@@ -72,11 +74,13 @@ TEST(AssetsInGameReaders, BodyAnimationsNamedByTheCharacterExist) {
 TEST(AssetsInGameReaders, TiledTilesetsMatchTheTileTable) {
     const auto table = nlohmann::json::parse(slurp(kSource / "assets/tiles/tileset.json"));
     const std::map<std::string, sb::game::TileKind> kinds = {
-        {"solid", sb::game::TileKind::Solid},   {"one_way", sb::game::TileKind::OneWay},
-        {"spikes", sb::game::TileKind::Spikes}, {"background", sb::game::TileKind::Empty},
+        {"solid", sb::game::TileKind::Solid},
+        {"one_way", sb::game::TileKind::OneWay},
+        {"spikes", sb::game::TileKind::Spikes},
+        {"background", sb::game::TileKind::Empty},
         {"backdrop", sb::game::TileKind::Empty}};
-    const std::pair<const char*, const char*> tilesets[] = {{"tileset.tsx", "tileset.png"},
-                                                            {"tileset_forest.tsx", "tileset_forest.png"}};
+    const std::pair<const char*, const char*> tilesets[] = {
+        {"tileset.tsx", "tileset.png"}, {"tileset_forest.tsx", "tileset_forest.png"}};
     for (const auto& [tsx, image] : tilesets) {
         SCOPED_TRACE(tsx);
         auto ts = sb::game::read_tileset(kSource / "scenes/levels" / tsx, kSource);
@@ -85,7 +89,8 @@ TEST(AssetsInGameReaders, TiledTilesetsMatchTheTileTable) {
         ASSERT_EQ(ts.value()->tile_count, table["tile_count"].get<int>());
         for (const auto& tile : table["tiles"]) {
             const int id = tile["id"].get<int>();
-            EXPECT_EQ(ts.value()->kinds.at(static_cast<size_t>(id)), kinds.at(tile["kind"].get<std::string>()))
+            EXPECT_EQ(ts.value()->kinds.at(static_cast<size_t>(id)),
+                      kinds.at(tile["kind"].get<std::string>()))
                 << "tile " << id << " " << tile["name"].get<std::string>();
         }
     }

@@ -27,7 +27,8 @@ struct FloorRun {
 };
 
 FloorRun check_floors(const fs::path& root) {
-    const fs::path out = fs::temp_directory_path() / ("sb_floors_" + std::to_string(::getpid()) + ".txt");
+    const fs::path out =
+        fs::temp_directory_path() / ("sb_floors_" + std::to_string(::getpid()) + ".txt");
     const std::string cmd = "/usr/bin/python3 '" + (kSource / "tools" / "check_floors").string() +
                             "' --root '" + root.string() + "' > '" + out.string() + "' 2>&1";
     const int status = std::system(cmd.c_str());
@@ -63,14 +64,18 @@ TEST(FloorCheck, NamesEachWrongInclude) {
         {"game/player/a.cpp", "game/player/b.hpp", ""},
         {"game/flow/a.cpp", "game/menus/b.hpp", ""},
         {"game/level/a.cpp", "engine/core/node.hpp", ""},
-        {"game/player/a.cpp", "game/flow/level_loader.hpp", "game/player (floor 3) includes game/flow (floor 8)"},
-        {"game/menus/a.cpp", "game/cutscenes/b.hpp", "game/menus (floor 7) includes game/cutscenes (floor 7)"},
-        {"game/state/a.cpp", "game/persistence/b.hpp", "game/state (floor 0) includes game/persistence"},
+        {"game/player/a.cpp", "game/flow/level_loader.hpp",
+         "game/player (floor 3) includes game/flow (floor 8)"},
+        {"game/menus/a.cpp", "game/cutscenes/b.hpp",
+         "game/menus (floor 7) includes game/cutscenes (floor 7)"},
+        {"game/state/a.cpp", "game/persistence/b.hpp",
+         "game/state (floor 0) includes game/persistence"},
         {"engine/core/a.cpp", "game/state/global.hpp", "the engine includes the game"},
         {"game/level/a.cpp", "game/nowhere/b.hpp", "no such game folder"},
         {"game/attic/a.cpp", "game/state/global.hpp", "the folder game/attic has no floor"},
     };
-    const fs::path root = fs::temp_directory_path() / ("sb_floors_tree_" + std::to_string(::getpid()));
+    const fs::path root =
+        fs::temp_directory_path() / ("sb_floors_tree_" + std::to_string(::getpid()));
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.file) + " -> " + c.include);
         fs::remove_all(root);

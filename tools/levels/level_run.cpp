@@ -18,15 +18,15 @@
 #include "engine/core/log.hpp"
 #include "engine/core/scene_tree.hpp"
 #include "engine/input/input_map.hpp"
-#include "game/state/global.hpp"
 #include "game/flow/level_loader.hpp"
-#include "game/state/level_loader_rules.hpp"
 #include "game/flow/main_scene.hpp"
-#include "game/state/steam_manager.hpp"
+#include "game/flow/replay_session.hpp"
 #include "game/persistence/save_load.hpp"
 #include "game/player/player_chara.hpp"
 #include "game/player/replay.hpp"
-#include "game/flow/replay_session.hpp"
+#include "game/state/global.hpp"
+#include "game/state/level_loader_rules.hpp"
+#include "game/state/steam_manager.hpp"
 
 using namespace sb;
 using namespace sb::game;
@@ -40,7 +40,8 @@ char state_of(const PlayerChara* c) {
 }
 
 int usage() {
-    std::fprintf(stderr, "usage: level_run --level N --replay FILE [--mirror] [--swap] [--trace K]\n");
+    std::fprintf(stderr,
+                 "usage: level_run --level N --replay FILE [--mirror] [--swap] [--trace K]\n");
     return 2;
 }
 
@@ -52,12 +53,18 @@ int main(int argc, char** argv) {
     std::string replay_path;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
-        if (a == "--level" && i + 1 < argc) level = std::atoi(argv[++i]);
-        else if (a == "--replay" && i + 1 < argc) replay_path = argv[++i];
-        else if (a == "--trace" && i + 1 < argc) trace = std::atoi(argv[++i]);
-        else if (a == "--mirror") mirror = true;
-        else if (a == "--swap") swap = true;
-        else return usage();
+        if (a == "--level" && i + 1 < argc)
+            level = std::atoi(argv[++i]);
+        else if (a == "--replay" && i + 1 < argc)
+            replay_path = argv[++i];
+        else if (a == "--trace" && i + 1 < argc)
+            trace = std::atoi(argv[++i]);
+        else if (a == "--mirror")
+            mirror = true;
+        else if (a == "--swap")
+            swap = true;
+        else
+            return usage();
     }
     if (level < 0 || replay_path.empty()) return usage();
     Result<Replay> replay = Replay::load(replay_path);
@@ -67,7 +74,8 @@ int main(int argc, char** argv) {
     }
 
     // The run's save file goes to a folder of its own, never to the player's.
-    const auto folder = std::filesystem::temp_directory_path() / ("sb_level_run_" + std::to_string(::getpid()));
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("sb_level_run_" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     SaveLoadConfig config;
     config.executable_dir = folder;
@@ -81,11 +89,13 @@ int main(int argc, char** argv) {
         SceneTree tree;
         MainScene* main = build_main_scene(tree, config);
         LevelLoader* loader = main->level_loader.get();
-        loader->load_single_level_options(level, WHEN_WINNING_NEXT, mirror ? MODIFIER_ON : MODIFIER_OFF,
+        loader->load_single_level_options(level, WHEN_WINNING_NEXT,
+                                          mirror ? MODIFIER_ON : MODIFIER_OFF,
                                           swap ? MODIFIER_ON : MODIFIER_OFF);
         loader->load_level();
         if (!loader->current_level_instance.get()) {
-            std::fprintf(stderr, "level_run: level %d did not load\n%s", level, quiet.text().c_str());
+            std::fprintf(stderr, "level_run: level %d did not load\n%s", level,
+                         quiet.text().c_str());
             std::filesystem::remove_all(folder);
             return 2;
         }
@@ -102,8 +112,8 @@ int main(int argc, char** argv) {
                 }
             if (trace > 0 && frame % trace == 0 && c[0] && c[1]) {
                 Vec2 l = c[0]->global_position(), r = c[1]->global_position();
-                std::printf("f %ld L %.2f %.2f %c R %.2f %.2f %c\n", frame, l.x, l.y, state_of(c[0]), r.x, r.y,
-                            state_of(c[1]));
+                std::printf("f %ld L %.2f %.2f %c R %.2f %.2f %c\n", frame, l.x, l.y,
+                            state_of(c[0]), r.x, r.y, state_of(c[1]));
             }
             if (session->finished() || dead_seen[0] || dead_seen[1]) break;
         }

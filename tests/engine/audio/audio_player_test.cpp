@@ -13,7 +13,8 @@ namespace {
 constexpr double FRAME = 1.0 / 60.0;
 
 std::shared_ptr<AudioSample> silence(double seconds, int rate = 6000) {
-    return AudioSample::from_pcm(std::vector<int16_t>(static_cast<size_t>(seconds * rate)), 1, rate);
+    return AudioSample::from_pcm(std::vector<int16_t>(static_cast<size_t>(seconds * rate)), 1,
+                                 rate);
 }
 
 struct Fixture {
@@ -273,11 +274,11 @@ TEST(AudioPlayer2D, GainAndPanFollowTheListener) {
         float pan;
     };
     const Row rows[] = {
-        {{100, 50}, 1.0f, 1.0f, 0.0f},     // on the listener
-        {{300, 50}, 1.0f, 0.5f, 1.0f},     // 200 to the right: half the distance, fully right
-        {{0, 50}, 2.0f, 0.5625f, -0.5f},   // 100 to the left, steeper fall-off
-        {{100, 450}, 1.0f, 0.0f, 0.0f},    // at the edge of hearing
-        {{-900, 50}, 1.0f, 0.0f, -1.0f},   // beyond it
+        {{100, 50}, 1.0f, 1.0f, 0.0f},    // on the listener
+        {{300, 50}, 1.0f, 0.5f, 1.0f},    // 200 to the right: half the distance, fully right
+        {{0, 50}, 2.0f, 0.5625f, -0.5f},  // 100 to the left, steeper fall-off
+        {{100, 450}, 1.0f, 0.0f, 0.0f},   // at the edge of hearing
+        {{-900, 50}, 1.0f, 0.0f, -1.0f},  // beyond it
     };
     server.set_listener_2d({100, 50}, 200.0f);
     for (const Row& row : rows) {

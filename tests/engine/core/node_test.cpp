@@ -10,14 +10,14 @@ namespace {
 
 // Records its lifecycle calls into a shared log.
 class Probe : public Node {
-public:
+  public:
     Probe(std::string name, std::vector<std::string>* log) : Node(std::move(name)), log_(log) {}
     ~Probe() override { log_->push_back("free " + name()); }
     std::function<void(Probe&)> on_process;
     int processed = 0;
     int physics_processed = 0;
 
-protected:
+  protected:
     void enter_tree() override { log_->push_back("enter " + name()); }
     void ready() override { log_->push_back("ready " + name()); }
     void exit_tree() override { log_->push_back("exit " + name()); }
@@ -27,7 +27,7 @@ protected:
     }
     void physics_process(double) override { ++physics_processed; }
 
-private:
+  private:
     std::vector<std::string>* log_;
 };
 
@@ -72,8 +72,8 @@ TEST(Node, QueueFreeRunsAtTheEndOfTheFrameAndIsSafeDuringIteration) {
     SceneTree tree;
     std::vector<Probe*> probes;
     for (int i = 0; i < 4; ++i)
-        probes.push_back(tree.root()->add_child_typed(
-            std::make_unique<Probe>("p" + std::to_string(i), &log)));
+        probes.push_back(
+            tree.root()->add_child_typed(std::make_unique<Probe>("p" + std::to_string(i), &log)));
     // The first node frees itself and a later sibling while the frame walks the tree.
     probes[0]->on_process = [&](Probe& self) {
         self.queue_free();
@@ -112,9 +112,9 @@ TEST(Node, PauseModesDecideWhoRuns) {
     };
     using M = Node::ProcessMode;
     const Row rows[] = {
-        {M::Inherit, M::Inherit, true, false},     {M::Always, M::Inherit, true, true},
-        {M::Always, M::Pausable, true, false},     {M::Pausable, M::Always, true, true},
-        {M::Inherit, M::WhenPaused, false, true},  {M::Inherit, M::Disabled, false, false},
+        {M::Inherit, M::Inherit, true, false},    {M::Always, M::Inherit, true, true},
+        {M::Always, M::Pausable, true, false},    {M::Pausable, M::Always, true, true},
+        {M::Inherit, M::WhenPaused, false, true}, {M::Inherit, M::Disabled, false, false},
         {M::Disabled, M::Inherit, false, false},
     };
     for (const Row& row : rows) {

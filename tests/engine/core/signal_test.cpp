@@ -14,8 +14,8 @@ TEST(Signal, ReceiversRunInConnectionOrderAndOneShotRunsOnce) {
     Signal<int> s;
     std::vector<std::string> calls;
     s.connect([&](int v) { calls.push_back("a" + std::to_string(v)); });
-    Connection once = s.connect([&](int v) { calls.push_back("once" + std::to_string(v)); },
-                                CONNECT_ONE_SHOT);
+    Connection once =
+        s.connect([&](int v) { calls.push_back("once" + std::to_string(v)); }, CONNECT_ONE_SHOT);
     s.connect([&](int v) { calls.push_back("c" + std::to_string(v)); });
     s.emit(1);
     EXPECT_FALSE(s.is_connected(once));
@@ -77,7 +77,8 @@ TEST(Signal, DeferredConnectionRunsAtTheEndOfTheFrameWithItsArguments) {
     Node* owner = tree.root()->add<Node>("owner");
     Signal<int> s;
     std::vector<int> got;
-    s.connect(owner, [&](int v) { got.push_back(v); }, CONNECT_DEFERRED);
+    s.connect(
+        owner, [&](int v) { got.push_back(v); }, CONNECT_DEFERRED);
     s.emit(7);
     EXPECT_TRUE(got.empty());
     tree.iteration(SceneTree::PHYSICS_DELTA);
@@ -89,7 +90,8 @@ TEST(Signal, DeferredCallIsDroppedWhenItsOwnerIsFreedFirst) {
     Node* owner = tree.root()->add<Node>("owner");
     Signal<> s;
     int calls = 0;
-    s.connect(owner, [&] { ++calls; }, CONNECT_DEFERRED);
+    s.connect(
+        owner, [&] { ++calls; }, CONNECT_DEFERRED);
     s.emit();
     tree.root()->remove_child(owner).reset();
     tree.flush();

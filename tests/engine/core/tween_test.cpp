@@ -16,19 +16,29 @@ constexpr double kPi = 3.14159265358979323846;
 double ref_in(Trans tr, double x) {
     const double c1 = 1.70158, c3 = c1 + 1.0, c4 = 2.0 * kPi / 3.0;
     switch (tr) {
-        case Trans::Linear: return x;
-        case Trans::Sine: return 1.0 - std::cos(x * kPi / 2.0);
-        case Trans::Quad: return x * x;
-        case Trans::Cubic: return x * x * x;
-        case Trans::Quart: return std::pow(x, 4);
-        case Trans::Quint: return std::pow(x, 5);
-        case Trans::Expo: return x == 0.0 ? 0.0 : std::pow(2.0, 10.0 * x - 10.0);
-        case Trans::Circ: return 1.0 - std::sqrt(1.0 - x * x);
-        case Trans::Back: return c3 * x * x * x - c1 * x * x;
+        case Trans::Linear:
+            return x;
+        case Trans::Sine:
+            return 1.0 - std::cos(x * kPi / 2.0);
+        case Trans::Quad:
+            return x * x;
+        case Trans::Cubic:
+            return x * x * x;
+        case Trans::Quart:
+            return std::pow(x, 4);
+        case Trans::Quint:
+            return std::pow(x, 5);
+        case Trans::Expo:
+            return x == 0.0 ? 0.0 : std::pow(2.0, 10.0 * x - 10.0);
+        case Trans::Circ:
+            return 1.0 - std::sqrt(1.0 - x * x);
+        case Trans::Back:
+            return c3 * x * x * x - c1 * x * x;
         case Trans::Elastic:
             if (x == 0.0 || x == 1.0) return x;
             return -std::pow(2.0, 10.0 * x - 10.0) * std::sin((x * 10.0 - 10.75) * c4);
-        case Trans::Bounce: break;
+        case Trans::Bounce:
+            break;
     }
     return 0.0;
 }
@@ -36,8 +46,14 @@ double ref_in(Trans tr, double x) {
 double ref_bounce_out(double x) {
     const double n1 = 7.5625, d1 = 2.75;
     if (x < 1.0 / d1) return n1 * x * x;
-    if (x < 2.0 / d1) { x -= 1.5 / d1; return n1 * x * x + 0.75; }
-    if (x < 2.5 / d1) { x -= 2.25 / d1; return n1 * x * x + 0.9375; }
+    if (x < 2.0 / d1) {
+        x -= 1.5 / d1;
+        return n1 * x * x + 0.75;
+    }
+    if (x < 2.5 / d1) {
+        x -= 2.25 / d1;
+        return n1 * x * x + 0.9375;
+    }
     x -= 2.625 / d1;
     return n1 * x * x + 0.984375;
 }
@@ -45,38 +61,54 @@ double ref_bounce_out(double x) {
 double ref_out(Trans tr, double x) {
     const double c1 = 1.70158, c3 = c1 + 1.0, c4 = 2.0 * kPi / 3.0;
     switch (tr) {
-        case Trans::Linear: return x;
-        case Trans::Sine: return std::sin(x * kPi / 2.0);
-        case Trans::Quad: return 1.0 - (1.0 - x) * (1.0 - x);
-        case Trans::Cubic: return 1.0 - std::pow(1.0 - x, 3);
-        case Trans::Quart: return 1.0 - std::pow(1.0 - x, 4);
-        case Trans::Quint: return 1.0 - std::pow(1.0 - x, 5);
-        case Trans::Expo: return x == 1.0 ? 1.0 : 1.0 - std::pow(2.0, -10.0 * x);
-        case Trans::Circ: return std::sqrt(1.0 - (x - 1.0) * (x - 1.0));
-        case Trans::Back: return 1.0 + c3 * std::pow(x - 1.0, 3) + c1 * std::pow(x - 1.0, 2);
+        case Trans::Linear:
+            return x;
+        case Trans::Sine:
+            return std::sin(x * kPi / 2.0);
+        case Trans::Quad:
+            return 1.0 - (1.0 - x) * (1.0 - x);
+        case Trans::Cubic:
+            return 1.0 - std::pow(1.0 - x, 3);
+        case Trans::Quart:
+            return 1.0 - std::pow(1.0 - x, 4);
+        case Trans::Quint:
+            return 1.0 - std::pow(1.0 - x, 5);
+        case Trans::Expo:
+            return x == 1.0 ? 1.0 : 1.0 - std::pow(2.0, -10.0 * x);
+        case Trans::Circ:
+            return std::sqrt(1.0 - (x - 1.0) * (x - 1.0));
+        case Trans::Back:
+            return 1.0 + c3 * std::pow(x - 1.0, 3) + c1 * std::pow(x - 1.0, 2);
         case Trans::Elastic:
             if (x == 0.0 || x == 1.0) return x;
             return std::pow(2.0, -10.0 * x) * std::sin((x * 10.0 - 0.75) * c4) + 1.0;
-        case Trans::Bounce: return ref_bounce_out(x);
+        case Trans::Bounce:
+            return ref_bounce_out(x);
     }
     return 0.0;
 }
 
 double reference(Trans tr, Ease e, double x) {
-    auto in = [&](double v) { return tr == Trans::Bounce ? 1.0 - ref_bounce_out(1.0 - v) : ref_in(tr, v); };
+    auto in = [&](double v) {
+        return tr == Trans::Bounce ? 1.0 - ref_bounce_out(1.0 - v) : ref_in(tr, v);
+    };
     auto out = [&](double v) { return ref_out(tr, v); };
     switch (e) {
-        case Ease::In: return in(x);
-        case Ease::Out: return out(x);
-        case Ease::InOut: return x < 0.5 ? in(2 * x) / 2 : 0.5 + out(2 * x - 1) / 2;
-        case Ease::OutIn: return x < 0.5 ? out(2 * x) / 2 : 0.5 + in(2 * x - 1) / 2;
+        case Ease::In:
+            return in(x);
+        case Ease::Out:
+            return out(x);
+        case Ease::InOut:
+            return x < 0.5 ? in(2 * x) / 2 : 0.5 + out(2 * x - 1) / 2;
+        case Ease::OutIn:
+            return x < 0.5 ? out(2 * x) / 2 : 0.5 + in(2 * x - 1) / 2;
     }
     return 0.0;
 }
 
 TEST(Tween, EveryTransitionAndEasingMatchesItsClosedFormCurve) {
-    const Trans transitions[] = {Trans::Linear, Trans::Sine,  Trans::Quint,   Trans::Quart,
-                                 Trans::Quad,   Trans::Expo,  Trans::Elastic, Trans::Cubic,
+    const Trans transitions[] = {Trans::Linear, Trans::Sine,   Trans::Quint,   Trans::Quart,
+                                 Trans::Quad,   Trans::Expo,   Trans::Elastic, Trans::Cubic,
                                  Trans::Circ,   Trans::Bounce, Trans::Back};
     const Ease eases[] = {Ease::In, Ease::Out, Ease::InOut, Ease::OutIn};
     const double times[] = {0.1, 0.25, 0.4, 0.5, 0.6, 0.75, 0.9};

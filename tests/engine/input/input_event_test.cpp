@@ -63,7 +63,8 @@ TEST(InputEventJson, RejectsUnknownKindsAndDamagedFields) {
 }
 
 TEST(InputEventJson, AxisDirectionIsKeptAsASign) {
-    auto e = InputEvent::from_json(json::parse(R"({"type":"joypad_motion","device":0,"axis":1,"axis_value":-0.25})"));
+    auto e = InputEvent::from_json(
+        json::parse(R"({"type":"joypad_motion","device":0,"axis":1,"axis_value":-0.25})"));
     ASSERT_TRUE(e);
     EXPECT_EQ(e->axis_value, -1.0f);
 }
@@ -74,5 +75,6 @@ TEST(InputEventBinding, ACapturedEventBindsTheKeyAloneAndTheAxisDirection) {
     EXPECT_EQ(pressed.as_binding().to_json(), InputEvent::key(122, 26).to_json());
     EXPECT_EQ(InputEvent::joypad_motion(1, 3, -0.62f).as_binding().to_json(),
               InputEvent::joypad_motion(1, 3, -1.0f).to_json());
-    EXPECT_EQ(InputEvent::screen_drag(2, {5, 5}).as_binding().type, sb::InputEventType::ScreenTouch);
+    EXPECT_EQ(InputEvent::screen_drag(2, {5, 5}).as_binding().type,
+              sb::InputEventType::ScreenTouch);
 }

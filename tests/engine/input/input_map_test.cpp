@@ -10,16 +10,20 @@ namespace {
 
 constexpr int SC_A = 4, SC_D = 7, SC_RETURN = 40;
 
-InputEvent key_down(int scancode, int mods = 0) { return InputEvent::key(1000 + scancode, scancode, true, mods); }
-InputEvent key_up(int scancode) { return InputEvent::key(1000 + scancode, scancode, false); }
+InputEvent key_down(int scancode, int mods = 0) {
+    return InputEvent::key(1000 + scancode, scancode, true, mods);
+}
+InputEvent key_up(int scancode) {
+    return InputEvent::key(1000 + scancode, scancode, false);
+}
 
 // Records, for one action, what the per-frame and the fixed-step updates saw.
 class Probe : public sb::Node {
-public:
+  public:
     explicit Probe(InputMap& map) : map_(map) {}
     std::vector<bool> frame_just, step_just, step_released, step_pressed;
 
-protected:
+  protected:
     void process(double) override { frame_just.push_back(map_.is_action_just_pressed("jump")); }
     void physics_process(double) override {
         step_just.push_back(map_.is_action_just_pressed("jump"));
@@ -27,7 +31,7 @@ protected:
         step_pressed.push_back(map_.is_action_pressed("jump"));
     }
 
-private:
+  private:
     InputMap& map_;
 };
 

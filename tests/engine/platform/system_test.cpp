@@ -12,7 +12,8 @@ namespace {
 TEST(EventPump, HandsEachEventToEveryHandlerInOrder) {
     EventPump pump;
     std::string seen;
-    auto a = pump.add_handler([&](const SDL_Event& e) { seen += "a" + std::to_string(e.type == SDL_KEYDOWN); });
+    auto a = pump.add_handler(
+        [&](const SDL_Event& e) { seen += "a" + std::to_string(e.type == SDL_KEYDOWN); });
     pump.add_handler([&](const SDL_Event&) {
         seen += "b";
         pump.remove_handler(a);  // takes effect from the next event
@@ -36,8 +37,10 @@ struct EnvGuard {
         if (const char* v = std::getenv(name.c_str())) old = v;
     }
     ~EnvGuard() {
-        if (old) setenv(name.c_str(), old->c_str(), 1);
-        else unsetenv(name.c_str());
+        if (old)
+            setenv(name.c_str(), old->c_str(), 1);
+        else
+            unsetenv(name.c_str());
     }
 };
 

@@ -13,7 +13,8 @@ const std::string FIXTURES = std::string(SB_FIXTURES_DIR) + "/render";
 std::shared_ptr<SpriteFrames> three_frames(bool loop, double fps = 10.0) {
     auto f = std::make_shared<SpriteFrames>();
     SpriteAnimation a;
-    for (int i = 0; i < 3; ++i) a.frames.push_back({Texture{1, {48, 16}}, Rect2{{float(i * 16), 0}, {16, 16}}});
+    for (int i = 0; i < 3; ++i)
+        a.frames.push_back({Texture{1, {48, 16}}, Rect2{{float(i * 16), 0}, {16, 16}}});
     a.speed = fps;
     a.loop = loop;
     f->add_animation("run", a);
@@ -49,11 +50,16 @@ TEST(SpriteFrames, RejectsBrokenDescriptionsWithTheReason) {
         {R"({"frame_size":[4,4],"animations":{}})", "\"image\""},
         {R"({"image":"sheet.png","frame_size":[0,4],"animations":{}})", "\"frame_size\""},
         {R"({"image":"sheet.png","frame_size":[4,4]})", "\"animations\""},
-        {R"({"image":"sheet.png","frame_size":[4,4],"animations":{"a":{"frames":[]}}})", "\"frames\""},
-        {R"({"image":"sheet.png","frame_size":[4,4],"animations":{"a":{"frames":[4]}}})", "cell 4 lies outside"},
-        {R"({"image":"sheet.png","frame_size":[4,4],"animations":{"a":{"frames":[-1]}}})", "outside"},
-        {R"({"image":"sheet.png","frame_size":[4,4],"animations":{"a":{"frames":[0],"speed":"fast"}}})", "\"speed\""},
-        {R"({"image":"sheet.png","frame_size":[4,4],"animations":{"a":{"frames":[0],"loop":1}}})", "\"loop\""},
+        {R"({"image":"sheet.png","frame_size":[4,4],"animations":{"a":{"frames":[]}}})",
+         "\"frames\""},
+        {R"({"image":"sheet.png","frame_size":[4,4],"animations":{"a":{"frames":[4]}}})",
+         "cell 4 lies outside"},
+        {R"({"image":"sheet.png","frame_size":[4,4],"animations":{"a":{"frames":[-1]}}})",
+         "outside"},
+        {R"({"image":"sheet.png","frame_size":[4,4],"animations":{"a":{"frames":[0],"speed":"fast"}}})",
+         "\"speed\""},
+        {R"({"image":"sheet.png","frame_size":[4,4],"animations":{"a":{"frames":[0],"loop":1}}})",
+         "\"loop\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);
@@ -77,8 +83,9 @@ TEST(SpriteFrames, AMissingDescriptionOrSheetStillDrawsSomething) {
     }
     {
         log::Capture capture;
-        auto r = SpriteFrames::parse(R"({"image":"gone.png","frame_size":[4,4],"animations":{"a":{"frames":[7]}}})",
-                                     FIXTURES + "/x.json", reg);
+        auto r = SpriteFrames::parse(
+            R"({"image":"gone.png","frame_size":[4,4],"animations":{"a":{"frames":[7]}}})",
+            FIXTURES + "/x.json", reg);
         ASSERT_TRUE(r) << r.error();
         EXPECT_TRUE(capture.contains("gone.png"));
         EXPECT_TRUE(reg.is_placeholder((*r)->animation("a")->frames[0].texture.id));

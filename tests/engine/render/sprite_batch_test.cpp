@@ -23,7 +23,9 @@ TEST(SpriteBatch, SortsByZKeepingDrawOrderAndSplitsRunsByTexture) {
     Texture b = reg.create("b", Image(8, 8));
     SpriteBatch batch;
     // Tags in the red channel tell the quads apart after sorting.
-    auto tagged = [&](int z, TextureId t, int tag) { return quad(z, t, Color::rgba8(uint8_t(tag), 0, 0)); };
+    auto tagged = [&](int z, TextureId t, int tag) {
+        return quad(z, t, Color::rgba8(uint8_t(tag), 0, 0));
+    };
     batch.draw_sprite(tagged(2, a.id, 1));
     batch.draw_sprite(tagged(0, a.id, 2));
     batch.draw_sprite(tagged(2, a.id, 3));
@@ -32,7 +34,8 @@ TEST(SpriteBatch, SortsByZKeepingDrawOrderAndSplitsRunsByTexture) {
     batch.build(Transform2D{}, reg);
 
     std::vector<int> order;
-    for (size_t q = 0; q < batch.vertices().size() / 4; ++q) order.push_back(int(batch.vertices()[q * 4].rgba & 0xff));
+    for (size_t q = 0; q < batch.vertices().size() / 4; ++q)
+        order.push_back(int(batch.vertices()[q * 4].rgba & 0xff));
     EXPECT_EQ(order, (std::vector<int>{5, 2, 4, 1, 3}));
     ASSERT_EQ(batch.runs().size(), 4u);
     EXPECT_EQ(batch.runs()[0].texture, 0u);

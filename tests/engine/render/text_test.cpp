@@ -72,8 +72,8 @@ TEST(Utf8, DecodesAndReplacesBadBytes) {
         {"abc", U"abc"},
         {"\xc3\xa9\xe6\x97\xa5\xf0\x9f\x98\x80", U"\u00e9\u65e5\U0001F600"},
         {"a\xffz", U"a\uFFFDz"},
-        {"\xc3", U"\uFFFD"},             // cut short
-        {"\xc0\xaf", U"\uFFFD\uFFFD"},   // overlong
+        {"\xc3", U"\uFFFD"},                      // cut short
+        {"\xc0\xaf", U"\uFFFD\uFFFD"},            // overlong
         {"\xed\xa0\x80", U"\uFFFD\uFFFD\uFFFD"},  // a surrogate
         {"\xe6\x97", U"\uFFFD\uFFFD"},
     };

@@ -28,8 +28,8 @@ TEST(TextureRegistry, BadPicturesPrintOneLineAndGiveThePlaceholder) {
         const char* file;
         const char* reason;
     };
-    for (Case c : {Case{"missing.png", "file not found"}, Case{"broken.png", "not a readable image"},
-                   Case{".", "is a folder"}}) {
+    for (Case c : {Case{"missing.png", "file not found"},
+                   Case{"broken.png", "not a readable image"}, Case{".", "is a folder"}}) {
         SCOPED_TRACE(c.file);
         TextureRegistry reg;
         reg.set_base_dir(FIXTURES);
@@ -39,7 +39,8 @@ TEST(TextureRegistry, BadPicturesPrintOneLineAndGiveThePlaceholder) {
         EXPECT_TRUE(reg.is_placeholder(t.id));
         EXPECT_EQ(again, t);
         EXPECT_EQ(capture.count("\n"), 1u) << capture.text();
-        EXPECT_TRUE(capture.contains(std::filesystem::absolute(FIXTURES + "/" + c.file).string())) << capture.text();
+        EXPECT_TRUE(capture.contains(std::filesystem::absolute(FIXTURES + "/" + c.file).string()))
+            << capture.text();
         EXPECT_TRUE(capture.contains(c.reason)) << capture.text();
     }
 }

@@ -3,9 +3,9 @@
 #include "engine/core/log.hpp"
 #include "engine/core/scene_tree.hpp"
 #include "engine/render/camera2d.hpp"
+#include "engine/render/color_rect.hpp"
 #include "engine/render/display.hpp"
 #include "engine/render/null_renderer.hpp"
-#include "engine/render/color_rect.hpp"
 #include "engine/render/post_effect.hpp"
 
 namespace sb {
@@ -20,10 +20,8 @@ TEST(ViewCamera, MapsWorldToViewPixels) {
     ViewCamera top_left{{0, 30}, {2, 2}, {}, false};
     ViewCamera offset{{224, 128}, {1, 1}, {10, -5}, true};
     const Case cases[] = {
-        {centred, {224, 128}, {960, 540}},
-        {centred, {0, 0}, {960 - 224 * 4.21875f, 0}},
-        {top_left, {0, 30}, {0, 0}},
-        {top_left, {10, 40}, {20, 20}},
+        {centred, {224, 128}, {960, 540}}, {centred, {0, 0}, {960 - 224 * 4.21875f, 0}},
+        {top_left, {0, 30}, {0, 0}},       {top_left, {10, 40}, {20, 20}},
         {offset, {234, 123}, {960, 540}},
     };
     for (const Case& c : cases) {

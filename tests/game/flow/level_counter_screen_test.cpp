@@ -23,11 +23,20 @@ struct CounterRun {
         auto built = build_level_counter_screen();
         screen = built.get();
         handle = Handle<Node>(screen);
-        screen->audio_chains = [this] { ++chains; chains_at = time; };
-        screen->audio = [this] { ++changes; change_at = time; };
+        screen->audio_chains = [this] {
+            ++chains;
+            chains_at = time;
+        };
+        screen->audio = [this] {
+            ++changes;
+            change_at = time;
+        };
         tree.root()->add_child(std::move(built));
         screen->set_level_number(from);
-        end_connection = screen->change_level_to_number(to).connect([this] { ++ends; end_at = time; });
+        end_connection = screen->change_level_to_number(to).connect([this] {
+            ++ends;
+            end_at = time;
+        });
     }
     void advance(double seconds) {
         for (double t = 0; t < seconds - 1e-9; t += 1.0 / 60.0) {
@@ -50,7 +59,10 @@ TEST(LevelCounterScreen, OnlyTheDigitsThatChangeRoll) {
         std::vector<int> rolled;
     };
     const Case cases[] = {
-        {"009", "010", {1, 2}}, {"099", "100", {0, 1, 2}}, {"041", "042", {2}}, {"042", "042", {2}},
+        {"009", "010", {1, 2}},
+        {"099", "100", {0, 1, 2}},
+        {"041", "042", {2}},
+        {"042", "042", {2}},
     };
     for (const auto& c : cases) {
         CounterRun run(c.from, c.to);
@@ -122,7 +134,8 @@ TEST(LevelCounterScreen, DrawsItsDigitsFromTheDigitSheet) {
 
 TEST(LevelCounterScreen, PlaysItsOwnChainsSoundWhenNoneIsGiven) {
     SceneTree tree;
-    auto* screen = static_cast<LevelCounterScreen*>(tree.root()->add_child(build_level_counter_screen()));
+    auto* screen =
+        static_cast<LevelCounterScreen*>(tree.root()->add_child(build_level_counter_screen()));
     auto* chains = dynamic_cast<AudioStreamPlayer*>(screen->find_child("AudioChains"));
     ASSERT_NE(chains, nullptr);
     ASSERT_NE(chains->stream(), nullptr);

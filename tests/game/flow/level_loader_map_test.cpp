@@ -13,11 +13,12 @@ TEST(LevelScenePaths, EveryLevelNameIsAMapPath) {
 }
 
 class LoaderWithMaps : public LoaderWorld {
-protected:
+  protected:
     void SetUp() override {
         LoaderWorld::SetUp();
         Global::get().set_data_dir(std::filesystem::path(SB_FIXTURES_DIR) / "levels");
-        register_scene(level_scene_path(7), [] { return instantiate_scene("scenes/levels/small"); });
+        register_scene(level_scene_path(7),
+                       [] { return instantiate_scene("scenes/levels/small"); });
     }
 };
 
@@ -40,7 +41,7 @@ TEST_F(LoaderWithMaps, ReloadReplacesTheCharactersInGlobal) {
 }
 
 class TouchStick : public sb::Node, public TouchControlCalls {
-public:
+  public:
     bool touching = false;
     bool enabled = false;
     int resets = 0;

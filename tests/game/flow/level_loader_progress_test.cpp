@@ -9,7 +9,7 @@ namespace {
 using ProgressTest = LoaderWorld;
 
 Record story(Record extra = Record::object()) {
-    Record r = {{"level", 0}, {"retries", 0}, {"time", 0.0}, {"speedrun_time", 0.0},
+    Record r = {{"level", 0},     {"retries", 0},   {"time", 0.0},           {"speedrun_time", 0.0},
                 {"ended", false}, {"cutscenes", 1}, {"intro_cutscene", true}};
     for (auto& [k, v] : extra.items()) r[k] = v;
     return r;
@@ -147,7 +147,8 @@ TEST_F(ProgressTest, BeatGameAchievementsReachTheStoreClientOnSteamBuilds) {
     Global::reinit(BuildFlags{false, true});
     auto client = std::make_unique<FakeSteamClient>();
     FakeSteamClient* fake = client.get();
-    auto* bridge = tree.root()->add_child_typed(std::make_unique<SteamManager>(std::move(client), "1"));
+    auto* bridge =
+        tree.root()->add_child_typed(std::make_unique<SteamManager>(std::move(client), "1"));
     bridge->initialize_steam();
     ASSERT_TRUE(bridge->is_initialized());
 

@@ -10,8 +10,8 @@ namespace {
 using LevelLoaderTest = LoaderWorld;
 
 Record story_record(Record extra = Record::object()) {
-    Record r = {{"level", 0}, {"retries", 0}, {"time", 0.0}, {"speedrun_time", 0.0},
-                {"ended", false}, {"cutscenes", 1}};
+    Record r = {{"level", 0},           {"retries", 0},   {"time", 0.0},
+                {"speedrun_time", 0.0}, {"ended", false}, {"cutscenes", 1}};
     for (auto& [k, v] : extra.items()) r[k] = v;
     return r;
 }
@@ -67,8 +67,11 @@ TEST_F(LevelLoaderTest, MirrorAndSwapFollowTheModifierAndTheStoredDraws) {
         {2, 0, 9, false, false},
     };
     for (const auto& c : cases) {
-        Record r = story_record({{"level", c.level}, {"mirror", c.mirror}, {"swap", c.swap},
-                                 {"levels_mirror", mirror_draws}, {"levels_swap", swap_draws}});
+        Record r = story_record({{"level", c.level},
+                                 {"mirror", c.mirror},
+                                 {"swap", c.swap},
+                                 {"levels_mirror", mirror_draws},
+                                 {"levels_swap", swap_draws}});
         load_story(1, r);
         loader->load_level();
         frames(1);
@@ -84,8 +87,11 @@ TEST_F(LevelLoaderTest, MirrorAndSwapFollowTheModifierAndTheStoredDraws) {
 
 TEST_F(LevelLoaderTest, BrokenDrawsOrOrderInARecordAreDrawnAgain) {
     // Short draws and an order with a level twice: nothing indexes them; they are drawn anew.
-    Record r = story_record({{"level", 12}, {"mirror", 2}, {"levels_mirror", {true, false}},
-                             {"order", 1}, {"random_levels_index", 40},
+    Record r = story_record({{"level", 12},
+                             {"mirror", 2},
+                             {"levels_mirror", {true, false}},
+                             {"order", 1},
+                             {"random_levels_index", 40},
                              {"random_levels_order", std::vector<int>(102, 3)}});
     load_story(1, r);
     EXPECT_EQ(loader->levels_mirror.size(), 102u);
@@ -203,8 +209,10 @@ TEST_F(LevelLoaderTest, ReloadingTheFinalLevelRemovesTheEndCreditsAndResetsItsMu
     start_level(101);
     loader->reset_level(true);
     frames(1);
-    EXPECT_NE(std::find(menu->calls.begin(), menu->calls.end(), "unload_end_credits"), menu->calls.end());
-    EXPECT_NE(std::find(music->calls.begin(), music->calls.end(), "reset_last"), music->calls.end());
+    EXPECT_NE(std::find(menu->calls.begin(), menu->calls.end(), "unload_end_credits"),
+              menu->calls.end());
+    EXPECT_NE(std::find(music->calls.begin(), music->calls.end(), "reset_last"),
+              music->calls.end());
 }
 
 TEST_F(LevelLoaderTest, CharactersOfAFreedLevelNeverStayInGlobal) {
@@ -293,7 +301,8 @@ TEST_F(LevelLoaderTest, AMissingMapPrintsOneLineAndLeavesASafeState) {
     sb::log::Capture capture;
     loader->next_level(true);  // on to level 9, which has no map
     frames(2);
-    size_t lines = static_cast<size_t>(std::count(capture.text().begin(), capture.text().end(), '\n'));
+    size_t lines =
+        static_cast<size_t>(std::count(capture.text().begin(), capture.text().end(), '\n'));
     EXPECT_EQ(lines, 1u) << capture.text();
     EXPECT_NE(capture.text().find("one_way_jumps"), std::string::npos) << capture.text();
     EXPECT_TRUE(live_levels().empty());

@@ -30,10 +30,9 @@ namespace sb::game::testing {
 using Record = nlohmann::ordered_json;
 
 class TempFolder {
-public:
+  public:
     TempFolder() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "sb_flow_XXXXXX").string();
+        std::string pattern = (std::filesystem::temp_directory_path() / "sb_flow_XXXXXX").string();
         path_ = mkdtemp(pattern.data()) ? pattern : std::string();
     }
     ~TempFolder() {
@@ -42,12 +41,12 @@ public:
     }
     const std::filesystem::path& path() const { return path_; }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 
 class RecordingMenuLoader : public sb::Node, public MenuLoaderCalls {
-public:
+  public:
     RecordingMenuLoader() : Node("menu_loader") {}
     std::vector<std::string> calls;
     bool playing = false;
@@ -61,7 +60,7 @@ public:
 };
 
 class RecordingMusic : public sb::Node, public MusicControllerCalls {
-public:
+  public:
     RecordingMusic() : Node("music_controller") {}
     std::vector<std::string> calls;
     void play_levels_music(int n) override { calls.push_back("play " + std::to_string(n)); }
@@ -85,7 +84,7 @@ inline std::unique_ptr<sb::Node> stand_in_level() {
 }
 
 class LoaderWorld : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Global::reinit(BuildFlags{false, false});
         reset_scene_registry();
@@ -115,7 +114,8 @@ protected:
         loader->music_controller = music;
         loader->seed_random(42);
         auto& input = sb::InputMap::of(tree);
-        for (const char* action : {"reset", "next_level", "previous_level"}) input.add_action(action);
+        for (const char* action : {"reset", "next_level", "previous_level"})
+            input.add_action(action);
     }
     void TearDown() override { reset_scene_registry(); }
 
@@ -134,7 +134,8 @@ protected:
     std::vector<sb::Node*> live_levels() const {
         std::vector<sb::Node*> out;
         for (const auto& child : container->children())
-            if (!child->is_queued_for_deletion() && dynamic_cast<GeneralLevelController*>(child->child(0)))
+            if (!child->is_queued_for_deletion() &&
+                dynamic_cast<GeneralLevelController*>(child->child(0)))
                 out.push_back(child.get());
         return out;
     }

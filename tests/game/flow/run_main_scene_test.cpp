@@ -1,6 +1,6 @@
 // The main scene as the app builds it, and the headless start at a level.
-#include "game/state/command_line.hpp"
 #include "game/flow/main_scene.hpp"
+#include "game/state/command_line.hpp"
 #include "game/state/steam_manager.hpp"
 #include "tests/game/flow/level_loader_test_support.hpp"
 
@@ -8,11 +8,12 @@ namespace sb::game::testing {
 namespace {
 
 class MainSceneTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Global::reinit(BuildFlags{false, false});
         reset_scene_registry();
-        for (int level : {3, 4}) register_scene(level_scene_path(level), [] { return stand_in_level(); });
+        for (int level : {3, 4})
+            register_scene(level_scene_path(level), [] { return stand_in_level(); });
         config.executable_dir = folder.path();
         config.user_data_dir = folder.path() / "user";
         config.system_locale = [] { return std::string("en"); };

@@ -6,8 +6,8 @@
 
 #include "engine/core/log.hpp"
 #include "engine/core/scene_tree.hpp"
-#include "game/state/global.hpp"
 #include "game/input/general_input_controller.hpp"
+#include "game/state/global.hpp"
 #include "tests/game/input/input_test_fakes.hpp"
 
 namespace sb::game {
@@ -17,8 +17,12 @@ using json = nlohmann::ordered_json;
 using GIC = GeneralInputController;
 constexpr double FRAME = SceneTree::PHYSICS_DELTA;
 
-InputEvent key_down(SDL_Scancode sc, int mods = 0) { return InputEvent::key(SDL_GetKeyFromScancode(sc), sc, true, mods); }
-InputEvent key_up(SDL_Scancode sc) { return InputEvent::key(SDL_GetKeyFromScancode(sc), sc, false); }
+InputEvent key_down(SDL_Scancode sc, int mods = 0) {
+    return InputEvent::key(SDL_GetKeyFromScancode(sc), sc, true, mods);
+}
+InputEvent key_up(SDL_Scancode sc) {
+    return InputEvent::key(SDL_GetKeyFromScancode(sc), sc, false);
+}
 
 struct TrackerFixture : ::testing::Test {
     std::unique_ptr<SceneTree> tree = std::make_unique<SceneTree>();
@@ -65,7 +69,8 @@ TEST_F(TrackerFixture, RegistersInGlobalAndStartsOnTheBuildsDevice) {
         start(mobile);
         EXPECT_EQ(Global::get().general_input_controller.get(), gic);
         EXPECT_EQ(gic->last_action_device, mobile ? GIC::DEVICE_TOUCH : GIC::DEVICE_KEYBOARD);
-        for (const std::string& action : GIC::all_actions()) EXPECT_TRUE(map->has_action(action)) << action;
+        for (const std::string& action : GIC::all_actions())
+            EXPECT_TRUE(map->has_action(action)) << action;
     }
 }
 
@@ -80,7 +85,8 @@ TEST_F(TrackerFixture, FirstStartStoresTheDefaultsAndLaterStartsDoNotRewriteThem
         EXPECT_EQ(it.key(), GIC::actions_to_remap()[i]);
     EXPECT_EQ(controls, GIC::default_controls());
     // The A position is stored as a position, not as a letter of one layout.
-    EXPECT_EQ(controls["left_l"][0], json::parse(R"({"type":"key","keycode":0,"physical_keycode":4})"));
+    EXPECT_EQ(controls["left_l"][0],
+              json::parse(R"({"type":"key","keycode":0,"physical_keycode":4})"));
 
     gic->load_bindings();  // as at the next start: nothing changed, nothing written
     EXPECT_EQ(store.saved_keys.size(), 1u);
@@ -132,7 +138,8 @@ TEST_F(TrackerFixture, BrokenStoredControlsFallBackPerActionAndKeepTheRest) {
         const auto& got = map->action_get_events(action);
         const auto expected = GIC::default_bindings(action);
         ASSERT_EQ(got.size(), expected.size()) << action;
-        for (size_t i = 0; i < got.size(); ++i) EXPECT_TRUE(got[i].same_binding(expected[i])) << action;
+        for (size_t i = 0; i < got.size(); ++i)
+            EXPECT_TRUE(got[i].same_binding(expected[i])) << action;
     }
     EXPECT_EQ(map->action_get_events("up_r").size(), GIC::MAX_STORED_BINDINGS);
     // Only the remappable actions come from the settings.

@@ -3,11 +3,11 @@
 #include "engine/core/log.hpp"
 #include "game/level/general_level_controller.hpp"
 #include "game/level/level_builder.hpp"
-#include "game/state/level_hooks.hpp"
 #include "game/level/level_objects.hpp"
 #include "game/level/level_tile_body.hpp"
 #include "game/level/player_spawn_point.hpp"
 #include "game/player/player_chara.hpp"
+#include "game/state/level_hooks.hpp"
 #include "tests/game/level/level_test_support.hpp"
 
 namespace sb::game {
@@ -18,20 +18,24 @@ constexpr Vec2 LEFT_SPAWN{64.0f, 200.0f};
 constexpr Vec2 RIGHT_SPAWN{352.0f, 120.0f};
 constexpr float W = GeneralLevelController::PICTURE_WIDTH;
 
-Vec2 mirrored(Vec2 p) { return {W - p.x, p.y}; }
+Vec2 mirrored(Vec2 p) {
+    return {W - p.x, p.y};
+}
 
 GeneralLevelController* controller_of(Node* level) {
     return dynamic_cast<GeneralLevelController*>(level->child(0));
 }
 
 class LevelControllerTest : public testing::LevelTest {
-protected:
+  protected:
     std::unique_ptr<Node> make_level() {
         auto level = instantiate_scene("scenes/levels/small");
         EXPECT_TRUE(level);
         return level;
     }
-    PlayerChara* chara(int slot) { return Global::get().player_charas[static_cast<size_t>(slot)].get(); }
+    PlayerChara* chara(int slot) {
+        return Global::get().player_charas[static_cast<size_t>(slot)].get();
+    }
 };
 
 struct Arrangement {
@@ -39,13 +43,16 @@ struct Arrangement {
     bool mirror;
     bool swap;
     bool keep_places_on_mirror;
-    Vec2 left;   // where the left character starts on screen
+    Vec2 left;  // where the left character starts on screen
     Vec2 right;
 };
 
-void PrintTo(const Arrangement& a, std::ostream* os) { *os << a.what; }
+void PrintTo(const Arrangement& a, std::ostream* os) {
+    *os << a.what;
+}
 
-class MirrorAndSwap : public LevelControllerTest, public ::testing::WithParamInterface<Arrangement> {};
+class MirrorAndSwap : public LevelControllerTest,
+                      public ::testing::WithParamInterface<Arrangement> {};
 
 TEST_P(MirrorAndSwap, PutTheCharactersWhereTheyBelong) {
     const Arrangement& a = GetParam();
@@ -85,8 +92,10 @@ INSTANTIATE_TEST_SUITE_P(
         Arrangement{"mirror", true, false, false, mirrored(RIGHT_SPAWN), mirrored(LEFT_SPAWN)},
         Arrangement{"swap", false, true, false, RIGHT_SPAWN, LEFT_SPAWN},
         // Exchanged twice: each character at the mirror image of its own place.
-        Arrangement{"mirror_and_swap", true, true, false, mirrored(LEFT_SPAWN), mirrored(RIGHT_SPAWN)},
-        Arrangement{"mirror_keeping_places", true, false, true, mirrored(LEFT_SPAWN), mirrored(RIGHT_SPAWN)},
+        Arrangement{"mirror_and_swap", true, true, false, mirrored(LEFT_SPAWN),
+                    mirrored(RIGHT_SPAWN)},
+        Arrangement{"mirror_keeping_places", true, false, true, mirrored(LEFT_SPAWN),
+                    mirrored(RIGHT_SPAWN)},
         Arrangement{"mirror_keeping_places_and_swap", true, true, true, mirrored(RIGHT_SPAWN),
                     mirrored(LEFT_SPAWN)}),
     [](const ::testing::TestParamInfo<Arrangement>& info) { return std::string(info.param.what); });
@@ -133,7 +142,7 @@ TEST_F(LevelControllerTest, ALevelFreedBeforeItsDeferredStepRunsIsLeftAlone) {
 // --- time limit ----------------------------------------------------------------------------------
 
 class FakeTimer : public Node2D, public LevelTimerInterface {
-public:
+  public:
     void initialize(double t, double t_extra) override {
         ++initialized;
         time = t;
@@ -159,7 +168,9 @@ struct TimerCase {
     double expect_with_extra;
 };
 
-void PrintTo(const TimerCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const TimerCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class SetTimer : public LevelControllerTest, public ::testing::WithParamInterface<TimerCase> {};
 
@@ -190,13 +201,14 @@ TEST_P(SetTimer, InitializesTheLevelTimer) {
     EXPECT_EQ(timer->stopped, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, SetTimer,
-    ::testing::Values(TimerCase{"desktop", 20, 5, 25, false, false, 20, 25},
-                      TimerCase{"phone", 30, 5, 50, true, false, 35, 52.5},
-                      TimerCase{"no_limit", 0, 0, 25, false, false, 0, 0},
-                      TimerCase{"disabled", 20, 0, 0, false, true, 0, 0}),
-    [](const ::testing::TestParamInfo<TimerCase>& info) { return std::string(info.param.what); });
+INSTANTIATE_TEST_SUITE_P(Table, SetTimer,
+                         ::testing::Values(TimerCase{"desktop", 20, 5, 25, false, false, 20, 25},
+                                           TimerCase{"phone", 30, 5, 50, true, false, 35, 52.5},
+                                           TimerCase{"no_limit", 0, 0, 25, false, false, 0, 0},
+                                           TimerCase{"disabled", 20, 0, 0, false, true, 0, 0}),
+                         [](const ::testing::TestParamInfo<TimerCase>& info) {
+                             return std::string(info.param.what);
+                         });
 
 TEST_F(LevelControllerTest, WithoutATimerSetTimerDoesNothing) {
     unregister_scene("scenes/level_timer");
@@ -222,9 +234,11 @@ TEST_F(LevelControllerTest, CountersShowTheirDigits) {
     for (size_t i = 0; i < 5; ++i) EXPECT_EQ(c->retry_numbers[i]->frame, retry_digits[i]) << i;
     // Left to right on screen, one digit picture apart, and never overlapping their panel's edge.
     for (size_t i = 1; i < 5; ++i)
-        EXPECT_EQ(c->retry_numbers[i]->position.x - c->retry_numbers[i - 1]->position.x, c->numbers_font.digit_size.x);
+        EXPECT_EQ(c->retry_numbers[i]->position.x - c->retry_numbers[i - 1]->position.x,
+                  c->numbers_font.digit_size.x);
     auto* edge = c->retry_counter_color_rects[0].get();
-    EXPECT_LE(c->retry_numbers[4]->position.x + c->numbers_font.digit_size.x, edge->position.x + edge->size.x);
+    EXPECT_LE(c->retry_numbers[4]->position.x + c->numbers_font.digit_size.x,
+              edge->position.x + edge->size.x);
     // A character that is not a digit shows nothing rather than a wrong digit.
     c->update_level_label("7?");
     EXPECT_EQ(c->level_numbers[0]->frame, 7);
@@ -301,7 +315,7 @@ TEST_F(LevelControllerTest, EndCreditsColoursBlendInOneSecond) {
 // --- quantum managers ----------------------------------------------------------------------------
 
 class FakeQuantumManager : public Node2D, public QuantumManagerInterface {
-public:
+  public:
     explicit FakeQuantumManager(std::vector<bool> s) : start(std::move(s)) {}
     std::vector<bool> get_cubes_states() override { return start; }
     std::vector<bool> initialize(const std::vector<bool>& previous) override {
@@ -318,15 +332,18 @@ TEST_F(LevelControllerTest, QuantumManagersHandOverInMapOrder) {
     ObjectType qm;
     qm.fields = {{"cubes", PropertyType::Int, true}};
     qm.build = [](const MapObject& o) {
-        return std::make_unique<FakeQuantumManager>(std::vector<bool>(static_cast<size_t>(o.properties.get_int("cubes")), true));
+        return std::make_unique<FakeQuantumManager>(
+            std::vector<bool>(static_cast<size_t>(o.properties.get_int("cubes")), true));
     };
     register_object_type("test_quantum_manager", qm);
     auto text = read_file(testing::fixture_map("small"));
     ASSERT_TRUE(text);
     std::string t = text.value();
     auto manager = [](int id, int cubes) {
-        return "<object id=\"" + std::to_string(id) + "\" type=\"test_quantum_manager\" x=\"0\" y=\"0\"><properties>"
-               "<property name=\"cubes\" type=\"int\" value=\"" + std::to_string(cubes) + "\"/></properties></object>\n";
+        return "<object id=\"" + std::to_string(id) +
+               "\" type=\"test_quantum_manager\" x=\"0\" y=\"0\"><properties>"
+               "<property name=\"cubes\" type=\"int\" value=\"" +
+               std::to_string(cubes) + "\"/></properties></object>\n";
     };
     t.insert(t.find(" </objectgroup>"), manager(10, 3) + manager(11, 1));
     auto map = parse_level_map(t, testing::fixture_map("small"), testing::fixture_data_dir());

@@ -51,7 +51,7 @@ TEST(LevelMap, ReadsTheFixture) {
     ASSERT_EQ(m.objects.size(), 2u);
     EXPECT_EQ(m.objects[0].position, (Vec2{96.0f, 248.0f}));   // a point
     EXPECT_EQ(m.objects[1].position, (Vec2{384.0f, 168.0f}));  // a rectangle counts by its centre
-    EXPECT_EQ(m.objects[1].type, "player_spawn_point");       // from the newer "class" attribute
+    EXPECT_EQ(m.objects[1].type, "player_spawn_point");        // from the newer "class" attribute
 }
 
 // Each bad map is the fixture with one piece replaced; the error must name the file, the line of
@@ -68,7 +68,9 @@ struct BadMap {
     const char* file = nullptr;
 };
 
-void PrintTo(const BadMap& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const BadMap& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class BadMaps : public ::testing::TestWithParam<BadMap> {};
 
@@ -89,7 +91,8 @@ TEST_P(BadMaps, FailWithOneClearLine) {
     if (c.line_of) {
         size_t mark = *c.line_of ? text.find(c.line_of) : at;
         while (!*c.line_of && mark < text.size() && text[mark] == '\n') ++mark;
-        int line = 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<long>(mark), '\n'));
+        int line = 1 + static_cast<int>(
+                           std::count(text.begin(), text.begin() + static_cast<long>(mark), '\n'));
         EXPECT_EQ(e.rfind(file + ":" + std::to_string(line) + ": ", 0), 0u) << c.what << ": " << e;
     }
 }
@@ -97,47 +100,62 @@ TEST_P(BadMaps, FailWithOneClearLine) {
 INSTANTIATE_TEST_SUITE_P(
     Table, BadMaps,
     ::testing::Values(
-        BadMap{"unknown tile id", "\n0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,",
+        BadMap{"unknown tile id",
+               "\n0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,",
                "\n0,0,9,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,",
                "unknown tile id 9 at column 2"},
-        BadMap{"missing required property",
-               "<property name=\"time\" type=\"float\" value=\"20\"/>", "", "lacks the property 'time'", "<map "},
+        BadMap{"missing required property", "<property name=\"time\" type=\"float\" value=\"20\"/>",
+               "", "lacks the property 'time'", "<map "},
         BadMap{"wrongly typed property", "name=\"time\" type=\"float\" value=\"20\"",
                "name=\"time\" value=\"twenty\"", "'time' must be float, not string"},
-        BadMap{"value that does not parse", "type=\"bool\" value=\"true\"/>\n </properties>\n <tileset",
-               "type=\"bool\" value=\"yes\"/>\n </properties>\n <tileset", "'yes' is not true or false"},
+        BadMap{"value that does not parse",
+               "type=\"bool\" value=\"true\"/>\n </properties>\n <tileset",
+               "type=\"bool\" value=\"yes\"/>\n </properties>\n <tileset",
+               "'yes' is not true or false"},
         BadMap{"negative time", "name=\"time\" type=\"float\" value=\"20\"",
                "name=\"time\" type=\"float\" value=\"-1\"", "must not be negative"},
         BadMap{"unknown map property", "name=\"mobile_extra_time\"", "name=\"mobile_extra_tme\"",
                "unknown map property 'mobile_extra_tme'"},
         BadMap{"unknown object property", "<property name=\"side\" value=\"left\"/>",
-               "<property name=\"side\" value=\"left\"/><property name=\"brother\" type=\"object\" value=\"7\"/>",
+               "<property name=\"side\" value=\"left\"/><property name=\"brother\" type=\"object\" "
+               "value=\"7\"/>",
                "has no property 'brother'"},
-        BadMap{"object without class", "class=\"player_spawn_point\"", "class=\"\"", "has no class", "<object id=\"2\""},
+        BadMap{"object without class", "class=\"player_spawn_point\"", "class=\"\"", "has no class",
+               "<object id=\"2\""},
         BadMap{"three spawn points", " </objectgroup>",
-               "  <object id=\"3\" type=\"player_spawn_point\" x=\"1\" y=\"1\"><properties><property name=\"side\" "
+               "  <object id=\"3\" type=\"player_spawn_point\" x=\"1\" "
+               "y=\"1\"><properties><property name=\"side\" "
                "value=\"left\"/></properties><point/></object>\n </objectgroup>",
                "a second spawn point for the left side"},
         BadMap{"spawn point creating a level", "<property name=\"side\" value=\"left\"/>",
-               "<property name=\"side\" value=\"left\"/><property name=\"player_chara\" value=\"scenes/levels/small\"/>",
+               "<property name=\"side\" value=\"left\"/><property name=\"player_chara\" "
+               "value=\"scenes/levels/small\"/>",
                "must name a character scene", "<object id=\"1\""},
-        BadMap{"bad side", "value=\"right\"", "value=\"up\"", "'side' must be \"left\" or \"right\"", "<object id=\"2\""},
+        BadMap{"bad side", "value=\"right\"", "value=\"up\"",
+               "'side' must be \"left\" or \"right\"", "<object id=\"2\""},
         BadMap{"unknown object class", "type=\"player_spawn_point\"", "type=\"smasher_typo\"",
                "unknown class 'smasher_typo'", "<object id=\"1\""},
         BadMap{"unreadable XML", "</objectgroup>", "</objectgrou>", "unreadable XML"},
         BadMap{"embedded tileset", "<tileset firstgid=\"1\" source=\"tiles.tsx\"/>",
-               "<tileset firstgid=\"1\" name=\"x\" tilewidth=\"16\" tileheight=\"16\"/>", "embedded in the map"},
-        BadMap{"missing tileset file", "source=\"tiles.tsx\"", "source=\"nothing.tsx\"", "file not found", nullptr, "nothing.tsx"},
-        BadMap{"base64 layer", "<data encoding=\"csv\">", "<data encoding=\"base64\">", "must be stored as CSV"},
-        BadMap{"short layer", ",\n0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0\n</data>",
+               "<tileset firstgid=\"1\" name=\"x\" tilewidth=\"16\" tileheight=\"16\"/>",
+               "embedded in the map"},
+        BadMap{"missing tileset file", "source=\"tiles.tsx\"", "source=\"nothing.tsx\"",
+               "file not found", nullptr, "nothing.tsx"},
+        BadMap{"base64 layer", "<data encoding=\"csv\">", "<data encoding=\"base64\">",
+               "must be stored as CSV"},
+        BadMap{"short layer",
+               ",\n0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0\n</data>",
                "\n</data>", "holds 672 tiles, the map needs 704", "<data encoding"},
-        BadMap{"infinite map", "infinite=\"0\"", "infinite=\"1\"", "infinite maps are not supported"},
-        BadMap{"other grid", "tilewidth=\"16\" tileheight=\"16\" infinite", "tilewidth=\"32\" tileheight=\"32\" infinite",
-               "grid must be 16 by 16"},
-        BadMap{"huge map", "width=\"32\" height=\"22\" tilewidth", "width=\"99999999\" height=\"22\" tilewidth",
-               "out of range"},
-        BadMap{"duplicate object id", "<object id=\"2\"", "<object id=\"1\"", "two objects have the id 1", "<object id=\"1\" name=\"right\""},
-        BadMap{"template object", "<object id=\"2\"", "<object id=\"2\" template=\"t.tx\"", "templates are not supported", "<object id=\"2\""}),
+        BadMap{"infinite map", "infinite=\"0\"", "infinite=\"1\"",
+               "infinite maps are not supported"},
+        BadMap{"other grid", "tilewidth=\"16\" tileheight=\"16\" infinite",
+               "tilewidth=\"32\" tileheight=\"32\" infinite", "grid must be 16 by 16"},
+        BadMap{"huge map", "width=\"32\" height=\"22\" tilewidth",
+               "width=\"99999999\" height=\"22\" tilewidth", "out of range"},
+        BadMap{"duplicate object id", "<object id=\"2\"", "<object id=\"1\"",
+               "two objects have the id 1", "<object id=\"1\" name=\"right\""},
+        BadMap{"template object", "<object id=\"2\"", "<object id=\"2\" template=\"t.tx\"",
+               "templates are not supported", "<object id=\"2\""}),
     [](const ::testing::TestParamInfo<BadMap>& info) {
         std::string n = info.param.what;
         for (char& ch : n)
@@ -152,16 +170,20 @@ TEST(LevelMap, CountsSpawnPointsAndChecksReferences) {
         std::string t = text;
         size_t a = t.find("<objectgroup");
         size_t b = t.find("</objectgroup>") + std::string("</objectgroup>").size();
-        t.replace(a, b - a, "<objectgroup id=\"4\" name=\"objects\">\n" + objects + "</objectgroup>");
+        t.replace(a, b - a,
+                  "<objectgroup id=\"4\" name=\"objects\">\n" + objects + "</objectgroup>");
         return parse_level_map(t, fixture_map("small"), fixture_data_dir());
     };
     auto spawn = [](int id, const char* side) {
-        return "<object id=\"" + std::to_string(id) + "\" type=\"player_spawn_point\" x=\"10\" y=\"10\">"
-               "<properties><property name=\"side\" value=\"" + side + "\"/></properties><point/></object>\n";
+        return "<object id=\"" + std::to_string(id) +
+               "\" type=\"player_spawn_point\" x=\"10\" y=\"10\">"
+               "<properties><property name=\"side\" value=\"" +
+               side + "\"/></properties><point/></object>\n";
     };
     auto none = with_objects("");
     ASSERT_FALSE(none);
-    EXPECT_NE(none.error().find("has 0 spawn points; it needs exactly two"), std::string::npos) << none.error();
+    EXPECT_NE(none.error().find("has 0 spawn points; it needs exactly two"), std::string::npos)
+        << none.error();
     auto one = with_objects(spawn(1, "left"));
     ASSERT_FALSE(one);
     EXPECT_NE(one.error().find("has 1 spawn points"), std::string::npos) << one.error();
@@ -173,18 +195,22 @@ TEST(LevelMap, CountsSpawnPointsAndChecksReferences) {
     linked.build = [](const MapObject&) { return std::make_unique<Node2D>(); };
     register_object_type("test_linked", linked);
     auto ref = [](int target) {
-        return "<object id=\"5\" type=\"test_linked\" x=\"0\" y=\"0\"><properties><property name=\"target\" "
-               "type=\"object\" value=\"" + std::to_string(target) + "\"/></properties></object>\n";
+        return "<object id=\"5\" type=\"test_linked\" x=\"0\" y=\"0\"><properties><property "
+               "name=\"target\" "
+               "type=\"object\" value=\"" +
+               std::to_string(target) + "\"/></properties></object>\n";
     };
     auto missing = with_objects(spawn(1, "left") + spawn(2, "right") + ref(12));
     ASSERT_FALSE(missing);
-    EXPECT_NE(missing.error().find("refers to object 12, which the map does not have"), std::string::npos)
+    EXPECT_NE(missing.error().find("refers to object 12, which the map does not have"),
+              std::string::npos)
         << missing.error();
     EXPECT_TRUE(with_objects(spawn(1, "left") + spawn(2, "right") + ref(1)));
     auto absent = with_objects(spawn(1, "left") + spawn(2, "right") +
                                "<object id=\"5\" type=\"test_linked\" x=\"0\" y=\"0\"/>\n");
     ASSERT_FALSE(absent);
-    EXPECT_NE(absent.error().find("lacks the property 'target' (object)"), std::string::npos) << absent.error();
+    EXPECT_NE(absent.error().find("lacks the property 'target' (object)"), std::string::npos)
+        << absent.error();
 }
 
 TEST(LevelMap, BadTilesetsNameTheTilesetFile) {
@@ -199,7 +225,8 @@ TEST(LevelMap, BadTilesetsNameTheTilesetFile) {
         {"<tile id=\"0\"><properties><property name=\"solid\" type=\"bool\" value=\"true\"/>"
          "<property name=\"spikes\" type=\"bool\" value=\"true\"/></properties></tile>",
          "more than one of solid, one_way and spikes"},
-        {"<tile id=\"0\"><properties><property name=\"slippery\" type=\"bool\" value=\"true\"/></properties></tile>",
+        {"<tile id=\"0\"><properties><property name=\"slippery\" type=\"bool\" "
+         "value=\"true\"/></properties></tile>",
          "unknown tile property 'slippery'"},
         {"<tile id=\"0\"><properties><property name=\"solid\" value=\"true\"/></properties></tile>",
          "'solid' must be a bool, not string"},
@@ -207,9 +234,10 @@ TEST(LevelMap, BadTilesetsNameTheTilesetFile) {
     };
     for (const Case& c : cases) {
         std::filesystem::path tsx = dir / "bad.tsx";
-        std::ofstream(tsx) << "<?xml version=\"1.0\"?>\n<tileset name=\"t\" tilewidth=\"16\" tileheight=\"16\" "
-                              "tilecount=\"4\" columns=\"4\">\n<image source=\"t.png\"/>\n"
-                           << c.body << "\n</tileset>\n";
+        std::ofstream(tsx)
+            << "<?xml version=\"1.0\"?>\n<tileset name=\"t\" tilewidth=\"16\" tileheight=\"16\" "
+               "tilecount=\"4\" columns=\"4\">\n<image source=\"t.png\"/>\n"
+            << c.body << "\n</tileset>\n";
         auto r = read_tileset(tsx, dir);
         ASSERT_FALSE(r) << c.problem;
         EXPECT_EQ(r.error().rfind(tsx.string() + ":", 0), 0u) << r.error();
@@ -222,7 +250,8 @@ TEST(LevelMap, GarbageNeverCrashes) {
     // Truncations of a good map at every few bytes: each either reads or fails with a message.
     std::string text = slurp(fixture_map("small"));
     for (size_t n = 0; n < text.size(); n += 97) {
-        auto r = parse_level_map(std::string_view(text).substr(0, n), fixture_map("small"), fixture_data_dir());
+        auto r = parse_level_map(std::string_view(text).substr(0, n), fixture_map("small"),
+                                 fixture_data_dir());
         if (!r) {
             EXPECT_FALSE(r.error().empty());
         }

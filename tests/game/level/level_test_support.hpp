@@ -14,13 +14,15 @@
 
 namespace sb::game::testing {
 
-inline std::filesystem::path fixture_data_dir() { return std::filesystem::path(SB_FIXTURES_DIR) / "levels"; }
+inline std::filesystem::path fixture_data_dir() {
+    return std::filesystem::path(SB_FIXTURES_DIR) / "levels";
+}
 inline std::filesystem::path fixture_map(const std::string& name) {
     return fixture_data_dir() / "scenes" / "levels" / (name + ".tmx");
 }
 
 class LevelTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Global::get().set_data_dir(fixture_data_dir());
         Global::get().player_charas = {};

@@ -17,7 +17,8 @@ TEST_F(SpawnPointTest, CharactersExistAtOnceAndKnowTheirSideAtTheEndOfTheFrame) 
     auto* c = dynamic_cast<GeneralLevelController*>(level->child(0));
     auto sp = c->spawn_points();
     std::vector<PlayerChara*> announced;
-    for (PlayerSpawnPoint* p : sp) p->player_created.connect([&](PlayerChara* ch) { announced.push_back(ch); });
+    for (PlayerSpawnPoint* p : sp)
+        p->player_created.connect([&](PlayerChara* ch) { announced.push_back(ch); });
 
     tree.root()->add_child(std::move(level));
     PlayerChara* left = Global::get().player_charas[0].get();
@@ -63,7 +64,8 @@ TEST_F(SpawnPointTest, AMissingCharacterSceneIsOneConsoleLine) {
     log::Capture capture;
     tree.root()->add_child(instantiate_scene("scenes/levels/small"));
     tree.iteration(SceneTree::PHYSICS_DELTA);
-    EXPECT_EQ(capture.count("scene scenes/player: no such scene"), 2u) << capture.text();  // one per point
+    EXPECT_EQ(capture.count("scene scenes/player: no such scene"), 2u)
+        << capture.text();  // one per point
     EXPECT_FALSE(Global::get().player_charas[0]);
     auto* c = dynamic_cast<GeneralLevelController*>(tree.root()->child(0)->child(0));
     EXPECT_FALSE(c->spawn_points()[0]->is_player_created);
@@ -108,7 +110,8 @@ TEST_F(SpawnPointTest, BadLevelPathsAreOneConsoleLineAndNothingElse) {
     for (const Case& c : cases) {
         log::Capture capture;
         EXPECT_FALSE(instantiate_scene(c.path)) << c.path;
-        EXPECT_EQ(std::count(capture.text().begin(), capture.text().end(), '\n'), 1) << capture.text();
+        EXPECT_EQ(std::count(capture.text().begin(), capture.text().end(), '\n'), 1)
+            << capture.text();
         EXPECT_TRUE(capture.contains(c.says)) << c.path << ": " << capture.text();
     }
     log::Capture capture;

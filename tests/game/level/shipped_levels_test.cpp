@@ -46,11 +46,12 @@ TEST(ShippedLevels, TilesetsAgreeWithTheArtsTileTable) {
     for (const auto& tile : table.at("tiles")) {
         int id = tile.at("id").get<int>();
         std::string kind = tile.at("kind").get<std::string>();
-        TileKind expected = kind == "solid" ? TileKind::Solid
+        TileKind expected = kind == "solid"     ? TileKind::Solid
                             : kind == "one_way" ? TileKind::OneWay
-                            : kind == "spikes" ? TileKind::Spikes
-                                               : TileKind::Empty;
-        EXPECT_EQ(ts.value()->kinds.at(static_cast<size_t>(id)), expected) << "tile " << id << " " << kind;
+                            : kind == "spikes"  ? TileKind::Spikes
+                                                : TileKind::Empty;
+        EXPECT_EQ(ts.value()->kinds.at(static_cast<size_t>(id)), expected)
+            << "tile " << id << " " << kind;
     }
 }
 

@@ -15,10 +15,10 @@
 #include "engine/core/log.hpp"
 #include "engine/core/scene_tree.hpp"
 #include "engine/resource/resource_cache.hpp"
+#include "game/player/player_chara.hpp"
 #include "game/state/global.hpp"
 #include "game/state/level_loader_rules.hpp"
 #include "game/state/scenes.hpp"
-#include "game/player/player_chara.hpp"
 
 namespace sb::game {
 namespace {
@@ -40,9 +40,10 @@ struct ToolRun {
 };
 
 ToolRun run_tool(const std::string& tool, const std::string& args) {
-    const fs::path out = fs::temp_directory_path() / ("sb_levels_tool_" + std::to_string(::getpid()) + ".txt");
-    const std::string cmd =
-        "/usr/bin/python3 '" + (SOURCE / "tools" / tool).string() + "' " + args + " > '" + out.string() + "' 2>&1";
+    const fs::path out =
+        fs::temp_directory_path() / ("sb_levels_tool_" + std::to_string(::getpid()) + ".txt");
+    const std::string cmd = "/usr/bin/python3 '" + (SOURCE / "tools" / tool).string() + "' " +
+                            args + " > '" + out.string() + "' 2>&1";
     const int status = std::system(cmd.c_str());
     std::ifstream in(out);
     std::stringstream ss;
@@ -96,25 +97,35 @@ struct MapSketch {
     static MapSketch room() {
         MapSketch m;
         for (int r = 0; r < 22; ++r)
-            m.rows.push_back(r <= 3 || r >= 18 ? std::string(32, '#') : "###" + std::string(26, ' ') + "###");
+            m.rows.push_back(r <= 3 || r >= 18 ? std::string(32, '#')
+                                               : "###" + std::string(26, ' ') + "###");
         return m;
     }
 
     std::string tmx() const {
         std::ostringstream o;
-        o << R"(<?xml version="1.0" encoding="UTF-8"?>)" << "\n"
+        o << R"(<?xml version="1.0" encoding="UTF-8"?>)"
+          << "\n"
           << R"(<map version="1.10" orientation="orthogonal" renderorder="right-down" width="32" height="22" )"
-          << R"(tilewidth="16" tileheight="16" infinite="0" nextlayerid="3" nextobjectid="9">)" << "\n"
-          << R"( <properties><property name="time" type="float" value="10"/></properties>)" << "\n"
-          << R"( <tileset firstgid="1" source=")" << (SOURCE / "scenes" / "levels" / "tileset.tsx").string()
-          << "\"/>\n"
-          << R"( <layer id="1" name="walls" width="32" height="22"><data encoding="csv">)" << "\n";
+          << R"(tilewidth="16" tileheight="16" infinite="0" nextlayerid="3" nextobjectid="9">)"
+          << "\n"
+          << R"( <properties><property name="time" type="float" value="10"/></properties>)"
+          << "\n"
+          << R"( <tileset firstgid="1" source=")"
+          << (SOURCE / "scenes" / "levels" / "tileset.tsx").string() << "\"/>\n"
+          << R"( <layer id="1" name="walls" width="32" height="22"><data encoding="csv">)"
+          << "\n";
         for (size_t r = 0; r < rows.size(); ++r) {
             for (size_t c = 0; c < rows[r].size(); ++c) {
                 const char ch = rows[r][c];
                 // Open cells of the room get a back wall, so only '.' is void.
-                const int gid = ch == '#' ? 1 : ch == '=' ? 26 : ch == '^' ? 29 : ch == 'v' ? 31 : ch == '?' ? 999
-                                : ch == ' ' ? 33 : 0;
+                const int gid = ch == '#'   ? 1
+                                : ch == '=' ? 26
+                                : ch == '^' ? 29
+                                : ch == 'v' ? 31
+                                : ch == '?' ? 999
+                                : ch == ' ' ? 33
+                                            : 0;
                 o << gid << (r + 1 == rows.size() && c + 1 == rows[r].size() ? "" : ",");
             }
             o << "\n";
@@ -122,7 +133,8 @@ struct MapSketch {
         o << "</data></layer>\n <objectgroup id=\"2\" name=\"spawns\">\n";
         for (size_t i = 0; i < spawns.size(); ++i)
             o << "  <object id=\"" << i + 1 << "\" class=\"player_spawn_point\" " << spawns[i]
-              << "><properties><property name=\"side\" value=\"" << sides[i] << "\"/></properties><point/></object>\n";
+              << "><properties><property name=\"side\" value=\"" << sides[i]
+              << "\"/></properties><point/></object>\n";
         o << " </objectgroup>\n</map>\n";
         return o.str();
     }
@@ -177,7 +189,8 @@ TEST(LevelCheck, NamesEachFaultItIsThereFor) {
         MapSketch m = MapSketch::room();
         m.rows[10][2] = ' ';
         m.rows[10][1] = ' ';
-        cases.push_back({"a way out into the margin", m, "open path reaches the margin at tile 1,10"});
+        cases.push_back(
+            {"a way out into the margin", m, "open path reaches the margin at tile 1,10"});
     }
     {
         MapSketch m = MapSketch::room();
@@ -198,7 +211,8 @@ TEST(LevelCheck, NamesEachFaultItIsThereFor) {
         cases.push_back({"spikes on the floor and the ceiling", m, ""});
     }
 
-    const fs::path dir = fs::temp_directory_path() / ("sb_level_check_" + std::to_string(::getpid()));
+    const fs::path dir =
+        fs::temp_directory_path() / ("sb_level_check_" + std::to_string(::getpid()));
     fs::create_directories(dir);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

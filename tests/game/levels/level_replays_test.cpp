@@ -4,26 +4,26 @@
 // press or a release made one step early or late.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <algorithm>
+#include <filesystem>
 #include <optional>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/log.hpp"
 #include "engine/core/scene_tree.hpp"
 #include "engine/input/input_map.hpp"
 #include "engine/resource/resource_cache.hpp"
-#include "game/state/global.hpp"
 #include "game/flow/level_loader.hpp"
-#include "game/state/level_loader_rules.hpp"
 #include "game/flow/main_scene.hpp"
-#include "game/state/scenes.hpp"
-#include "game/state/steam_manager.hpp"
+#include "game/flow/replay_session.hpp"
 #include "game/persistence/save_load.hpp"
 #include "game/player/replay.hpp"
-#include "game/flow/replay_session.hpp"
+#include "game/state/global.hpp"
+#include "game/state/level_loader_rules.hpp"
+#include "game/state/scenes.hpp"
+#include "game/state/steam_manager.hpp"
 #include "tests/game/flow/level_loader_test_support.hpp"
 
 namespace sb::game::testing {
@@ -39,16 +39,22 @@ constexpr int MAX_FRAMES = 60 * 30;
 enum class Deal { Plain, Mirror, Swap, Both };
 const char* deal_name(Deal d) {
     switch (d) {
-        case Deal::Plain: return "plain";
-        case Deal::Mirror: return "mirror";
-        case Deal::Swap: return "swap";
-        case Deal::Both: return "both";
+        case Deal::Plain:
+            return "plain";
+        case Deal::Mirror:
+            return "mirror";
+        case Deal::Swap:
+            return "swap";
+        case Deal::Both:
+            return "both";
     }
     return "?";
 }
 
 // Bits of REPLAY_ACTIONS: up_l right_l left_l up_r right_r left_r.
-uint8_t bit(uint8_t v, int i) { return static_cast<uint8_t>((v >> i) & 1); }
+uint8_t bit(uint8_t v, int i) {
+    return static_cast<uint8_t>((v >> i) & 1);
+}
 uint8_t pack(int ul, int rl, int ll, int ur, int rr, int lr) {
     return static_cast<uint8_t>(ul | rl << 1 | ll << 2 | ur << 3 | rr << 4 | lr << 5);
 }
@@ -58,12 +64,17 @@ uint8_t pack(int ul, int rl, int ll, int ur, int rr, int lr) {
 // Swapped, each heir starts where the other did: the hands exchange inputs. Both: each heir runs
 // its own route mirrored.
 uint8_t deal_bits(uint8_t v, Deal d) {
-    const int ul = bit(v, 0), rl = bit(v, 1), ll = bit(v, 2), ur = bit(v, 3), rr = bit(v, 4), lr = bit(v, 5);
+    const int ul = bit(v, 0), rl = bit(v, 1), ll = bit(v, 2), ur = bit(v, 3), rr = bit(v, 4),
+              lr = bit(v, 5);
     switch (d) {
-        case Deal::Plain: return v;
-        case Deal::Mirror: return pack(ur, lr, rr, ul, ll, rl);
-        case Deal::Swap: return pack(ur, rr, lr, ul, rl, ll);
-        case Deal::Both: return pack(ul, ll, rl, ur, lr, rr);
+        case Deal::Plain:
+            return v;
+        case Deal::Mirror:
+            return pack(ur, lr, rr, ul, ll, rl);
+        case Deal::Swap:
+            return pack(ur, rr, lr, ul, rl, ll);
+        case Deal::Both:
+            return pack(ul, ll, rl, ur, lr, rr);
     }
     return v;
 }
@@ -88,7 +99,7 @@ Result<Replay> replay_for(const std::string& name, Deal d) {
 }
 
 class LevelReplays : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Global::reinit(BuildFlags{false, false});
         reset_scene_registry();
@@ -116,7 +127,8 @@ protected:
         LevelLoader* loader = main->level_loader.get();
         const bool mirror = d == Deal::Mirror || d == Deal::Both;
         const bool swap = d == Deal::Swap || d == Deal::Both;
-        loader->load_single_level_options(index, WHEN_WINNING_NEXT, mirror ? MODIFIER_ON : MODIFIER_OFF,
+        loader->load_single_level_options(index, WHEN_WINNING_NEXT,
+                                          mirror ? MODIFIER_ON : MODIFIER_OFF,
                                           swap ? MODIFIER_ON : MODIFIER_OFF);
         loader->load_level();
         if (!loader->current_level_instance.get()) {
@@ -145,7 +157,8 @@ TEST_P(CommittedReplay, Wins) {
     Result<Replay> replay = replay_for(name, GetParam().deal);
     ASSERT_TRUE(replay) << replay.error();
     EXPECT_EQ(replay->level, index) << "the replay names another level";
-    EXPECT_GT(play(index, *replay, GetParam().deal), 0u) << name << " " << deal_name(GetParam().deal);
+    EXPECT_GT(play(index, *replay, GetParam().deal), 0u)
+        << name << " " << deal_name(GetParam().deal);
 }
 
 std::vector<DealCase> every_level_every_deal() {
@@ -192,12 +205,14 @@ Replay shifted_all(const Replay& r, int press_delta, int release_delta) {
     for (int a = 0; a < static_cast<int>(REPLAY_ACTIONS.size()); ++a) {
         long start = -1;
         for (long i = 0; i <= static_cast<long>(r.steps.size()); ++i) {
-            const bool now = i < static_cast<long>(r.steps.size()) && (r.steps[static_cast<size_t>(i)].held >> a & 1);
+            const bool now = i < static_cast<long>(r.steps.size()) &&
+                             (r.steps[static_cast<size_t>(i)].held >> a & 1);
             if (now && start < 0) start = i;
             if (!now && start >= 0) {
                 const long from = std::max(0L, start + press_delta);
                 const long to = std::min(n, std::max(from + 1, i + release_delta));
-                for (long k = from; k < to; ++k) out.steps[static_cast<size_t>(k)].held |= static_cast<uint8_t>(1u << a);
+                for (long k = from; k < to; ++k)
+                    out.steps[static_cast<size_t>(k)].held |= static_cast<uint8_t>(1u << a);
                 start = -1;
             }
         }
@@ -231,8 +246,9 @@ TEST_P(ForgivingLevel, WinsWithAnyPressOrReleaseOneStepOff) {
                     if (!variant) continue;
                     ++tried;
                     EXPECT_GT(play(index, *variant, Deal::Plain), 0u)
-                        << name << ": " << (now ? "press" : "release") << " of " << REPLAY_ACTIONS[static_cast<size_t>(a)]
-                        << " at step " << i << (delta < 0 ? " one step earlier" : " one step later");
+                        << name << ": " << (now ? "press" : "release") << " of "
+                        << REPLAY_ACTIONS[static_cast<size_t>(a)] << " at step " << i
+                        << (delta < 0 ? " one step earlier" : " one step later");
                 }
             }
             before = now;
@@ -240,7 +256,8 @@ TEST_P(ForgivingLevel, WinsWithAnyPressOrReleaseOneStepOff) {
     }
     EXPECT_GT(tried, 4) << "the replay has hardly any input";
     // And all of them at once, for a hand that is late (or early) through the whole level.
-    for (auto [press, release] : {std::pair{-1, 0}, std::pair{1, 0}, std::pair{0, -1}, std::pair{0, 1}})
+    for (auto [press, release] :
+         {std::pair{-1, 0}, std::pair{1, 0}, std::pair{0, -1}, std::pair{0, 1}})
         EXPECT_GT(play(index, shifted_all(*replay, press, release), Deal::Plain), 0u)
             << name << ": every press moved by " << press << ", every release by " << release;
 }
@@ -263,7 +280,9 @@ TEST_F(LevelReplays, NoLevelIsWonWithoutItsRoute) {
             r.steps[1].fresh = held;
             EXPECT_EQ(play(index, r, Deal::Plain), 0u)
                 << level_names()[static_cast<size_t>(index)] << " is won by "
-                << (held == in ? "running at each other" : held == out ? "running apart" : "standing still");
+                << (held == in    ? "running at each other"
+                    : held == out ? "running apart"
+                                  : "standing still");
         }
     }
 }
@@ -275,7 +294,8 @@ TEST_F(LevelReplays, TheDealtInputsMatterOnAnAsymmetricLevel) {
     Result<Replay> replay = Replay::load(LEVELS / (std::string(level_names()[index]) + ".replay"));
     ASSERT_TRUE(replay) << replay.error();
     EXPECT_GT(play(index, dealt(*replay, Deal::Swap), Deal::Swap), 0u);
-    EXPECT_EQ(play(index, *replay, Deal::Swap), 0u) << "the plain inputs should not win the swapped level";
+    EXPECT_EQ(play(index, *replay, Deal::Swap), 0u)
+        << "the plain inputs should not win the swapped level";
 }
 
 }  // namespace

@@ -8,18 +8,18 @@
 
 #include "engine/core/scene_tree.hpp"
 #include "engine/input/input_map.hpp"
-#include "game/state/command_line.hpp"
-#include "game/state/global.hpp"
 #include "game/flow/level_loader.hpp"
 #include "game/flow/main_scene.hpp"
 #include "game/flow/menu_loader.hpp"
-#include "game/state/scenes.hpp"
-#include "game/state/steam_manager.hpp"
 #include "game/menus/main_menu.hpp"
 #include "game/menus/pause_menu.hpp"
 #include "game/menus/save_menu.hpp"
 #include "game/persistence/save_load.hpp"
 #include "game/presentation/ui_sounds.hpp"
+#include "game/state/command_line.hpp"
+#include "game/state/global.hpp"
+#include "game/state/scenes.hpp"
+#include "game/state/steam_manager.hpp"
 #include "tests/game/flow/level_loader_test_support.hpp"
 
 namespace sb::game::testing {

@@ -6,10 +6,10 @@
 #include "engine/core/scene_tree.hpp"
 #include "engine/input/input_map.hpp"
 #include "engine/render/label.hpp"
-#include "game/state/global.hpp"
 #include "game/input/general_input_controller.hpp"
 #include "game/menus/option_list.hpp"
 #include "game/presentation/ui_sounds.hpp"
+#include "game/state/global.hpp"
 
 namespace sb::game {
 namespace {

@@ -3,24 +3,38 @@
 
 #include <set>
 
+#include "../persistence/save_test_support.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/scene_tree.hpp"
 #include "game/persistence/achievements.hpp"
 #include "game/state/steam_manager.hpp"
-#include "../persistence/save_test_support.hpp"
 
 namespace sb::game::testing {
 namespace {
 
 TEST(Achievements, TwentyFiveDistinctNamesAndTheLevelsThatGrantThem) {
     const std::map<int, std::string> expected = {
-        {1, "symmetrical"},      {6, "wooden_platform"}, {11, "spikes"},
-        {16, "sandstone"},       {21, "glass"},          {24, "springboard"},
-        {27, "bellows"},         {31, "spike_ball"},     {36, "switch"},
-        {41, "moving_platform"}, {46, "button"},         {51, "spiked_pendulum"},
-        {56, "box"},             {61, "smasher"},        {66, "fireball"},
-        {71, "quantum_platform"}, {76, "directional_block"}, {81, "toggle_platform"},
-        {86, "swapper"},         {91, "final_stretch"},  {100, "dungeon_master"},
+        {1, "symmetrical"},
+        {6, "wooden_platform"},
+        {11, "spikes"},
+        {16, "sandstone"},
+        {21, "glass"},
+        {24, "springboard"},
+        {27, "bellows"},
+        {31, "spike_ball"},
+        {36, "switch"},
+        {41, "moving_platform"},
+        {46, "button"},
+        {51, "spiked_pendulum"},
+        {56, "box"},
+        {61, "smasher"},
+        {66, "fireball"},
+        {71, "quantum_platform"},
+        {76, "directional_block"},
+        {81, "toggle_platform"},
+        {86, "swapper"},
+        {91, "final_stretch"},
+        {100, "dungeon_master"},
     };
     for (int level = -1; level <= 102; ++level) {
         auto key = level_achievement(level);
@@ -32,7 +46,8 @@ TEST(Achievements, TwentyFiveDistinctNamesAndTheLevelsThatGrantThem) {
     }
     std::set<std::string_view> names(achievement_names().begin(), achievement_names().end());
     EXPECT_EQ(names.size(), 25u);
-    for (auto story : {"twinhand", "speedrun", "retries", "randomizer"}) EXPECT_TRUE(names.count(story));
+    for (auto story : {"twinhand", "speedrun", "retries", "randomizer"})
+        EXPECT_TRUE(names.count(story));
     EXPECT_FALSE(is_achievement_name("win_everything"));
 }
 
@@ -114,8 +129,9 @@ TEST(Achievements, TheStoreHandsStoredAchievementsOverAtStartOnSteamBuildsOnly) 
     for (bool steam : {false, true}) {
         FlagsScope flags(false, steam);
         StoreFolders f;
-        write_dict(steam ? f.steam() : f.portable(),
-                   {{"default_save_file", 1}, {"achievements", {{"glass", true}, {"bellows", true}}}});
+        write_dict(
+            steam ? f.steam() : f.portable(),
+            {{"default_save_file", 1}, {"achievements", {{"glass", true}, {"bellows", true}}}});
         SceneTree tree;
         auto fake = std::make_unique<FakeSteamClient>();
         FakeSteamClient* client = fake.get();
@@ -128,7 +144,8 @@ TEST(Achievements, TheStoreHandsStoredAchievementsOverAtStartOnSteamBuildsOnly) 
         tree.iteration(SceneTree::PHYSICS_DELTA);
         if (steam) {
             EXPECT_EQ(client->achievements_set, (std::vector<std::string>{"glass", "bellows"}));
-            EXPECT_TRUE(cap.contains("unlocked achievement: glass\nunlocked achievement: bellows\n"));
+            EXPECT_TRUE(
+                cap.contains("unlocked achievement: glass\nunlocked achievement: bellows\n"));
         } else {
             EXPECT_TRUE(client->achievements_set.empty());
             EXPECT_FALSE(cap.contains("unlocked achievement"));

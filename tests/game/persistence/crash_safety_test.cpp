@@ -41,10 +41,18 @@ TEST_P(CrashSafety, EveryCrashPointLeavesTheOldOrTheNewFile) {
             layer.crash_at = k;
             try {
                 switch (GetParam().target) {
-                    case Target::SaveData: store->save_data("save_file_1", new_record); break;
-                    case Target::SaveSettings: store->save_settings("audio", new_audio); break;
-                    case Target::DeleteData: store->delete_data("keyboard_test"); break;
-                    case Target::UnlockLastLevel: store->unlock_last_level(); break;
+                    case Target::SaveData:
+                        store->save_data("save_file_1", new_record);
+                        break;
+                    case Target::SaveSettings:
+                        store->save_settings("audio", new_audio);
+                        break;
+                    case Target::DeleteData:
+                        store->delete_data("keyboard_test");
+                        break;
+                    case Target::UnlockLastLevel:
+                        store->unlock_last_level();
+                        break;
                 }
                 completed = true;
             } catch (const FaultyFileLayer::Crash&) {
@@ -57,7 +65,8 @@ TEST_P(CrashSafety, EveryCrashPointLeavesTheOldOrTheNewFile) {
         Value data = reloaded->get_loaded_data();
         EXPECT_TRUE(data["save_file_1"] == old_record || data["save_file_1"] == new_record) << k;
         Value shared = read_dict(f.shared());
-        EXPECT_TRUE(shared["save_file_1"] == old_record || shared["save_file_1"] == new_record) << k;
+        EXPECT_TRUE(shared["save_file_1"] == old_record || shared["save_file_1"] == new_record)
+            << k;
         Value audio = reloaded->get_loaded_settings()["audio"];
         EXPECT_TRUE(audio == old_audio || audio == new_audio) << k;
         EXPECT_TRUE(data.contains("keyboard_test") || GetParam().target == Target::DeleteData) << k;

@@ -27,16 +27,21 @@ Value base_save() {
     return d;
 }
 
-Value key_event(int code) { return {{"type", "key"}, {"keycode", code}, {"physical_keycode", code}}; }
+Value key_event(int code) {
+    return {{"type", "key"}, {"keycode", code}, {"physical_keycode", code}};
+}
 
 Value base_settings() {
     Value d = Value::object();
     d["language"] = "ko";
     d["video"] = SaveLoad::default_video();
     d["audio"] = {{"master", 80}, {"music", 70}, {"sounds", 60}};
-    d["controls"] = {{"left_l", {key_event(65), {{"type", "joypad_button"}, {"device", 0}, {"button_index", 13}}}},
-                     {"pause", {key_event(27)}}};
-    d["controls_bools"] = {{"keyboard_controls_overwitten", true}, {"controller_controls_overwitten", false}};
+    d["controls"] = {
+        {"left_l",
+         {key_event(65), {{"type", "joypad_button"}, {"device", 0}, {"button_index", 13}}}},
+        {"pause", {key_event(27)}}};
+    d["controls_bools"] = {{"keyboard_controls_overwitten", true},
+                           {"controller_controls_overwitten", false}};
     d["keyboard_test"] = true;
     return d;
 }
@@ -62,10 +67,10 @@ Value nested(int depth) {
 
 struct HostileCase {
     const char* name;
-    bool settings;                 // which file
-    const char* pointer;           // the key changed
-    Value bad;                     // its hostile value
-    std::optional<Value> result;   // what it reads as; nullopt: absent
+    bool settings;                // which file
+    const char* pointer;          // the key changed
+    Value bad;                    // its hostile value
+    std::optional<Value> result;  // what it reads as; nullopt: absent
     std::vector<const char*> also_removed = {};
 };
 
@@ -251,7 +256,8 @@ TEST(HostileFiles, BindingsAreCappedAndGoodEventsBesideBadOnesSurvive) {
     Value up_r = store->get_loaded_settings()["controls"]["up_r"];
     ASSERT_EQ(up_r.size(), 32u);
     for (const auto& e : up_r) EXPECT_EQ(e, key_event(66));
-    EXPECT_EQ(store->get_loaded_settings()["controls"]["left_l"], base_settings()["controls"]["left_l"]);
+    EXPECT_EQ(store->get_loaded_settings()["controls"]["left_l"],
+              base_settings()["controls"]["left_l"]);
 }
 
 TEST(HostileFiles, WholeFilesThatAreNotRecordsAreKeptAside) {

@@ -31,19 +31,45 @@ std::string full_settings_text() {
     d["controls"] = {
         {"left_l", {{{"type", "key"}, {"keycode", 97}, {"physical_keycode", 4}}}},
         {"up_r", {{{"type", "joypad_motion"}, {"device", 0}, {"axis", 1}, {"axis_value", -1.0}}}},
-        {"pause", {{{"type", "joypad_button"}, {"device", 1}, {"button_index", 6}},
-                   {{"type", "screen_touch"}, {"index", 0}}}}};
+        {"pause",
+         {{{"type", "joypad_button"}, {"device", 1}, {"button_index", 6}},
+          {{"type", "screen_touch"}, {"index", 0}}}}};
     d["controls_bools"] = {{"keyboard_controls_overwitten", true}};
     d["keyboard_test"] = true;
     return dump_record(d);
 }
 
 std::string mutate(std::string text, std::mt19937& rng) {
-    auto pick = [&](size_t n) { return n == 0 ? size_t{0} : std::uniform_int_distribution<size_t>(0, n - 1)(rng); };
+    auto pick = [&](size_t n) {
+        return n == 0 ? size_t{0} : std::uniform_int_distribution<size_t>(0, n - 1)(rng);
+    };
     static const char* chunks[] = {
-        "\xc3\x28", "\xff", "\xed\xa0\x80", "\"", "{", "[", "}", "]", ",", ":", "1e999",
-        "-99999999999999999999999", "18446744073709551616", "null", "true", "\"text\"", "{}", "[]",
-        "0.5", "-1", "\\u0000", "\\ud800", "\x00", "102", "\"save_file_1\":", "\"type\":\"gun\"",
+        "\xc3\x28",
+        "\xff",
+        "\xed\xa0\x80",
+        "\"",
+        "{",
+        "[",
+        "}",
+        "]",
+        ",",
+        ":",
+        "1e999",
+        "-99999999999999999999999",
+        "18446744073709551616",
+        "null",
+        "true",
+        "\"text\"",
+        "{}",
+        "[]",
+        "0.5",
+        "-1",
+        "\\u0000",
+        "\\ud800",
+        "\x00",
+        "102",
+        "\"save_file_1\":",
+        "\"type\":\"gun\"",
     };
     int edits = 1 + static_cast<int>(pick(4));
     for (int e = 0; e < edits; ++e) {

@@ -49,7 +49,8 @@ TEST(SaveLoadPlace, AChosenDataFolderTakesTheSaveEvenBesideAWritableProgram) {
     EXPECT_EQ(store.selected_save_path(), f.persistent().string());
     EXPECT_FALSE(fs::exists(f.portable()));
     EXPECT_FALSE(cap.contains("Using portable path"));
-    EXPECT_FALSE(SaveLoadConfig::from_platform((f.root / "chosen").string(), nullptr).portable_allowed);
+    EXPECT_FALSE(
+        SaveLoadConfig::from_platform((f.root / "chosen").string(), nullptr).portable_allowed);
     EXPECT_TRUE(SaveLoadConfig::from_platform("", nullptr).portable_allowed);
 }
 
@@ -64,8 +65,9 @@ TEST(SaveLoadPlace, UnwritableProgramFolderGivesThePersistentSaveRestoredFromThe
     EXPECT_EQ(store->selected_save_path(), f.persistent().string());
     EXPECT_EQ(read_dict(f.persistent())["default_save_file"], 5);
     EXPECT_EQ(store->get_loaded_data()["save_file_2"], full_record(37));
-    EXPECT_TRUE(cap.contains("Copied save file from shared path to destination path. Shared path: " +
-                             f.shared().string() + " Destination path: " + f.persistent().string()));
+    EXPECT_TRUE(
+        cap.contains("Copied save file from shared path to destination path. Shared path: " +
+                     f.shared().string() + " Destination path: " + f.persistent().string()));
     EXPECT_FALSE(fs::exists(f.portable()));
 }
 
@@ -113,11 +115,13 @@ TEST(SaveLoadPlace, SteamAndPhoneBuildsHaveTheirOwnPlaces) {
 
 TEST(SaveLoadLocale, CatalanAndBasqueGiveSpanishAndEverythingElseEnglish) {
     const std::pair<const char*, const char*> cases[] = {
-        {"ca_ES.UTF-8", "es"}, {"ca", "es"}, {"cat", "es"},  {"eu_ES", "es"}, {"eus", "es"},
-        {"es_MX.UTF-8", "es"}, {"ES", "es"}, {"en_GB", "en"}, {"fr_FR", "en"}, {"ja-JP", "en"},
-        {"", "en"},            {"C", "en"},  {"spa", "en"},
+        {"ca_ES.UTF-8", "es"}, {"ca", "es"},          {"cat", "es"}, {"eu_ES", "es"},
+        {"eus", "es"},         {"es_MX.UTF-8", "es"}, {"ES", "es"},  {"en_GB", "en"},
+        {"fr_FR", "en"},       {"ja-JP", "en"},       {"", "en"},    {"C", "en"},
+        {"spa", "en"},
     };
-    for (auto [locale, expected] : cases) EXPECT_EQ(language_from_locale(locale), expected) << locale;
+    for (auto [locale, expected] : cases)
+        EXPECT_EQ(language_from_locale(locale), expected) << locale;
 
     FlagsScope flags;
     StoreFolders f;
@@ -136,7 +140,8 @@ TEST(SaveLoadLocale, MissingSaveFileKeepsTheLanguageTheSettingsHold) {
     write_dict(f.settings(), settings);
     auto store = f.started();
     EXPECT_EQ(Global::get().language, "fr");
-    EXPECT_EQ(store->get_loaded_data()["language"], "en");  // the save data's copy is only a default
+    EXPECT_EQ(store->get_loaded_data()["language"],
+              "en");  // the save data's copy is only a default
     store->create_default_data();
     EXPECT_EQ(Global::get().language, "fr");
 }
@@ -201,7 +206,8 @@ TEST(SaveLoadDamage, SettingsWithoutALanguageAreKeptAsideWithTheirBindings) {
     FlagsScope flags;
     StoreFolders f;
     Value settings = Value::object();
-    settings["controls"] = {{"left_l", {{{"type", "key"}, {"keycode", 65}, {"physical_keycode", 65}}}}};
+    settings["controls"] = {
+        {"left_l", {{{"type", "key"}, {"keycode", 65}, {"physical_keycode", 65}}}}};
     settings["audio"] = {{"master", 30}, {"music", 40}, {"sounds", 50}};
     write_dict(f.settings(), settings);
     auto store = f.started();
@@ -250,7 +256,8 @@ TEST(SaveLoadOperations, EveryValueKindRoundTripsWithoutLoss) {
     Value nested = {{"a", {{"b", {1, 2.5, "three", false, nullptr}}}}};
     {
         auto store = f.started();
-        for (int n = 1; n <= 9; ++n) store->save_data(SaveLoad::save_file_key(n), full_record(n * 11));
+        for (int n = 1; n <= 9; ++n)
+            store->save_data(SaveLoad::save_file_key(n), full_record(n * 11));
         store->save_data("mod_notes", nested);
         store->save_data("greeting", "¡Hola! 日本語 \"quoted\"\nnew line");
         store->save_data("tiny", 0.1);
@@ -370,7 +377,8 @@ TEST(SaveLoadOperations, DataDirOverrideIsThePerUserFolder) {
         setenv("XDG_DATA_HOME", saved.c_str(), 1);
     else
         unsetenv("XDG_DATA_HOME");
-    EXPECT_EQ(fs::path(platform.user_data_dir).lexically_normal(), (d / "staffbound/").lexically_normal());
+    EXPECT_EQ(fs::path(platform.user_data_dir).lexically_normal(),
+              (d / "staffbound/").lexically_normal());
 }
 
 }  // namespace

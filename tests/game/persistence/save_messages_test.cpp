@@ -21,47 +21,72 @@ struct MessageCase {
     std::function<std::string(Folders&)> expected;
 };
 
-std::string s(const fs::path& p) { return p.string(); }
+std::string s(const fs::path& p) {
+    return p.string();
+}
 
 // A fault that starts once the store has started.
 void later(Layer& l, const char* op, const char* path_end, int error) {
     l.rules.push_back({op, path_end, error, false});
 }
 
-Value marked() { return Value{{"default_save_file", 2}}; }
+Value marked() {
+    return Value{{"default_save_file", 2}};
+}
 
 const MessageCase CASES[] = {
-    {"SteamFolder", false, true,
-     [](Folders& f, Layer&) { write_text(f.user / "steam_save_files", "a file in the way"); }, {},
+    {"SteamFolder",
+     false,
+     true,
+     [](Folders& f, Layer&) { write_text(f.user / "steam_save_files", "a file in the way"); },
+     {},
      [](Folders& f) {
-         return "Error creating steam dir. Error: 20. Failed path: " + s(f.user / "steam_save_files");
+         return "Error creating steam dir. Error: 20. Failed path: " +
+                s(f.user / "steam_save_files");
      }},
-    {"SharedFolderPhone", true, false,
-     [](Folders& f, Layer&) { write_text(f.user / "shared_save_files", "a file in the way"); }, {},
+    {"SharedFolderPhone",
+     true,
+     false,
+     [](Folders& f, Layer&) { write_text(f.user / "shared_save_files", "a file in the way"); },
+     {},
      [](Folders& f) {
          return "Error creating shared dir for mobile. Error: 20. Failed path: " +
                 s(f.user / "shared_save_files");
      }},
-    {"SharedFolderDesktop", false, false,
-     [](Folders& f, Layer&) { write_text(f.user / "shared_save_files", "a file in the way"); }, {},
+    {"SharedFolderDesktop",
+     false,
+     false,
+     [](Folders& f, Layer&) { write_text(f.user / "shared_save_files", "a file in the way"); },
+     {},
      [](Folders& f) {
-         return "Error creating shared dir. Error: 20. Failed path: " + s(f.user / "shared_save_files");
+         return "Error creating shared dir. Error: 20. Failed path: " +
+                s(f.user / "shared_save_files");
      }},
-    {"WriteTest", false, false,
-     [](Folders&, Layer& l) { l.rules.push_back({"write", "program/permissions_check", ENOSPC}); },
+    {"WriteTest",
+     false,
+     false,
+     [](Folders&, Layer& l) {
+         l.rules.push_back({"write", "program/permissions_check", ENOSPC});
+     },
      {},
      [](Folders& f) {
          return "Write test failed. Using persistent path. Failed path: " +
                 s(f.exe / "permissions_check") + " . Changed to path: " + s(f.persistent());
      }},
-    {"ReadTest", false, false,
-     [](Folders&, Layer& l) { l.rules.push_back({"lstat", "program/permissions_check", ENOENT}); },
+    {"ReadTest",
+     false,
+     false,
+     [](Folders&, Layer& l) {
+         l.rules.push_back({"lstat", "program/permissions_check", ENOENT});
+     },
      {},
      [](Folders& f) {
          return "Read test failed. Using persistent path. Failed path: " +
                 s(f.exe / "permissions_check") + " . Changed to path: " + s(f.persistent());
      }},
-    {"DeleteTest", false, false,
+    {"DeleteTest",
+     false,
+     false,
      [](Folders& f, Layer& l) {
          l.rules.push_back({"open", s(f.exe), EACCES, true, /*exact=*/true});
      },
@@ -69,11 +94,17 @@ const MessageCase CASES[] = {
      [](Folders& f) {
          return "Delete test failed. Error: 13. Path: " + s(f.exe / "permissions_check");
      }},
-    {"TestsPass", false, false, {}, {},
+    {"TestsPass",
+     false,
+     false,
+     {},
+     {},
      [](Folders& f) {
          return "Read/write tests successful. Using portable path. Path: " + s(f.portable());
      }},
-    {"CopyOfSharedFails", false, false,
+    {"CopyOfSharedFails",
+     false,
+     false,
      [](Folders& f, Layer& l) {
          write_dict(f.shared(), marked());
          l.rules.push_back({"open", "program/save.tmp", EROFS});
@@ -83,12 +114,17 @@ const MessageCase CASES[] = {
          return "Error saving the copy of shared save: 30. Shared path: " + s(f.shared()) +
                 " . Destination path: " + s(f.portable());
      }},
-    {"CopyOfShared", false, false, [](Folders& f, Layer&) { write_dict(f.shared(), marked()); }, {},
+    {"CopyOfShared",
+     false,
+     false,
+     [](Folders& f, Layer&) { write_dict(f.shared(), marked()); },
+     {},
      [](Folders& f) {
          return "Copied save file from shared path to destination path. Shared path: " +
                 s(f.shared()) + " Destination path: " + s(f.portable());
      }},
-    {"SaveData", false, false, [](Folders&, Layer& l) { later(l, "open", "program/save.tmp", EACCES); },
+    {"SaveData", false, false,
+     [](Folders&, Layer& l) { later(l, "open", "program/save.tmp", EACCES); },
      [](SaveLoad& store, Layer& l) {
          l.arm_all();
          store.save_data("keyboard_test", true);
@@ -101,34 +137,57 @@ const MessageCase CASES[] = {
          store.save_data("keyboard_test", true);
      },
      [](Folders& f) { return "Error saving: 28. Path: " + s(f.shared()); }},
-    {"SaveSettings", false, false, [](Folders&, Layer& l) { later(l, "fsync", "user/settings.tmp", EIO); },
+    {"SaveSettings", false, false,
+     [](Folders&, Layer& l) { later(l, "fsync", "user/settings.tmp", EIO); },
      [](SaveLoad& store, Layer& l) {
          l.arm_all();
          store.save_settings("keyboard_test", true);
      },
      [](Folders& f) { return "Error saving settings: 5. Path: " + s(f.settings()); }},
-    {"DeleteData", false, false, [](Folders&, Layer& l) { later(l, "rename", "program/save", EACCES); },
+    {"DeleteData", false, false,
+     [](Folders&, Layer& l) { later(l, "rename", "program/save", EACCES); },
      [](SaveLoad& store, Layer& l) {
          l.arm_all();
          store.delete_data("achievements");
      },
      [](Folders& f) { return "Error saving deleted data: 13. Path: " + s(f.portable()); }},
-    {"DeleteSettings", false, false, [](Folders&, Layer& l) { later(l, "open", "user/settings.tmp", ENOSPC); },
+    {"DeleteSettings", false, false,
+     [](Folders&, Layer& l) { later(l, "open", "user/settings.tmp", ENOSPC); },
      [](SaveLoad& store, Layer& l) {
          l.arm_all();
          store.delete_settings("video");
      },
      [](Folders& f) { return "Error saving deleted settings data: 28. Path: " + s(f.settings()); }},
-    {"LoadData", false, false, [](Folders& f, Layer&) { write_text(f.portable(), "\xff\xfe garbage"); },
-     {}, [](Folders& f) { return "Error loading data.. Path: " + s(f.portable()); }},
-    {"LoadSettings", false, false, [](Folders& f, Layer&) { write_text(f.settings(), "{\"data\": ["); },
-     {}, [](Folders& f) { return "Error loading settings.. Path: " + s(f.settings()); }},
-    {"DefaultData", false, false, [](Folders&, Layer& l) { l.rules.push_back({"open", "program/save.tmp", EACCES}); },
-     {}, [](Folders& f) { return "Error saving default data: 13. Path: " + s(f.portable()); }},
-    {"DefaultSettings", false, false,
-     [](Folders&, Layer& l) { l.rules.push_back({"open", "user/settings.tmp", EACCES}); }, {},
+    {"LoadData",
+     false,
+     false,
+     [](Folders& f, Layer&) { write_text(f.portable(), "\xff\xfe garbage"); },
+     {},
+     [](Folders& f) { return "Error loading data.. Path: " + s(f.portable()); }},
+    {"LoadSettings",
+     false,
+     false,
+     [](Folders& f, Layer&) { write_text(f.settings(), "{\"data\": ["); },
+     {},
+     [](Folders& f) { return "Error loading settings.. Path: " + s(f.settings()); }},
+    {"DefaultData",
+     false,
+     false,
+     [](Folders&, Layer& l) {
+         l.rules.push_back({"open", "program/save.tmp", EACCES});
+     },
+     {},
+     [](Folders& f) { return "Error saving default data: 13. Path: " + s(f.portable()); }},
+    {"DefaultSettings",
+     false,
+     false,
+     [](Folders&, Layer& l) {
+         l.rules.push_back({"open", "user/settings.tmp", EACCES});
+     },
+     {},
      [](Folders& f) { return "Error saving default settings data: 13. Path: " + s(f.settings()); }},
-    {"UnlockLastLevel", false, false, [](Folders&, Layer& l) { later(l, "write", "program/save.tmp", ENOSPC); },
+    {"UnlockLastLevel", false, false,
+     [](Folders&, Layer& l) { later(l, "write", "program/save.tmp", ENOSPC); },
      [](SaveLoad& store, Layer& l) {
          l.arm_all();
          store.unlock_last_level();

@@ -14,16 +14,16 @@
 #include <string>
 #include <vector>
 
-#include "game/state/global.hpp"
 #include "game/persistence/file_layer.hpp"
 #include "game/persistence/save_load.hpp"
+#include "game/state/global.hpp"
 
 namespace sb::game::testing {
 
 namespace fs = std::filesystem;
 
 class TempDir {
-public:
+  public:
     TempDir() {
         std::string pattern = (fs::temp_directory_path() / "sb_save_XXXXXX").string();
         std::vector<char> buf(pattern.begin(), pattern.end());
@@ -37,7 +37,7 @@ public:
     const fs::path& path() const { return path_; }
     fs::path operator/(const std::string& name) const { return path_ / name; }
 
-private:
+  private:
     fs::path path_;
 };
 
@@ -71,19 +71,19 @@ inline void write_dict(const fs::path& p, const Value& dict) {
 // program. On a crash, data that was written but never flushed is lost, as after a power cut on a
 // file system that delays allocation: such files are left empty.
 class FaultyFileLayer : public FileLayer {
-public:
+  public:
     struct Rule {
         std::string op;        // "open", "write", "fsync", "rename", "mkdir", "lstat", ...
         std::string path_end;  // the call's path ends with this ("" matches any path)
         int error;             // positive errno
         bool armed = true;
-        bool exact = false;    // the path equals path_end
+        bool exact = false;  // the path equals path_end
     };
     struct Crash {};
 
     std::vector<Rule> rules;
-    long crash_at = 0;  // 0: never
-    long changes = 0;   // disk changes counted so far
+    long crash_at = 0;     // 0: never
+    long changes = 0;      // disk changes counted so far
     bool no_sync = false;  // fsync does nothing (fast fuzzing)
 
     void arm_all() {
@@ -161,7 +161,7 @@ public:
         return FileLayer::lstat(path, out);
     }
 
-private:
+  private:
     int fault(const std::string& op, const std::string& path) const {
         for (const auto& r : rules) {
             if (!r.armed || r.op != op) continue;
@@ -223,8 +223,10 @@ struct StoreFolders {
 
 // Sets the build flags for one test and restores the build's own afterwards.
 class FlagsScope {
-public:
-    explicit FlagsScope(bool mobile = false, bool steam = false) { Global::reinit({mobile, steam}); }
+  public:
+    explicit FlagsScope(bool mobile = false, bool steam = false) {
+        Global::reinit({mobile, steam});
+    }
     ~FlagsScope() { Global::reinit(build_flags()); }
 };
 

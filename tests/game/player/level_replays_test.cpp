@@ -4,10 +4,10 @@
 #include <filesystem>
 
 #include "engine/core/log.hpp"
+#include "game/flow/replay_session.hpp"
+#include "game/persistence/save_load.hpp"
 #include "game/state/command_line.hpp"
 #include "game/state/level_loader_rules.hpp"
-#include "game/persistence/save_load.hpp"
-#include "game/flow/replay_session.hpp"
 #include "tests/game/flow/level_loader_test_support.hpp"
 
 namespace sb::game::testing {

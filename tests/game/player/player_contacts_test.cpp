@@ -1,7 +1,7 @@
 // Contacts on fixture maps: hazards, meeting through and without a wall, the time-out.
 #include "game/level/general_level_controller.hpp"
-#include "game/player/audio_stream_player_jump.hpp"
 #include "game/level/level_timer.hpp"
+#include "game/player/audio_stream_player_jump.hpp"
 #include "tests/game/player/player_level_support.hpp"
 
 namespace sb::game::testing {

@@ -9,12 +9,12 @@
 #include "engine/core/scene_tree.hpp"
 #include "engine/input/input_map.hpp"
 #include "engine/resource/resource_cache.hpp"
-#include "game/state/global.hpp"
 #include "game/flow/level_loader.hpp"
 #include "game/flow/main_scene.hpp"
+#include "game/player/player_chara.hpp"
+#include "game/state/global.hpp"
 #include "game/state/scenes.hpp"
 #include "game/state/steam_manager.hpp"
-#include "game/player/player_chara.hpp"
 #include "tests/game/flow/level_loader_test_support.hpp"
 
 namespace sb::game::testing {

@@ -10,10 +10,10 @@
 #include "engine/core/scene_tree.hpp"
 #include "engine/input/input_map.hpp"
 #include "engine/physics/tile_map_body.hpp"
-#include "game/state/global.hpp"
-#include "game/state/scenes.hpp"
 #include "game/player/player_chara.hpp"
 #include "game/player/player_scene.hpp"
+#include "game/state/global.hpp"
+#include "game/state/scenes.hpp"
 
 namespace sb::game::testing {
 

@@ -2,9 +2,9 @@
 #include <fstream>
 
 #include "engine/core/log.hpp"
-#include "game/state/command_line.hpp"
-#include "game/player/replay.hpp"
 #include "game/flow/replay_session.hpp"
+#include "game/player/replay.hpp"
+#include "game/state/command_line.hpp"
 #include "tests/game/player/player_level_support.hpp"
 
 namespace sb::game::testing {

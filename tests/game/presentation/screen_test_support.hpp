@@ -15,11 +15,11 @@
 #include "engine/core/scene_tree.hpp"
 #include "engine/render/camera2d.hpp"
 #include "engine/render/display.hpp"
-#include "game/state/global.hpp"
 #include "game/persistence/file_layer.hpp"
 #include "game/persistence/save_load.hpp"
 #include "game/presentation/crt_shader.hpp"
 #include "game/presentation/sub_viewport_container.hpp"
+#include "game/state/global.hpp"
 
 namespace sb::game::testing {
 

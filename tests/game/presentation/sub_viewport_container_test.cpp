@@ -7,8 +7,8 @@
 #include "engine/input/input_map.hpp"
 #include "game/flow/level_loader.hpp"
 #include "game/flow/main_scene.hpp"
-#include "game/state/steam_manager.hpp"
 #include "game/input/general_input_controller.hpp"
+#include "game/state/steam_manager.hpp"
 #include "tests/game/presentation/screen_test_support.hpp"
 
 namespace sb::game::testing {

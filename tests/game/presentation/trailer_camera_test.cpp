@@ -3,9 +3,9 @@
 
 #include "engine/core/scene_tree.hpp"
 #include "engine/input/input_map.hpp"
-#include "game/state/global.hpp"
 #include "game/player/player_chara.hpp"
 #include "game/presentation/trailer_camera.hpp"
+#include "game/state/global.hpp"
 
 namespace sb::game {
 namespace {

@@ -7,7 +7,7 @@ namespace sb::game {
 namespace {
 
 class TranslationTable : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { g_ = &Global::reinit(BuildFlags{}); }
     void TearDown() override { Global::reinit(build_flags()); }
     Global* g_ = nullptr;

@@ -17,9 +17,10 @@ TEST(LevelNames, EveryIndexNamesALevelScene) {
     EXPECT_EQ(level_scene_path(101), "scenes/levels/scrolling_level");
     for (const auto& n : names) {
         ASSERT_FALSE(n.empty());
-        for (char c : n) ASSERT_TRUE(std::islower(static_cast<unsigned char>(c)) ||
-                                     std::isdigit(static_cast<unsigned char>(c)) || c == '_')
-            << n;
+        for (char c : n)
+            ASSERT_TRUE(std::islower(static_cast<unsigned char>(c)) ||
+                        std::isdigit(static_cast<unsigned char>(c)) || c == '_')
+                << n;
     }
     EXPECT_EQ(level_scene_path(-1), "");
     EXPECT_EQ(level_scene_path(102), "");

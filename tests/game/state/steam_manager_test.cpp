@@ -11,7 +11,7 @@ namespace sb::game {
 namespace {
 
 class SteamFlags {
-public:
+  public:
     explicit SteamFlags(bool steam) { Global::reinit({false, steam}); }
     ~SteamFlags() { Global::reinit(build_flags()); }
 };
@@ -26,7 +26,9 @@ TEST(SteamManager, InitialisesOnSteamBuildsAndPrintsTheAnswer) {
     EXPECT_TRUE(bridge->is_initialized());
     EXPECT_EQ(client->init_app_ids, std::vector<std::string>{"1234"});
     EXPECT_EQ(Global::get().steam_manager.get(), bridge);
-    EXPECT_EQ(cap.text(), "Did Steam initialize?: {\"status\":0,\"verbal\":\"Steamworks active.\"}  (0 = yes)\n");
+    EXPECT_EQ(
+        cap.text(),
+        "Did Steam initialize?: {\"status\":0,\"verbal\":\"Steamworks active.\"}  (0 = yes)\n");
 }
 
 TEST(SteamManager, AFailedOrAbsentClientLeavesItInert) {
@@ -68,7 +70,8 @@ TEST(SteamManager, UnlockingSetsEachAchievementInOrderAndStoresAfterEach) {
     auto* bridge = tree.root()->add<SteamManager>(std::move(fake), "7");
     log::Capture cap;
     bridge->unlock_achievements(Achievements{{"swapper", "box"}});
-    EXPECT_EQ(client->calls, (std::vector<std::string>{"init:7", "set:swapper", "store", "set:box", "store"}));
+    EXPECT_EQ(client->calls,
+              (std::vector<std::string>{"init:7", "set:swapper", "store", "set:box", "store"}));
     EXPECT_EQ(cap.text(), "unlocked achievement: swapper\nunlocked achievement: box\n");
 }
 
