@@ -160,13 +160,7 @@ int run_replay(const CommandLine& options, SaveLoadConfig config) {
         log::error("replay: " + options.replay + " names no level; give one with --level N");
         return 2;
     }
-    if (replay->map) {
-        // The replay's map stands in for its level's own.
-        const std::string scene = level_scene_path(start.level);
-        const std::string map = *replay->map;
-        register_scene(scene, [scene, map] { return instantiate_level_map(scene, map); });
-    }
-    Global::get();
+    // The replay's map stands in for its level's own; its seed seeds the game's draws.
     prepare_replay(*replay, start.level);
     SceneTree tree;
     MainScene* main = build_main_scene(tree, std::move(config));

@@ -15,13 +15,14 @@
 #include "engine/render/color_rect.hpp"
 #include "engine/render/sprite2d.hpp"
 #include "game/level/level_ui.hpp"
+#include "game/state/level_layout_calls.hpp"
 
 namespace sb::game {
 
 class LevelTimerInterface;
 class PlayerSpawnPoint;
 
-class GeneralLevelController : public sb::Node2D {
+class GeneralLevelController : public sb::Node2D, public LevelLayoutCalls {
   public:
     // The width of the picture; the level is mirrored about its middle.
     static constexpr float PICTURE_WIDTH = 448.0f;
@@ -66,6 +67,13 @@ class GeneralLevelController : public sb::Node2D {
 
     // After every mirror, unmirror, swap and unswap, once the flags are set.
     sb::Signal<> called_mirror_or_swap;
+
+    // --- what mechanisms read (LevelLayoutCalls) ---------------------------------------------
+    MirrorState mirror_state() const override {
+        return {mirrored, swapped, toggles_souldnt_swap_on_mirror,
+                toggles_should_swap_on_chara_swap};
+    }
+    sb::Signal<>& mirror_or_swap_signal() override { return called_mirror_or_swap; }
 
     // --- operations ----------------------------------------------------------------------------
     void set_timer();

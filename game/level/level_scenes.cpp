@@ -7,6 +7,7 @@
 #include "game/level/level_builder.hpp"
 #include "game/level/level_map.hpp"
 #include "game/level/level_timer.hpp"
+#include "game/level/mechanism_objects_1.hpp"
 #include "game/level/mechanism_objects_2.hpp"
 #include "game/level/mechanism_objects_3.hpp"
 #include "game/level/speedrun_timer.hpp"
@@ -68,6 +69,7 @@ void register_level_scenes() {
     register_builtin_scene("scenes/levels/speedrun_timer",
                            [] { return build_speedrun_timer_scene(); });
     set_level_scene_builder(build_level_from_map);
+    register_mechanism_objects_1();
     register_mechanism_objects_2();
     register_mechanism_objects_3();
 }
