@@ -6,12 +6,18 @@ A sketch file (scenes/levels/sources/<name>.txt):
     # comment lines start with '#'
     time 12                   # the time limit in seconds (required)
     mobile_extra_time 3       # seconds added on phones
-    look castle               # or forest
+    look castle               # or forest, cellars, battlements
+    object TYPE COL ROW [WxH] [NAME=VALUE ...]   # a mechanism on a cell (any number of lines)
     layout                    # then one line per map row, every row the same width
     ################################
     ...
     decor                     # optional, the same size: what hangs on the back wall
     ...
+
+An object is a rectangle of W by H pixels (16x16 by default) whose top-left corner is the cell's,
+of Tiled type TYPE (`box`, `smasher`, `moving_platform`... see scenes/levels/README.md); VALUE is
+true/false (bool), a whole number (int), a number with a point (float), #ID (a reference to the
+object with that id: objects are numbered from 3 in file order) or text (string).
 
 Layout characters:
     #  wall            =  one-way ledge        .  open
@@ -26,6 +32,7 @@ Decor characters (only where the layout is open; anything else leaves the plain 
     x  backdrop    X  marked backdrop
 """
 import pathlib
+import re
 import zlib
 from xml.sax.saxutils import escape
 
@@ -52,7 +59,8 @@ class SketchError(Exception):
 
 
 class Sketch:
-    def __init__(self, name, layout, decor, props, look):
+    def __init__(self, name, layout, decor, props, look, objects=None):
+        self.objects = objects or []  # lists of words: TYPE COL ROW [WxH] [NAME=VALUE ...]
         self.name = name
         self.layout = layout  # list of strings
         self.decor = decor
@@ -86,6 +94,7 @@ def read_sketch(path):
     path = pathlib.Path(path)
     name = path.stem
     props = []
+    objects = []
     look = "castle"
     grids = {"layout": [], "decor": []}
     current = None
@@ -111,6 +120,13 @@ def read_sketch(path):
                 props.append((words[0], "float", words[1]))
             elif words[0] == "bool" and len(words) == 3 and words[2] in ("true", "false"):
                 props.append((words[1], "bool", words[2]))
+            elif words[0] == "object" and len(words) >= 4:
+                if not (words[2].isdigit() and words[3].isdigit()):
+                    raise SketchError(f"{path}:{number}: an object needs TYPE COL ROW")
+                for extra in words[4:]:
+                    if "=" not in extra and not re.fullmatch(r"\d+x\d+", extra):
+                        raise SketchError(f"{path}:{number}: '{extra}' is neither WxH nor NAME=VALUE")
+                objects.append(words[1:])
             else:
                 raise SketchError(f"{path}:{number}: cannot read '{line}'")
             continue
@@ -131,7 +147,44 @@ def read_sketch(path):
         raise SketchError(f"{path}: decor has {len(decor)} rows, layout {len(layout)}")
     if not any(p[0] == "time" for p in props):
         raise SketchError(f"{path}: no time limit")
-    return Sketch(name, layout, decor or ["." * width] * len(layout), props, look)
+    return Sketch(name, layout, decor or ["." * width] * len(layout), props, look, objects)
+
+
+def _value_xml(name, text):
+    if text in ("true", "false"):
+        return f'<property name="{escape(name)}" type="bool" value="{text}"/>'
+    if re.fullmatch(r"-?\d+", text):
+        return f'<property name="{escape(name)}" type="int" value="{text}"/>'
+    if re.fullmatch(r"-?\d+\.\d*", text):
+        return f'<property name="{escape(name)}" type="float" value="{text}"/>'
+    if re.fullmatch(r"#\d+", text):
+        return f'<property name="{escape(name)}" type="object" value="{text[1:]}"/>'
+    return f'<property name="{escape(name)}" value="{escape(text)}"/>'
+
+
+def objects_xml(sk):
+    """The mechanisms' object layer, as lines of Tiled text (none without objects)."""
+    if not sk.objects:
+        return []
+    out = [' <objectgroup id="4" name="mechanisms">']
+    for oid, words in enumerate(sk.objects, 3):
+        kind, col, row = words[0], int(words[1]), int(words[2])
+        w, h = TILE, TILE
+        props = words[3:]
+        if props and re.fullmatch(r"\d+x\d+", props[0]):
+            w, h = (int(v) for v in props[0].split("x"))
+            props = props[1:]
+        out.append(f'  <object id="{oid}" type="{escape(kind)}" x="{col * TILE}" y="{row * TILE}" '
+                   f'width="{w}" height="{h}">')
+        if props:
+            out.append("   <properties>")
+            for p in props:
+                name, text = p.split("=", 1)
+                out.append("    " + _value_xml(name, text))
+            out.append("   </properties>")
+        out.append("  </object>")
+    out.append(" </objectgroup>")
+    return out
 
 
 def _noise(name, c, r):
@@ -221,7 +274,7 @@ def to_tmx(sk):
     out.append('<?xml version="1.0" encoding="UTF-8"?>')
     out.append(f'<map version="1.8" tiledversion="1.8.2" orientation="orthogonal" renderorder="right-down" '
                f'width="{w}" height="{h}" tilewidth="{TILE}" tileheight="{TILE}" infinite="0" '
-               f'nextlayerid="4" nextobjectid="3">')
+               f'nextlayerid="{5 if sk.objects else 4}" nextobjectid="{3 + len(sk.objects)}">')
     out.append(" <properties>")
     for name, kind, value in sk.props:
         out.append(f'  <property name="{escape(name)}" type="{kind}" value="{escape(value)}"/>')
@@ -244,6 +297,7 @@ def to_tmx(sk):
         out.append("   <point/>")
         out.append("  </object>")
     out.append(" </objectgroup>")
+    out.extend(objects_xml(sk))
     out.append("</map>")
     return "\n".join(out) + "\n"
 
