@@ -8,13 +8,13 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build="${SB_BUILD_DIR:-build}"
 jobs="${SB_JOBS:-$(nproc)}"
-args=(-DSTAFFBOUND_WERROR="${SB_WERROR:-ON}")
+args=(-DSTAFFBOUND_WERROR="${SB_WERROR:-ON}" -DBUILD_TESTING=ON)
 if [ "${SB_SANITIZE:-0}" = 1 ]; then
   # -O1 keeps the sanitized build quick to compile and its stack traces readable.
   args+=(-DCMAKE_BUILD_TYPE=None -DCMAKE_CXX_FLAGS=-O1 -DSTAFFBOUND_SANITIZE=ON -DSTAFFBOUND_BENCH=OFF
          -DSTAFFBOUND_TEST_FLAVOURS=OFF)
 else
-  args+=(-DCMAKE_BUILD_TYPE="${SB_BUILD_TYPE:-Release}")
+  args+=(-DCMAKE_BUILD_TYPE="${SB_BUILD_TYPE:-Release}" -DSTAFFBOUND_BENCH=ON)
 fi
 generator=()
 if command -v ninja >/dev/null 2>&1; then generator=(-G Ninja); fi

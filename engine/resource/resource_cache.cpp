@@ -50,7 +50,9 @@ Result<ResourceCache::DataLocation> ResourceCache::locate_data_dir(const DataSea
         return R::fail("STAFFBOUND_DATA=" + search.env +
                        " does not hold the game's assets/ and scenes/");
     }
-    const fs::path& exe = search.executable_dir;
+    // SDL gives the executable's folder with a trailing separator: "bin/" has "bin" as its parent.
+    fs::path exe = search.executable_dir.lexically_normal();
+    if (!exe.empty() && !exe.has_filename()) exe = exe.parent_path();
     std::vector<fs::path> looked;
     auto try_dir = [&looked](const fs::path& dir) {
         looked.push_back(dir);
