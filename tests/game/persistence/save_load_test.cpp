@@ -53,6 +53,10 @@ TEST(SaveLoadPlace, AChosenDataFolderTakesTheSaveEvenBesideAWritableProgram) {
     EXPECT_FALSE(
         SaveLoadConfig::from_platform((f.root / "chosen").string(), nullptr).portable_allowed);
     EXPECT_TRUE(SaveLoadConfig::from_platform("", nullptr).portable_allowed);
+    // An installed game (its data under <exe>/../share/staffbound) never saves beside itself.
+    Global::get().data_installed = true;
+    EXPECT_FALSE(SaveLoadConfig::from_platform("", nullptr).portable_allowed);
+    Global::get().data_installed = false;
 }
 
 TEST(SaveLoadPlace, UnwritableProgramFolderGivesThePersistentSaveRestoredFromTheSharedCopy) {
