@@ -25,6 +25,7 @@
 #include "game/state/scenes.hpp"
 #include "game/state/steam_manager.hpp"
 #include "tests/game/flow/level_loader_test_support.hpp"
+#include "tests/game/replay_deals.hpp"
 
 namespace sb::game::testing {
 namespace {
@@ -36,56 +37,9 @@ constexpr int AUTHORED_LEVELS = 16;
 // Longest a replay may take: the longest time limit of these levels.
 constexpr int MAX_FRAMES = 60 * 30;
 
-enum class Deal { Plain, Mirror, Swap, Both };
-const char* deal_name(Deal d) {
-    switch (d) {
-        case Deal::Plain:
-            return "plain";
-        case Deal::Mirror:
-            return "mirror";
-        case Deal::Swap:
-            return "swap";
-        case Deal::Both:
-            return "both";
-    }
-    return "?";
-}
-
 // Bits of REPLAY_ACTIONS: up_l right_l left_l up_r right_r left_r.
-uint8_t bit(uint8_t v, int i) {
-    return static_cast<uint8_t>((v >> i) & 1);
-}
 uint8_t pack(int ul, int rl, int ll, int ur, int rr, int lr) {
     return static_cast<uint8_t>(ul | rl << 1 | ll << 2 | ur << 3 | rr << 4 | lr << 5);
-}
-
-// The inputs that repeat a run under a deal. Mirrored, the left heir starts where the right one
-// did, seen in the mirror: it takes the right hand's inputs with left and right turned round.
-// Swapped, each heir starts where the other did: the hands exchange inputs. Both: each heir runs
-// its own route mirrored.
-uint8_t deal_bits(uint8_t v, Deal d) {
-    const int ul = bit(v, 0), rl = bit(v, 1), ll = bit(v, 2), ur = bit(v, 3), rr = bit(v, 4),
-              lr = bit(v, 5);
-    switch (d) {
-        case Deal::Plain:
-            return v;
-        case Deal::Mirror:
-            return pack(ur, lr, rr, ul, ll, rl);
-        case Deal::Swap:
-            return pack(ur, rr, lr, ul, rl, ll);
-        case Deal::Both:
-            return pack(ul, ll, rl, ur, lr, rr);
-    }
-    return v;
-}
-
-Replay dealt(const Replay& r, Deal d) {
-    Replay out = r;
-    for (ReplayStep& s : out.steps) {
-        s.held = deal_bits(s.held, d);
-        s.fresh = deal_bits(s.fresh, d);
-    }
-    return out;
 }
 
 // A level's own replay for a deal when one is committed (<name>.<deal>.replay), else its plain
@@ -113,34 +67,7 @@ class LevelReplays : public ::testing::Test {
 
     // Plays `replay` on level `index` dealt `d`; the frame of the meeting, 0 when they never met.
     uint64_t play(int index, Replay replay, Deal d) {
-        sb::log::Capture quiet;  // the save store's lines are no news here
-        TempFolder folder;
-        SaveLoadConfig config;
-        config.executable_dir = folder.path();
-        config.user_data_dir = folder.path();
-        config.system_locale = [] { return std::string("en"); };
-        SceneTree tree;
-        MainScene* main = build_main_scene(tree, std::move(config));
-        auto& input = InputMap::of(tree);
-        for (const char* a : REPLAY_ACTIONS)
-            if (!input.has_action(a)) input.add_action(a);
-        LevelLoader* loader = main->level_loader.get();
-        const bool mirror = d == Deal::Mirror || d == Deal::Both;
-        const bool swap = d == Deal::Swap || d == Deal::Both;
-        loader->load_single_level_options(index, WHEN_WINNING_NEXT,
-                                          mirror ? MODIFIER_ON : MODIFIER_OFF,
-                                          swap ? MODIFIER_ON : MODIFIER_OFF);
-        loader->load_level();
-        if (!loader->current_level_instance.get()) {
-            ADD_FAILURE() << "level " << index << " did not load: " << quiet.text();
-            return 0;
-        }
-        auto session = ReplaySession::play(tree, std::move(replay));
-        for (int f = 0; f < MAX_FRAMES && !session->finished(); ++f) {
-            tree.iteration(SceneTree::PHYSICS_DELTA);
-            session->after_frame();
-        }
-        return session->won_at_frame();
+        return play_dealt_replay(std::move(replay), index, d, MAX_FRAMES);
     }
 };
 

@@ -24,6 +24,7 @@
 #include "game/state/scenes.hpp"
 #include "game/state/steam_manager.hpp"
 #include "tests/game/flow/level_loader_test_support.hpp"
+#include "tests/game/replay_deals.hpp"
 
 namespace sb::game::testing {
 
@@ -31,7 +32,7 @@ inline const std::string MECHANISM_3_MAPS = "tests/fixtures/mechanisms/scenes/le
 // The level index the fixtures stand in for.
 constexpr int MECHANISM_3_LEVEL = 70;
 
-enum class Deal3 { Plain, Mirror, Swap, Both };
+using Deal3 = Deal;
 
 class MechanismLevelWorld : public ::testing::Test {
   protected:
@@ -113,38 +114,8 @@ class MechanismLevelWorld : public ::testing::Test {
     LevelLoader* loader = nullptr;
 };
 
-// The inputs that repeat a run under a deal (as the authored levels' replay test deals them).
-inline uint8_t deal3_bits(uint8_t v, Deal3 d) {
-    auto bit = [v](int i) { return (v >> i) & 1; };
-    auto pack = [](int ul, int rl, int ll, int ur, int rr, int lr) {
-        return static_cast<uint8_t>(ul | rl << 1 | ll << 2 | ur << 3 | rr << 4 | lr << 5);
-    };
-    const int ul = bit(0), rl = bit(1), ll = bit(2), ur = bit(3), rr = bit(4), lr = bit(5);
-    switch (d) {
-        case Deal3::Plain:
-            return v;
-        case Deal3::Mirror:
-            return pack(ur, lr, rr, ul, ll, rl);
-        case Deal3::Swap:
-            return pack(ur, rr, lr, ul, rl, ll);
-        case Deal3::Both:
-            return pack(ul, ll, rl, ur, lr, rr);
-    }
-    return v;
-}
-
 inline const char* deal3_name(Deal3 d) {
-    switch (d) {
-        case Deal3::Plain:
-            return "plain";
-        case Deal3::Mirror:
-            return "mirror";
-        case Deal3::Swap:
-            return "swap";
-        case Deal3::Both:
-            return "both";
-    }
-    return "?";
+    return deal_name(d);
 }
 
 // Plays the committed replay of fixture `name` dealt `d` in a main scene of its own, as a headless
@@ -161,39 +132,8 @@ inline uint64_t play_mechanism_3_replay(const std::string& name, Deal3 d,
     EXPECT_EQ(replay->map, MECHANISM_3_MAPS + name + ".tmx")
         << "the replay must name its fixture map";
     EXPECT_EQ(replay->level, MECHANISM_3_LEVEL);
-    for (ReplayStep& s : replay->steps) {
-        s.held = deal3_bits(s.held, d);
-        s.fresh = deal3_bits(s.fresh, d);
-    }
-    sb::log::Capture quiet;  // the save store's lines are no news here
-    TempFolder folder;
-    SaveLoadConfig config;
-    config.executable_dir = folder.path();
-    config.user_data_dir = folder.path();
-    config.system_locale = [] { return std::string("en"); };
-    const int level = replay->level.value_or(MECHANISM_3_LEVEL);
-    prepare_replay(*replay, level);
-    SceneTree tree;
-    MainScene* main = build_main_scene(tree, std::move(config));
-    auto& input = InputMap::of(tree);
-    for (const char* a : REPLAY_ACTIONS)
-        if (!input.has_action(a)) input.add_action(a);
-    LevelLoader* loader = main->level_loader.get();
-    const bool mirror = d == Deal3::Mirror || d == Deal3::Both;
-    const bool swap = d == Deal3::Swap || d == Deal3::Both;
-    loader->load_single_level_options(level, WHEN_WINNING_NEXT, mirror ? MODIFIER_ON : MODIFIER_OFF,
-                                      swap ? MODIFIER_ON : MODIFIER_OFF);
-    loader->load_level();
-    if (!loader->current_level_instance.get()) {
-        ADD_FAILURE() << name << " did not load: " << quiet.text();
-        return 0;
-    }
-    auto session = ReplaySession::play(tree, std::move(*replay));
-    for (int f = 0; f < max_frames && !session->finished(); ++f) {
-        tree.iteration(SceneTree::PHYSICS_DELTA);
-        session->after_frame();
-    }
-    return session->won_at_frame();
+    return play_dealt_replay(dealt(*replay, d), replay->level.value_or(MECHANISM_3_LEVEL), d,
+                             max_frames);
 }
 
 }  // namespace sb::game::testing

@@ -1,0 +1,108 @@
+// Playing a replay through the whole game, headless, in each of the four ways a level can be
+// dealt: plain, mirrored, swapped and both. The authored levels' tests and the mechanisms' fixture
+// tests share it, so every level is proven the same way.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "engine/core/log.hpp"
+#include "engine/core/scene_tree.hpp"
+#include "engine/input/input_map.hpp"
+#include "game/flow/level_loader.hpp"
+#include "game/flow/main_scene.hpp"
+#include "game/flow/replay_session.hpp"
+#include "game/persistence/save_load.hpp"
+#include "game/player/replay.hpp"
+#include "game/state/level_loader_rules.hpp"
+#include "tests/game/flow/level_loader_test_support.hpp"
+
+namespace sb::game::testing {
+
+enum class Deal { Plain, Mirror, Swap, Both };
+inline constexpr Deal EVERY_DEAL[] = {Deal::Plain, Deal::Mirror, Deal::Swap, Deal::Both};
+
+inline const char* deal_name(Deal d) {
+    switch (d) {
+        case Deal::Plain:
+            return "plain";
+        case Deal::Mirror:
+            return "mirror";
+        case Deal::Swap:
+            return "swap";
+        case Deal::Both:
+            return "both";
+    }
+    return "?";
+}
+inline bool deal_mirrors(Deal d) { return d == Deal::Mirror || d == Deal::Both; }
+inline bool deal_swaps(Deal d) { return d == Deal::Swap || d == Deal::Both; }
+
+// The inputs that repeat a run under a deal. Mirrored, the left heir starts where the right one
+// did, seen in the mirror: it takes the right hand's inputs with left and right turned round.
+// Swapped, each heir starts where the other did: the hands exchange inputs. Both: each heir runs
+// its own route mirrored. Bits of REPLAY_ACTIONS: up_l right_l left_l up_r right_r left_r.
+inline uint8_t deal_bits(uint8_t v, Deal d) {
+    auto b = [v](int i) { return (v >> i) & 1; };
+    auto pack = [](int ul, int rl, int ll, int ur, int rr, int lr) {
+        return static_cast<uint8_t>(ul | rl << 1 | ll << 2 | ur << 3 | rr << 4 | lr << 5);
+    };
+    const int ul = b(0), rl = b(1), ll = b(2), ur = b(3), rr = b(4), lr = b(5);
+    switch (d) {
+        case Deal::Plain:
+            return v;
+        case Deal::Mirror:
+            return pack(ur, lr, rr, ul, ll, rl);
+        case Deal::Swap:
+            return pack(ur, rr, lr, ul, rl, ll);
+        case Deal::Both:
+            return pack(ul, ll, rl, ur, lr, rr);
+    }
+    return v;
+}
+
+inline Replay dealt(Replay r, Deal d) {
+    for (ReplayStep& s : r.steps) {
+        s.held = deal_bits(s.held, d);
+        s.fresh = deal_bits(s.fresh, d);
+    }
+    return r;
+}
+
+// Plays `replay` (already dealt) on level `level`, mirrored and swapped as `d` says, in a main scene
+// of its own with its save store in a scratch folder, as a headless replay run of the game does:
+// the replay's `map` and `seed` lines are applied first. The frame of the meeting; 0 when the
+// heirs never met, or when the level did not load (a failure naming it is added then).
+inline uint64_t play_dealt_replay(Replay replay, int level, Deal d, int max_frames) {
+    sb::log::Capture quiet;  // the save store's lines are no news here
+    TempFolder folder;
+    SaveLoadConfig config;
+    config.executable_dir = folder.path();
+    config.user_data_dir = folder.path();
+    config.system_locale = [] { return std::string("en"); };
+    prepare_replay(replay, level);
+    SceneTree tree;
+    MainScene* main = build_main_scene(tree, std::move(config));
+    auto& input = InputMap::of(tree);
+    for (const char* a : REPLAY_ACTIONS)
+        if (!input.has_action(a)) input.add_action(a);
+    LevelLoader* loader = main->level_loader.get();
+    loader->load_single_level_options(level, WHEN_WINNING_NEXT,
+                                      deal_mirrors(d) ? MODIFIER_ON : MODIFIER_OFF,
+                                      deal_swaps(d) ? MODIFIER_ON : MODIFIER_OFF);
+    loader->load_level();
+    if (!loader->current_level_instance.get()) {
+        ADD_FAILURE() << "level " << level << " did not load: " << quiet.text();
+        return 0;
+    }
+    auto session = ReplaySession::play(tree, std::move(replay));
+    for (int f = 0; f < max_frames && !session->finished(); ++f) {
+        tree.iteration(SceneTree::PHYSICS_DELTA);
+        session->after_frame();
+    }
+    return session->won_at_frame();
+}
+
+}  // namespace sb::game::testing
