@@ -98,7 +98,13 @@ Vec2i default_window_size(Vec2i available) {
     return {NATIVE_WIDTH * k, NATIVE_HEIGHT * k};
 }
 
-int run(const game::CommandLine& options, const SceneBuilder& build_scene) {
+double frame_wait(double spent, double rate) {
+    if (!(rate > 0.0)) return 0.0;
+    const double wait = 1.0 / rate - spent;
+    return wait > 0.0 ? wait : 0.0;
+}
+
+int run(const game::CommandLine& options, const SceneBuilder& build_scene, RestCheck* at_rest) {
     if (options.headless) return run_headless(options, build_scene);
     if (!platform::has_display()) {
         std::fprintf(stderr, "no display: run with --headless or under xvfb-run\n");
@@ -154,6 +160,13 @@ int run(const game::CommandLine& options, const SceneBuilder& build_scene) {
 
         Uint64 last = SDL_GetPerformanceCounter();
         const double ticks = static_cast<double>(SDL_GetPerformanceFrequency());
+        SDL_DisplayMode mode{};
+        const int display_index = SDL_GetWindowDisplayIndex((*window)->sdl_window());
+        const double display_rate = display_index >= 0 &&
+                                            SDL_GetCurrentDisplayMode(display_index, &mode) == 0 &&
+                                            mode.refresh_rate > 0
+                                        ? mode.refresh_rate
+                                        : DEFAULT_DISPLAY_RATE;
         double clock = 0.0;
         for (long frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
             pump.poll();
@@ -175,6 +188,15 @@ int run(const game::CommandLine& options, const SceneBuilder& build_scene) {
             if (last_frame && !options.screenshot.empty())
                 code = write_screenshot(**renderer, options.screenshot);
             (*window)->swap();
+            // Runs of fixed length go as fast as they can; play waits for the display's rate and a
+            // screen at rest for half of it, so a menu never keeps a core busy.
+            if (options.frames < 0) {
+                const bool resting = at_rest && *at_rest && (*at_rest)();
+                const double spent = (SDL_GetPerformanceCounter() - now) / ticks;
+                const double wait = frame_wait(
+                    spent, resting ? std::min(RESTING_FRAME_RATE, display_rate) : display_rate);
+                if (wait > 0.0) SDL_Delay(static_cast<Uint32>(wait * 1000.0));
+            }
         }
         if (options.frames == 0 && !options.screenshot.empty()) {
             log::error("screenshot: --frames 0 draws no picture");

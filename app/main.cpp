@@ -60,32 +60,42 @@ int main(int argc, char** argv) {
     bool started = true;
     bool previews_written = true;
     std::shared_ptr<ReplayOutcome> replay;
-    int code = app::run(options, [&](SceneTree& tree) {
-        MainScene* main =
-            build_main_scene(tree, SaveLoadConfig::from_platform(options.data_dir, {}));
-        // A window size on the command line wins over the saved window mode and size.
-        if (auto* scaler = dynamic_cast<SubViewportContainer*>(main->subviewport_container.get()))
-            scaler->window_from_command_line = options.window_width > 0;
-        if (!options.make_previews.empty()) {
-            auto* menus = dynamic_cast<MenuLoader*>(main->menu_loader.get());
-            auto* taker = main->add<LevelScreenshotTaker>(options.make_previews);
-            taker->menu_loader = menus;
-            taker->level_loader = main->level_loader;
-            taker->crt_shader = dynamic_cast<CrtShader*>(main->CRT_shader.get());
-            taker->finished = [menus, &previews_written](bool ok) {
-                previews_written = ok;
-                if (menus) menus->quit_program();
+    app::RestCheck at_rest;
+    int code = app::run(
+        options,
+        [&](SceneTree& tree) {
+            MainScene* main =
+                build_main_scene(tree, SaveLoadConfig::from_platform(options.data_dir, {}));
+            // Menus and the pause screen stand still: they are drawn at the resting rate.
+            at_rest = [&tree, loader = main->menu_loader] {
+                auto* menus = dynamic_cast<MenuLoader*>(loader.get());
+                return tree.is_paused() || !menus || !menus->is_playing();
             };
-            return;
-        }
-        started = start_from_command_line(*main, options);
-        std::string error;
-        replay = attach_replay(tree, options, error);
-        if (!error.empty()) {
-            log::error(error);
-            started = false;
-        }
-    });
+            // A window size on the command line wins over the saved window mode and size.
+            if (auto* scaler =
+                    dynamic_cast<SubViewportContainer*>(main->subviewport_container.get()))
+                scaler->window_from_command_line = options.window_width > 0;
+            if (!options.make_previews.empty()) {
+                auto* menus = dynamic_cast<MenuLoader*>(main->menu_loader.get());
+                auto* taker = main->add<LevelScreenshotTaker>(options.make_previews);
+                taker->menu_loader = menus;
+                taker->level_loader = main->level_loader;
+                taker->crt_shader = dynamic_cast<CrtShader*>(main->CRT_shader.get());
+                taker->finished = [menus, &previews_written](bool ok) {
+                    previews_written = ok;
+                    if (menus) menus->quit_program();
+                };
+                return;
+            }
+            started = start_from_command_line(*main, options);
+            std::string error;
+            replay = attach_replay(tree, options, error);
+            if (!error.empty()) {
+                log::error(error);
+                started = false;
+            }
+        },
+        &at_rest);
     if (code != 0) return code;
     if (!options.make_previews.empty()) return previews_written ? 0 : 1;
     if (replay && replay->playing) {

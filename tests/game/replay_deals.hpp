@@ -37,8 +37,12 @@ inline const char* deal_name(Deal d) {
     }
     return "?";
 }
-inline bool deal_mirrors(Deal d) { return d == Deal::Mirror || d == Deal::Both; }
-inline bool deal_swaps(Deal d) { return d == Deal::Swap || d == Deal::Both; }
+inline bool deal_mirrors(Deal d) {
+    return d == Deal::Mirror || d == Deal::Both;
+}
+inline bool deal_swaps(Deal d) {
+    return d == Deal::Swap || d == Deal::Both;
+}
 
 // The inputs that repeat a run under a deal. Mirrored, the left heir starts where the right one
 // did, seen in the mirror: it takes the right hand's inputs with left and right turned round.
@@ -71,9 +75,9 @@ inline Replay dealt(Replay r, Deal d) {
     return r;
 }
 
-// Plays `replay` (already dealt) on level `level`, mirrored and swapped as `d` says, in a main scene
-// of its own with its save store in a scratch folder, as a headless replay run of the game does:
-// the replay's `map` and `seed` lines are applied first. The frame of the meeting; 0 when the
+// Plays `replay` (already dealt) on level `level`, mirrored and swapped as `d` says, in a main
+// scene of its own with its save store in a scratch folder, as a headless replay run of the game
+// does: the replay's `map` and `seed` lines are applied first. The frame of the meeting; 0 when the
 // heirs never met, or when the level did not load (a failure naming it is added then).
 inline uint64_t play_dealt_replay(Replay replay, int level, Deal d, int max_frames) {
     sb::log::Capture quiet;  // the save store's lines are no news here
