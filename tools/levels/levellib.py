@@ -17,7 +17,9 @@ A sketch file (scenes/levels/sources/<name>.txt):
 An object is a rectangle of W by H pixels (16x16 by default) whose top-left corner is the cell's,
 of Tiled type TYPE (`box`, `smasher`, `moving_platform`... see scenes/levels/README.md); VALUE is
 true/false (bool), a whole number (int), a number with a point (float), #ID (a reference to the
-object with that id: objects are numbered from 3 in file order) or text (string).
+object with that id: objects are numbered from 3 in file order) or text (string). `rotation=DEG` is
+no property but Tiled's turn of the object (clockwise), about its middle, so the object still covers
+its cell (sideways bars, upright spike-ball tracks).
 
 Layout characters:
     #  wall            =  one-way ledge        .  open
@@ -31,6 +33,7 @@ Decor characters (only where the layout is open; anything else leaves the plain 
     (  cobweb in the top-left corner   )  cobweb in the top-right corner
     x  backdrop    X  marked backdrop
 """
+import math
 import pathlib
 import re
 import zlib
@@ -174,8 +177,21 @@ def objects_xml(sk):
         if props and re.fullmatch(r"\d+x\d+", props[0]):
             w, h = (int(v) for v in props[0].split("x"))
             props = props[1:]
-        out.append(f'  <object id="{oid}" type="{escape(kind)}" x="{col * TILE}" y="{row * TILE}" '
-                   f'width="{w}" height="{h}">')
+        turn = [p for p in props if p.startswith("rotation=")]
+        props = [p for p in props if not p.startswith("rotation=")]
+        x, y, extra = col * TILE, row * TILE, ""
+        if turn:
+            # Tiled turns a rectangle about its top-left corner: move the corner so that the middle
+            # stays where the unturned rectangle has it.
+            deg = float(turn[-1].split("=", 1)[1])
+            a = math.radians(deg)
+            hx, hy = w / 2, h / 2
+            x = x + hx - (hx * math.cos(a) - hy * math.sin(a))
+            y = y + hy - (hx * math.sin(a) + hy * math.cos(a))
+            x, y = round(x, 3) + 0.0, round(y, 3) + 0.0
+            extra = f' rotation="{deg:g}"'
+        out.append(f'  <object id="{oid}" type="{escape(kind)}" x="{x:g}" y="{y:g}" '
+                   f'width="{w}" height="{h}"{extra}>')
         if props:
             out.append("   <properties>")
             for p in props:
