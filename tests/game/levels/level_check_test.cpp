@@ -1,6 +1,8 @@
 // The shipped levels: each of the first sixteen loads and enters play without a console line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 #include <string>
 
@@ -11,6 +13,7 @@
 #include "game/state/global.hpp"
 #include "game/state/level_loader_rules.hpp"
 #include "game/state/scenes.hpp"
+#include "tests/game/levels/authored_levels.hpp"
 
 namespace sb::game {
 namespace {
@@ -18,12 +21,14 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path AUTHORED_SOURCE = STAFFBOUND_SOURCE_DIR;
-constexpr int AUTHORED_LEVELS = 16;  // the tutorial and levels 1 to 15
 
 TEST(AuthoredLevels, EachLoadsAndEntersPlayWithoutAConsoleLine) {
     Global& global = Global::get();
     global.set_data_dir(AUTHORED_SOURCE);
-    for (int i = 0; i < AUTHORED_LEVELS; ++i) {
+    const std::vector<int> levels = testing::authored_levels();
+    for (int i = 0; i < testing::FIRST_AUTHORED_LEVELS; ++i)
+        EXPECT_NE(std::find(levels.begin(), levels.end(), i), levels.end()) << "level " << i;
+    for (int i : levels) {
         const std::string path = level_scene_path(i);
         SCOPED_TRACE(path);
         ASSERT_TRUE(fs::exists(AUTHORED_SOURCE / level_map_path(path)));

@@ -25,6 +25,7 @@
 #include "game/state/scenes.hpp"
 #include "game/state/steam_manager.hpp"
 #include "tests/game/flow/level_loader_test_support.hpp"
+#include "tests/game/levels/authored_levels.hpp"
 #include "tests/game/replay_deals.hpp"
 
 namespace sb::game::testing {
@@ -33,7 +34,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path LEVELS = fs::path(STAFFBOUND_SOURCE_DIR) / "scenes" / "levels";
-constexpr int AUTHORED_LEVELS = 16;
 // Longest a replay may take: the longest time limit of these levels.
 constexpr int MAX_FRAMES = 60 * 30;
 
@@ -90,8 +90,8 @@ TEST_P(CommittedReplay, Wins) {
 
 std::vector<DealCase> every_level_every_deal() {
     std::vector<DealCase> cases;
-    for (int i = 0; i < AUTHORED_LEVELS; ++i)
-        for (Deal d : {Deal::Plain, Deal::Mirror, Deal::Swap, Deal::Both}) cases.push_back({i, d});
+    for (int i : authored_levels())
+        for (Deal d : EVERY_DEAL) cases.push_back({i, d});
     return cases;
 }
 
@@ -198,7 +198,7 @@ INSTANTIATE_TEST_SUITE_P(FirstLevels, ForgivingLevel, ::testing::Range(1, 6),
 // must never meet, or the level is won without being played.
 TEST_F(LevelReplays, NoLevelIsWonWithoutItsRoute) {
     const uint8_t in = pack(0, 1, 0, 0, 0, 1), out = pack(0, 0, 1, 0, 1, 0);
-    for (int index = 0; index < AUTHORED_LEVELS; ++index) {
+    for (int index : authored_levels()) {
         for (uint8_t held : {in, out, uint8_t{0}}) {
             Replay r;
             r.level = index;
