@@ -18,7 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path AUTHORED_SOURCE = STAFFBOUND_SOURCE_DIR;
-constexpr int AUTHORED_LEVELS = 16;  // the tutorial and levels 1 to 15
+constexpr int AUTHORED_LEVELS = 17;  // the tutorial and levels 1 to 16
 
 TEST(AuthoredLevels, EachLoadsAndEntersPlayWithoutAConsoleLine) {
     Global& global = Global::get();
