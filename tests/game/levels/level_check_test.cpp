@@ -18,7 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path AUTHORED_SOURCE = STAFFBOUND_SOURCE_DIR;
-constexpr int AUTHORED_LEVELS = 18;  // the tutorial and levels 1 to 17
+constexpr int AUTHORED_LEVELS = 19;  // the tutorial and levels 1 to 18
 
 TEST(AuthoredLevels, EachLoadsAndEntersPlayWithoutAConsoleLine) {
     Global& global = Global::get();
