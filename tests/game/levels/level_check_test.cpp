@@ -18,7 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path AUTHORED_SOURCE = STAFFBOUND_SOURCE_DIR;
-constexpr int AUTHORED_LEVELS = 19;  // the tutorial and levels 1 to 18
+constexpr int AUTHORED_LEVELS = 20;  // the tutorial and levels 1 to 19
 
 TEST(AuthoredLevels, EachLoadsAndEntersPlayWithoutAConsoleLine) {
     Global& global = Global::get();
