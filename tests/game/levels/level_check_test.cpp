@@ -18,7 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path AUTHORED_SOURCE = STAFFBOUND_SOURCE_DIR;
-constexpr int AUTHORED_LEVELS = 22;  // the tutorial and levels 1 to 21
+constexpr int AUTHORED_LEVELS = 23;  // the tutorial and levels 1 to 22
 
 TEST(AuthoredLevels, EachLoadsAndEntersPlayWithoutAConsoleLine) {
     Global& global = Global::get();

@@ -32,7 +32,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path LEVELS = fs::path(STAFFBOUND_SOURCE_DIR) / "scenes" / "levels";
-constexpr int AUTHORED_LEVELS = 22;
+constexpr int AUTHORED_LEVELS = 23;
 // Longest a replay may take: the longest time limit of these levels.
 constexpr int MAX_FRAMES = 60 * 30;
 
