@@ -61,7 +61,7 @@ void MovingSpikeball::set_path() {
         }
     }
     const Vec2 placed = spikeball->position;
-    const Vec2 far = pieces[static_cast<size_t>(last)]->position;
+    const Vec2 far = last < 0 ? placed : pieces[static_cast<size_t>(last)]->position;
     if (start_left) {
         start_ = placed;
         end_ = far;
@@ -106,13 +106,14 @@ void MovingSpikeball::on_first_input() {
     visible = true;
     started_ = true;
     move_queued_ = true;
+    if (still()) return;
     if (!dont_play && audio) audio->play_sound();
 }
 
 void MovingSpikeball::physics_process(double) {
     if (move_queued_) {
         move_queued_ = false;
-        begin_motion();
+        if (!still()) begin_motion();
     } else if (position_queued_) {
         position_queued_ = false;
         if (spikeball) spikeball->position = start_;

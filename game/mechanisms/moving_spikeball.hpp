@@ -20,7 +20,7 @@ namespace sb::game {
 
 class MovingSpikeball : public sb::Node2D {
   public:
-    static constexpr int MIN_LENGTH = 2;
+    static constexpr int MIN_LENGTH = 1;  // one piece: a ball that stands on its origin
     static constexpr int MAX_LENGTH = 14;
     static constexpr float PIECE = 16.0f;       // px per track piece
     static constexpr float BALL_RADIUS = 6.0f;  // px, the killing circle (spikes reach 7)
@@ -47,6 +47,8 @@ class MovingSpikeball : public sb::Node2D {
     sb::Handle<MechanismSound> audio_cling;
 
     bool started() const { return started_; }
+    // A track of one piece: nothing to roll along.
+    bool still() const { return length <= 1; }
     double one_way_duration() const { return duration_; }
     sb::Vec2 track_start() const { return start_; }
     sb::Vec2 track_end() const { return end_; }

@@ -1,12 +1,30 @@
 // The menu loader: its number texts, the pause flow (clocks, saving, the freeze after a death),
 // screens not in the build, the story cutscene's hand-over, and returning to a parent menu.
 #include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include "engine/core/log.hpp"
 #include "tests/game/menus/menu_test_support.hpp"
 
 namespace sb::game::testing {
 namespace {
+
+// The first regular level with no map in the source tree: levels are authored in order, so it
+// and the ones after it can stand for levels a build lacks.
+int first_unmapped_level() {
+    for (int i = 1; i < LEVEL_COUNT - 1; ++i)
+        if (!std::filesystem::exists(std::filesystem::path(STAFFBOUND_SOURCE_DIR) /
+                                     level_map_path(level_scene_path(i))))
+            return i;
+    return -1;
+}
+
+std::string level_label(int level) {
+    std::string digits = std::to_string(level);
+    return std::string(3 - digits.size(), '0') + digits;
+}
 
 TEST(MenuLoaderText, NumbersAndTimes) {
     EXPECT_EQ(MenuLoader::get_level_number_string(7), "007");
@@ -185,10 +203,12 @@ TEST_F(MenuLoaderTest, LeavingAStoryForTheMenuClearsTheExtraTime) {
 // Winning a story level whose successor has no map: the run ends as leaving it would. Nothing is
 // left running or set for the next run, and the player reads why on the title screen.
 TEST_F(MenuLoaderTest, ALevelThatCannotLoadEndsTheRunCleanly) {
-    unregister_scene(level_scene_path(16));  // and the source tree has no map for it
+    const int missing = first_unmapped_level();
+    if (missing < 0) GTEST_SKIP() << "every level has a map";
+    unregister_scene(level_scene_path(missing));  // and the source tree has no map for it
     open_main_menu();
     Record record = SaveLoad::fresh_save_file_record();
-    record["level"] = 15;
+    record["level"] = missing - 1;
     record["cutscenes"] = 1;
     record["speedrun_timer"] = 1;
     record["speedrun_pausable"] = 1;
@@ -200,13 +220,12 @@ TEST_F(MenuLoaderTest, ALevelThatCannotLoadEndsTheRunCleanly) {
     ASSERT_GT(loader->run_stats().speedrun_time, 0.5);
 
     sb::log::Capture capture;
-    loader->next_level(false);  // level 15 won: the counter screen, then level 16
+    loader->next_level(false);  // the level before it won: the counter screen, then that one
     frames(60 * 3);
     EXPECT_EQ(std::count(capture.text().begin(), capture.text().end(), '\n'), 1) << capture.text();
-    EXPECT_EQ(capture.count("scenes/levels/crumbling_platforms cannot be loaded"), 1u)
-        << capture.text();
+    EXPECT_EQ(capture.count(level_scene_path(missing) + " cannot be loaded"), 1u) << capture.text();
     EXPECT_NE(screen<MainMenu>(), nullptr);
-    EXPECT_EQ(menus->notice_text(), "Level 016 could not be loaded.");
+    EXPECT_EQ(menus->notice_text(), "Level " + level_label(missing) + " could not be loaded.");
     EXPECT_FALSE(tree.is_paused());
     EXPECT_FALSE(loader->is_playing());
     EXPECT_FALSE(menus->is_playing());
@@ -225,7 +244,7 @@ TEST_F(MenuLoaderTest, ALevelThatCannotLoadEndsTheRunCleanly) {
     EXPECT_EQ(loader->run_stats().time, stopped.time);
     // The win was saved; nothing after it was.
     const Record saved = save_file_record(2);
-    EXPECT_EQ(saved["level"], 16);
+    EXPECT_EQ(saved["level"], missing);
 
     // Another save file starts on its own clocks, and a pause writes into it alone.
     Record other = SaveLoad::fresh_save_file_record();
@@ -251,10 +270,20 @@ TEST_F(MenuLoaderTest, ALevelThatCannotLoadEndsTheRunCleanly) {
 // that loads, instead of bouncing back to the title at every try; the record keeps the saved
 // level until the run saves. Only when nothing before it loads does the run end.
 TEST_F(MenuLoaderTest, AStorySavedAtALevelThatCannotLoadResumesBeforeIt) {
-    std::vector<int> order = {0, 40, 41, 16};
+    const int m = first_unmapped_level();
+    if (m < 0 || m + 2 > LEVEL_COUNT - 2) GTEST_SKIP() << "too few levels without a map";
+    // A random run that has reached the missing level by way of two others.
+    const int a = m < 50 ? 90 : 2, b = a + 1;
+    std::vector<int> order = {0, a, b, m};
     for (int level = 1; level <= 100; ++level)
-        if (level != 40 && level != 41 && level != 16) order.push_back(level);
+        if (level != a && level != b && level != m) order.push_back(level);
     order.push_back(101);
+    std::vector<int> all_before;
+    for (int level = 0; level < m; ++level) all_before.push_back(level);
+    const auto missing_resuming = [](int level, int at) {
+        return "Level " + level_label(level) + " is missing: resuming at level " + level_label(at) +
+               ".";
+    };
     const struct {
         const char* name;
         std::vector<int> missing;  // no map in this build
@@ -262,36 +291,24 @@ TEST_F(MenuLoaderTest, AStorySavedAtALevelThatCannotLoadResumesBeforeIt) {
         int level;                 // where the record stands
         bool random;               // at position 3 of `order`
         int resumed;               // -1: the run ends
-        const char* notice;
+        std::string notice;
     } cases[] = {
-        {"the next level is missing",
-         {16},
-         {},
-         16,
-         false,
-         15,
-         "Level 016 is missing: resuming at level 015."},
+        {"the next level is missing", {m}, {}, m, false, m - 1, missing_resuming(m, m - 1)},
         {"several are missing",
-         {16, 17, 18},
+         {m, m + 1, m + 2},
          {},
-         18,
+         m + 2,
          false,
-         15,
-         "Level 018 is missing: resuming at level 015."},
-        {"random order steps back in the run",
-         {16},
-         {},
-         16,
-         true,
-         41,
-         "Level 016 is missing: resuming at level 041."},
+         m - 1,
+         missing_resuming(m + 2, m - 1)},
+        {"random order steps back in the run", {m}, {}, m, true, b, missing_resuming(m, b)},
         {"nothing before it loads",
-         {16},
-         {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15},
-         16,
+         {m},
+         all_before,
+         m,
          false,
          -1,
-         "Level 016 could not be loaded."},
+         "Level " + level_label(m) + " could not be loaded."},
     };
     open_main_menu();
     for (const auto& c : cases) {

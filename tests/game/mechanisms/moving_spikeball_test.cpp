@@ -52,6 +52,29 @@ TEST_F(MovingSpikeball, StartsFromTheFarEndWhenNotStartingLeft) {
     EXPECT_NEAR(s->spikeball->position.x, 0.0f, 1.0f);
 }
 
+// A track of one piece: the ball stands on its origin, shows no track and makes no sound, and
+// still kills.
+TEST_F(MovingSpikeball, OnATrackOfOnePieceStandsStillAndSilent) {
+    add_tiles(mechanism_room());
+    add_chara({3 * TILE, standing_y(10)}, -1);
+    PlayerChara* victim = add_chara({12 * TILE, standing_y(10)}, 1);
+    settle();
+    sb::game::MovingSpikeball* s = ball_at({12 * TILE, standing_y(10) - 2 * TILE}, 1, 2.0);
+    frames(2);
+    EXPECT_EQ(s->track_end(), s->track_start());
+    for (size_t i = 1; i < s->visible_path->child_count(); ++i)
+        EXPECT_FALSE(dynamic_cast<Node2D*>(s->visible_path->child(i))->visible) << "piece " << i;
+    first_input(0);
+    frames(120);
+    EXPECT_EQ(s->spikeball->position, (Vec2{}));
+    EXPECT_FALSE(s->audio->sounding());
+    EXPECT_EQ(s->audio_cling->plays(), 0);
+    EXPECT_FALSE(victim->is_dead()) << "two tiles above it, out of reach";
+    ball_at({12 * TILE, standing_y(10)}, 1, 2.0);  // one on the character
+    frames(2);
+    EXPECT_TRUE(victim->is_dead());
+}
+
 struct SnapCase {
     const char* name;
     float degrees;
