@@ -14,7 +14,8 @@ namespace sb::game::testing {
 inline constexpr int FIRST_AUTHORED_LEVELS = 16;
 
 inline std::vector<int> authored_levels() {
-    const std::filesystem::path levels = std::filesystem::path(STAFFBOUND_SOURCE_DIR) / "scenes" / "levels";
+    const std::filesystem::path levels =
+        std::filesystem::path(STAFFBOUND_SOURCE_DIR) / "scenes" / "levels";
     std::vector<int> out;
     for (int i = 0; i < LEVEL_COUNT; ++i)
         if (std::filesystem::exists(levels / (level_names()[static_cast<size_t>(i)] + ".tmx")))
