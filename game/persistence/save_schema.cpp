@@ -143,9 +143,11 @@ Value sanitize_video(const Value& video, std::vector<std::string>* notes = nullp
             }
         } else if (key == "window_resolution") {
             if (v.is_array() && v.size() == 2 && as_int(v[0]) && as_int(v[1])) {
+                // The window is never smaller than the native picture.
                 out[key] = Value::array(
-                    {checked_int(v[0], 1, MAX_WINDOW_SIDE, 448, "video/window_resolution", notes),
-                     checked_int(v[1], 1, MAX_WINDOW_SIDE, 256, "video/window_resolution", notes)});
+                    {checked_int(v[0], 448, MAX_WINDOW_SIDE, 448, "video/window_resolution", notes),
+                     checked_int(v[1], 256, MAX_WINDOW_SIDE, 256, "video/window_resolution",
+                                 notes)});
             } else {
                 out[key] = Value::array({448, 256});
                 note(notes, "video/window_resolution: wrong type, default 448x256");
