@@ -474,8 +474,7 @@ TEST_F(MenuLoaderTest, AClosingScreenReturnsToTheEntryThatOpenedIt) {
         {"levels menu", [](MenuLoader& m) { m.levels_to_main(); }, "main_menu", "levels", false},
         {"settings hub", [](MenuLoader& m) { m.settings_to_main(); }, "main_menu", "settings",
          false},
-        {"keys finder", [](MenuLoader& m) { m.test_to_controls(); }, "controls_menu", "test",
-         true},
+        {"keys finder", [](MenuLoader& m) { m.test_to_controls(); }, "controls_menu", "test", true},
         {"language menu", [](MenuLoader& m) { m.language_to_settings(); }, "settings_menu",
          "language", true},
         {"video menu", [](MenuLoader& m) { m.video_to_settings(); }, "settings_menu", "video",
@@ -489,8 +488,8 @@ TEST_F(MenuLoaderTest, AClosingScreenReturnsToTheEntryThatOpenedIt) {
         {"speedrun menu", [](MenuLoader& m) { m.speedrun_to_settings(); }, "settings_menu",
          "speedrun", false},
         {"data menu", [](MenuLoader& m) { m.data_to_settings(); }, "settings_menu", "data", false},
-        {"credits menu", [](MenuLoader& m) { m.credits_to_settings(); }, "settings_menu",
-         "credits", true},
+        {"credits menu", [](MenuLoader& m) { m.credits_to_settings(); }, "settings_menu", "credits",
+         true},
     };
     open_main_menu();
     std::set<std::string> landed;
