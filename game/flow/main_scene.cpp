@@ -196,8 +196,21 @@ MainScene* build_main_scene(sb::SceneTree& tree, SaveLoadConfig save_config,
 bool start_from_command_line(MainScene& main, const CommandLine& options) {
     LevelLoader* loader = main.level_loader.get();
     if (options.level < 0) {
-        if (auto* menus = dynamic_cast<MenuLoader*>(main.menu_loader.get()))
-            menus->load_main_menu();
+        auto* menus = dynamic_cast<MenuLoader*>(main.menu_loader.get());
+        if (!menus) return true;
+        menus->load_main_menu();
+        if (options.menu.empty()) return true;
+        // A settings screen over the title, as if chosen there (screenshots, tests).
+        menus->load_settings_menu();
+        const std::string& m = options.menu;
+        if (m == "language") menus->load_language_menu();
+        if (m == "video") menus->load_video_menu();
+        if (m == "audio") menus->load_audio_menu();
+        if (m == "accessibility") menus->load_accessibility_menu();
+        if (m == "speedrun") menus->load_speedrun_menu();
+        if (m == "data") menus->load_data_menu();
+        if (m == "credits") menus->load_credits_menu();
+        if (m == "controls") menus->load_controls_menu();
         return true;
     }
     if (!loader) return true;

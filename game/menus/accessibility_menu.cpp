@@ -36,6 +36,8 @@ AccessibilityMenu::AccessibilityMenu() : MenuScreen("accessibility_menu") {
     list->options.push_back(sb::Handle<sb::Node2D>(labels[2].get()));
     labels[3] = add_label(this, "info", {0.0f, ACCESS_INFO_Y}, ACCESS_WIDTH);
     labels[3]->font_color = Color::hex("#a8a6c2");
+    // Room between the lines of a paragraph: the wide glyphs fill their whole cell.
+    labels[3]->line_spacing = 2;
     labels[3]->size = {ACCESS_WIDTH, 80.0f};
 }
 

@@ -9,11 +9,11 @@ namespace sb::game {
 namespace {
 
 constexpr float CREDITS_WIDTH = 448.0f;
-constexpr float CREDITS_TITLE_Y = 2.0f;
+constexpr float CREDITS_TITLE_Y = 4.0f;
 constexpr float CREDITS_TEXT_Y = 22.0f;
 constexpr float CREDITS_TEXT_HEIGHT = 208.0f;  // 13 lines
 // The page arrows and "back" share the last line, each in its half.
-constexpr float CREDITS_FOOT_Y = 236.0f;
+constexpr float CREDITS_FOOT_Y = 238.0f;
 constexpr float CREDITS_FOOT_WIDTH = 160.0f;
 constexpr float CREDITS_ARROWS_X = 64.0f;
 constexpr float CREDITS_BACK_X = 224.0f;

@@ -37,6 +37,8 @@ SpeedrunMenu::SpeedrunMenu() : MenuScreen("speedrun_menu") {
     list->options.push_back(sb::Handle<sb::Node2D>(labels[3].get()));
     labels[4] = add_label(this, "info", {ValueRow::CAPTION_X, SPEEDRUN_INFO_Y});
     labels[4]->font_color = Color::hex("#a8a6c2");
+    // Room between the lines of a paragraph: the wide glyphs fill their whole cell.
+    labels[4]->line_spacing = 2;
 }
 
 void SpeedrunMenu::enter_tree() {
