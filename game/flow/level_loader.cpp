@@ -400,6 +400,12 @@ int LevelLoader::won_level() const {
                          : level_loaded_index;
 }
 
+void LevelLoader::note_extra_time(bool write_now) {
+    if (!Global::get().in_story_mode) return;
+    if (Global::get().extra_time > 0) stats_.used_accessibility = true;
+    if (write_now) save();
+}
+
 void LevelLoader::mark_accessibility_and_save() {
     if (Global::get().extra_time > 0) stats_.used_accessibility = true;
     save();
@@ -729,6 +735,7 @@ void LevelLoader::save_ending() {
 void LevelLoader::manage_beat_game_achievements() {
     Global& global = Global::get();
     if (!save_load || !global.in_story_mode || !achievements_allowed(global.extra_time)) return;
+    if (stats_.used_accessibility || data_.used_accessibility) return;
     FinishedRun run;
     run.normal_time = stats_.time;
     run.speedrun_time = stats_.speedrun_time;

@@ -123,7 +123,11 @@ class LevelLoader : public sb::Node, public LevelLoaderCalls {
     bool save();
     // Writes the finished game (story mode only, once).
     void save_ending();
+    // The story achievements, unless the run used extra time at any point (its record says so).
     void manage_beat_game_achievements();
+    // The extra time of Global changed from the pause menu: a run that now has extra time is
+    // marked as having used it; `write_now` saves the story at once.
+    void note_extra_time(bool write_now);
 
     // --- read by tests and tools ----------------------------------------------------------------
     const RunStats& run_stats() const { return stats_; }

@@ -92,7 +92,7 @@ sb::AudioStreamPlayer* MainScene::add_sound(const std::string& name, const std::
 }
 
 MainScene::MainScene(SaveLoadConfig save_config, std::unique_ptr<SteamClient> steam_client)
-    : Node("main") {
+    : Node("main"), save_config_(save_config) {
     register_main_scene_scenes();
 
     // The save store first: whoever starts after it finds the settings and the save data loaded.
@@ -168,6 +168,25 @@ void MainScene::connect_controllers() {
     }
 }
 
+void MainScene::rebuild() {
+    sb::SceneTree* t = tree();
+    if (!t || is_queued_for_deletion()) return;
+    std::unique_ptr<SteamClient> client;
+    if (SteamManager* bridge = steam_manager.get()) client = bridge->release_client();
+    auto* scaler = dynamic_cast<SubViewportContainer*>(subviewport_container.get());
+    const bool window_from_command_line = scaler && scaler->window_from_command_line;
+    queue_free();
+    // After this frame's deferred calls the old scene is freed; the new one starts in its place.
+    auto pending = std::make_shared<std::unique_ptr<SteamClient>>(std::move(client));
+    t->call_deferred([t, config = save_config_, pending, window_from_command_line] {
+        MainScene* fresh = build_main_scene(*t, config, std::move(*pending));
+        if (auto* s = dynamic_cast<SubViewportContainer*>(fresh->subviewport_container.get()))
+            s->window_from_command_line = window_from_command_line;
+        if (auto* menus = dynamic_cast<MenuLoader*>(fresh->menu_loader.get()))
+            menus->load_main_menu();
+    });
+}
+
 MainScene* build_main_scene(sb::SceneTree& tree, SaveLoadConfig save_config,
                             std::unique_ptr<SteamClient> steam_client) {
     auto main = std::make_unique<MainScene>(std::move(save_config), std::move(steam_client));
@@ -177,8 +196,21 @@ MainScene* build_main_scene(sb::SceneTree& tree, SaveLoadConfig save_config,
 bool start_from_command_line(MainScene& main, const CommandLine& options) {
     LevelLoader* loader = main.level_loader.get();
     if (options.level < 0) {
-        if (auto* menus = dynamic_cast<MenuLoader*>(main.menu_loader.get()))
-            menus->load_main_menu();
+        auto* menus = dynamic_cast<MenuLoader*>(main.menu_loader.get());
+        if (!menus) return true;
+        menus->load_main_menu();
+        if (options.menu.empty()) return true;
+        // A settings screen over the title, as if chosen there (screenshots, tests).
+        menus->load_settings_menu();
+        const std::string& m = options.menu;
+        if (m == "language") menus->load_language_menu();
+        if (m == "video") menus->load_video_menu();
+        if (m == "audio") menus->load_audio_menu();
+        if (m == "accessibility") menus->load_accessibility_menu();
+        if (m == "speedrun") menus->load_speedrun_menu();
+        if (m == "data") menus->load_data_menu();
+        if (m == "credits") menus->load_credits_menu();
+        if (m == "controls") menus->load_controls_menu();
         return true;
     }
     if (!loader) return true;

@@ -64,7 +64,13 @@ class MainScene : public sb::Node {
     // Hands the current fields to the controllers that use them.
     void connect_controllers();
 
+    // Frees this scene and builds it anew in its place at the end of the frame, with the same
+    // places on disk, the same store client and window choice, and opens the main menu: the game
+    // starts over from its beginning (after "delete everything").
+    void rebuild();
+
   private:
+    SaveLoadConfig save_config_;
     sb::AudioStreamPlayer* add_sound(const std::string& name, const std::string& sound);
 };
 

@@ -13,6 +13,7 @@
 #include "engine/render/display.hpp"
 #include "engine/render/label.hpp"
 #include "game/flow/level_loader.hpp"
+#include "game/flow/main_scene.hpp"
 #include "game/input/general_input_controller.hpp"
 #include "game/menus/menu_entries.hpp"
 #include "game/menus/menu_screen.hpp"
@@ -345,43 +346,83 @@ void MenuLoader::test_to_controls() {
               controls_menu_entries::TEST);
 }
 
-void MenuLoader::controls_to_settings() {
+MenuScreen* MenuLoader::return_to_hub(int entry) {
     MenuScreen* hub = open_settings_menu();
-    if (!hub) return;
-    return_to(hub, settings_hub_entries::CONTROLS);
+    if (!hub) return nullptr;
+    return_to(hub, from_pause_ ? settings_hub_entries::from_pause(entry) : entry);
+    return hub;
+}
+
+void MenuLoader::controls_to_settings() {
+    if (!return_to_hub(settings_hub_entries::CONTROLS)) return;
     if (auto* loader = level_loader.get()) loader->manage_update_tutorial_keys();
 }
 
 void MenuLoader::language_to_settings() {
-    MenuScreen* hub = open_settings_menu();
-    if (!hub) return;
-    return_to(hub, settings_hub_entries::LANGUAGE);
+    if (!return_to_hub(settings_hub_entries::LANGUAGE)) return;
     if (auto* cutscene = cutscene_calls()) cutscene->reload_lines();
 }
 
 void MenuLoader::video_to_settings() {
-    return_to(open_settings_menu(), settings_hub_entries::VIDEO);
+    return_to_hub(settings_hub_entries::VIDEO);
 }
 void MenuLoader::audio_to_settings() {
-    return_to(open_settings_menu(), settings_hub_entries::AUDIO);
+    return_to_hub(settings_hub_entries::AUDIO);
 }
 
 void MenuLoader::accessibility_to_settings() {
-    MenuScreen* hub = open_settings_menu();
-    if (!hub) return;
-    return_to(hub, settings_hub_entries::ACCESSIBILITY);
+    if (!return_to_hub(settings_hub_entries::ACCESSIBILITY)) return;
     if (auto* loader = level_loader.get()) loader->manage_reset_timer();
 }
 
 void MenuLoader::speedrun_to_settings() {
-    return_to(open_settings_menu(), settings_hub_entries::SPEEDRUN);
+    return_to_hub(settings_hub_entries::SPEEDRUN);
 }
 void MenuLoader::data_to_settings() {
-    return_to(open_settings_menu(), settings_hub_entries::DATA);
+    return_to_hub(settings_hub_entries::DATA);
 }
 void MenuLoader::credits_to_settings() {
-    using namespace settings_hub_entries;
-    return_to(open_settings_menu(), from_pause_ ? from_pause(CREDITS) : CREDITS);
+    return_to_hub(settings_hub_entries::CREDITS);
+}
+
+void MenuLoader::store_extra_time(int percent) {
+    Global& global = Global::get();
+    global.extra_time = percent;
+    if (current_save_file_ == 0) return;  // levels mode: nothing is stored
+    LevelLoader* loader = level_loader.get();
+    const bool intro_live = !menu_node_is_going(cutscene_instance_.get()) && cutscene_is_intro_;
+    if (intro_live) {
+        // The record may not be written before the story has started: a time above 0 without
+        // the intro mark would lock the file's modifiers.
+        intro_extra_time_ = percent;
+        return;
+    }
+    if (loader) loader->note_extra_time(true);
+}
+
+void MenuLoader::restart_from_scratch() {
+    free_cutscene();
+    free_end_credits();
+    if (LevelLoader* loader = level_loader.get()) {
+        loader->unload_level();
+        loader->unload_speedrun_timer();
+    }
+    Global& global = Global::get();
+    global.reset();
+    global.speedrun_pausable = false;
+    global.game_ended = false;
+    current_save_file_ = 0;
+    from_pause_ = false;
+    playing_ = false;
+    if (tree()) tree()->set_paused(false);
+    for (sb::Node* node = parent(); node; node = node->parent()) {
+        if (auto* main = dynamic_cast<MainScene*>(node)) {
+            main->rebuild();
+            return;
+        }
+    }
+    // Without a main scene above (a loader on its own in a test) the title is all there is.
+    load_main_menu();
 }
 
 // --- starting play -----------------------------------------------------------------------------
@@ -403,13 +444,20 @@ void MenuLoader::manage_load_save(int save_file, StoryRecord dic, bool last_leve
     const bool intro_seen = dic.intro_cutscene;
     const bool cutscenes_on = dic.cutscenes == 0;
     if (!intro_seen && cutscenes_on && !last_level && has_scene(intro_cutscene)) {
+        intro_extra_time_.reset();
         if (loader) loader->load_stats(save_file, dic);
         load_intro_cutscene(save_file, dic, false);
         return;
     }
     // Without the cutscene in the build, the story starts as it would after watching it.
     free_current_menu();
+    const bool after_intro = cutscene_is_intro_ && !menu_node_is_going(cutscene_instance_.get());
     free_cutscene();
+    if (after_intro && intro_extra_time_) {
+        dic.extra_time = *intro_extra_time_;
+        if (*intro_extra_time_ > 0) dic.used_accessibility = true;
+    }
+    intro_extra_time_.reset();
     dic.intro_cutscene = true;
     if (save_load) save_load->update_default_save_file(save_file);
     if (!loader) return;
@@ -564,6 +612,7 @@ void MenuLoader::pause_to_main() {
         loader->unload_speedrun_timer();
     }
     current_save_file_ = 0;
+    intro_extra_time_.reset();
     if (global.in_story_mode) global.extra_time = 0;
     free_cutscene();
     free_end_credits();

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "engine/core/handle.hpp"
@@ -74,30 +75,30 @@ class MenuLoader : public sb::Node, public MenuLoaderCalls, public MenuNavigatio
     void load_levels_menu() override;
     void load_pause_menu(int mode);
     void load_settings_menu() override;
-    void load_controls_menu();
-    void load_language_menu();
-    void load_video_menu();
-    void load_audio_menu();
-    void load_accessibility_menu();
-    void load_speedrun_menu();
-    void load_data_menu();
-    void load_credits_menu();
+    void load_controls_menu() override;
+    void load_language_menu() override;
+    void load_video_menu() override;
+    void load_audio_menu() override;
+    void load_accessibility_menu() override;
+    void load_speedrun_menu() override;
+    void load_data_menu() override;
+    void load_credits_menu() override;
     void load_keyboard_test() override;
     void load_keys_finder(bool came_from_controls_menu);
 
     // --- back to a parent menu -------------------------------------------------------------------
     void modifiers_to_save() override;
     void levels_to_main() override;
-    void settings_to_main();
+    void settings_to_main() override;
     void test_to_controls();
     void controls_to_settings();
-    void language_to_settings();
-    void video_to_settings();
-    void audio_to_settings();
-    void accessibility_to_settings();
-    void speedrun_to_settings();
-    void data_to_settings();
-    void credits_to_settings();
+    void language_to_settings() override;
+    void video_to_settings() override;
+    void audio_to_settings() override;
+    void accessibility_to_settings() override;
+    void speedrun_to_settings() override;
+    void data_to_settings() override;
+    void credits_to_settings() override;
 
     // --- play and flow
     // -----------------------------------------------------------------------------
@@ -115,6 +116,8 @@ class MenuLoader : public sb::Node, public MenuLoaderCalls, public MenuNavigatio
     void quit_credits() override;
     void end_credits_to_main();
     void manage_finish_keyboard_test();
+    void store_extra_time(int percent) override;
+    void restart_from_scratch() override;
     void end_failed_run(const std::string& notice) override;
     void show_notice(const std::string& notice) override;
     void set_playing(bool state) override { playing_ = state; }
@@ -171,6 +174,9 @@ class MenuLoader : public sb::Node, public MenuLoaderCalls, public MenuNavigatio
     MenuScreen* open_settings_menu();
     // Opens a parent with `open`, then selects entry `index` of its list in a deferred call.
     void return_to(MenuScreen* parent, int index);
+    // Opens the settings hub on one of its entries (a settings_hub_entries place), which sits
+    // elsewhere in the hub opened from the pause.
+    MenuScreen* return_to_hub(int entry);
     void free_current_menu();
     void free_cutscene();
     void free_end_credits();
@@ -189,6 +195,9 @@ class MenuLoader : public sb::Node, public MenuLoaderCalls, public MenuNavigatio
     int mode_ = MODE_STORY;
     bool from_pause_ = false;
     int current_save_file_ = 0;
+    // Extra time chosen from the pause during the intro, before the story's record may be
+    // written: it goes into the record the story starts with.
+    std::optional<int> intro_extra_time_;
     // The window lost its focus or was minimised during play: the pause menu opens as soon as
     // `pause` would be honoured (at once, or after the freeze that follows a death).
     void on_window_away(bool away);

@@ -28,23 +28,26 @@ constexpr int DEFAULTS = 10;
 constexpr int BACK = 11;
 }  // namespace controls_menu_entries
 
-// The settings hub. Opened from the pause it has no data entry, so the entries after it sit one
-// place higher.
+// The settings hub. The speedrun and data entries are offered only from the main menu: opened
+// from the pause, the hub lacks both and the entries after them sit two places higher.
 namespace settings_hub_entries {
 constexpr int LANGUAGE = 0;
 constexpr int VIDEO = 1;
 constexpr int AUDIO = 2;
 constexpr int CONTROLS = 3;
 constexpr int ACCESSIBILITY = 4;
-constexpr int DATA = 5;
-constexpr int CREDITS = 6;
-constexpr int BACK = 7;
-// The hub lists no speedrun entry of its own; the speedrun menu comes back to the data entry's
-// place.
-constexpr int SPEEDRUN = DATA;
+constexpr int SPEEDRUN = 5;  // not from the pause
+constexpr int DATA = 6;      // not from the pause
+constexpr int CREDITS = 7;
+constexpr int BACK = 8;
+constexpr int COUNT = 9;
 
+constexpr bool offered_from_pause(int entry) {
+    return entry != SPEEDRUN && entry != DATA;
+}
+// The place of an entry offered from the pause, in the hub opened from there.
 constexpr int from_pause(int entry) {
-    return entry > DATA ? entry - 1 : entry;
+    return entry > DATA ? entry - 2 : entry;
 }
 }  // namespace settings_hub_entries
 

@@ -3,8 +3,9 @@
 
 namespace sb::game {
 
-// Registers "scenes/main_menu" and its save, pause, modifiers and levels menus unless a builder is
-// there already.
+// Registers "scenes/main_menu" and its save, pause, modifiers and levels menus, the settings hub
+// and its language, video, audio, accessibility, speedrun, data and credits menus, unless a
+// builder is there already.
 void register_menu_scenes();
 
 }  // namespace sb::game

@@ -8,6 +8,12 @@ void ValueRow::set_opacity(float alpha) const {
         if (node) node->modulate.a = alpha;
 }
 
+void ValueRow::move_by(float dy) const {
+    for (sb::Node2D* node : {static_cast<sb::Node2D*>(marker), static_cast<sb::Node2D*>(caption),
+                             static_cast<sb::Node2D*>(value), arrows})
+        if (node) node->position.y += dy;
+}
+
 ValueRow add_value_row(MenuScreen& menu, sb::Node* parent, const std::string& marker_name,
                        const std::string& prefix, float y) {
     const std::string& name = prefix;

@@ -26,6 +26,8 @@ struct ValueRow {
 
     // Caption, value and arrows at the given opacity.
     void set_opacity(float alpha) const;
+    // The whole row (texts, arrows and point) moved down by `dy` (up when negative).
+    void move_by(float dy) const;
 };
 
 // Builds a row whose texts start at height `y` under `parent`. Its marker is named `marker_name`

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 
@@ -132,6 +133,12 @@ void SaveLoad::start() {
     choose_place();
     load_settings();
     load_data();
+    // The speedrun menu's stored choices hold from the start, as that menu shows them.
+    if (const std::optional<SpeedrunChoices>& choices = typed_data_.speedrun) {
+        Global& g = Global::get();
+        g.speedrun_mode = choices->speedrun_mode;
+        g.speedrun_pausable = choices->speedrun_pausable;
+    }
     // After every node of the main scene has started, so the bridge is initialised.
     Handle<SaveLoad> self(this);
     call_deferred([self] {
@@ -309,7 +316,10 @@ void SaveLoad::load_data() {
 void SaveLoad::load_settings() {
     ReadOutcome r = read_record(settings_path_, "language");
     if (r.status == ReadStatus::Ok) {
-        settings_.data = sanitize_settings(r.data, locale_language());
+        std::vector<std::string> notes;
+        settings_.data = sanitize_settings(r.data, locale_language(), &notes);
+        for (const std::string& text : notes)
+            log::error("Settings value put right: " + text + ". Path: " + settings_path_);
         settings_changed();
     } else {
         if (r.status == ReadStatus::Unreadable)
@@ -482,6 +492,69 @@ void SaveLoad::save_default_save_file(int save_file_number) {
 
 void SaveLoad::save_achievements(const Achievements& achievements) {
     save_data("achievements", achievements_value(achievements));
+}
+
+void SaveLoad::save_language(const std::string& code) {
+    if (!is_language_code(Value(code))) return;
+    save_settings("language", code);
+}
+
+void SaveLoad::save_audio_levels(const AudioLevels& levels) {
+    auto level = [](int v) { return std::clamp(v, 0, 100); };
+    auto it = settings_.data.find("audio");
+    Value stored = it != settings_.data.end() && it->is_object() ? *it : Value::object();
+    stored["master"] = level(levels.master);
+    stored["music"] = level(levels.music);
+    stored["sounds"] = level(levels.sounds);
+    save_settings("audio", stored);
+}
+
+void SaveLoad::save_speedrun_choices(const SpeedrunChoices& choices) {
+    auto it = data_.data.find("speedrun");
+    Value stored = it != data_.data.end() && it->is_object() ? *it : Value::object();
+    stored["speedrun_mode"] = choices.speedrun_mode;
+    stored["speedrun_pausable"] = choices.speedrun_pausable;
+    save_data("speedrun", stored);
+}
+
+std::vector<std::string> SaveLoad::files_of_this_game() const {
+    std::vector<std::string> places;
+    auto add = [&places](const std::string& path) {
+        if (std::find(places.begin(), places.end(), path) == places.end()) places.push_back(path);
+    };
+    const std::string user = absolute_path(config_.user_data_dir);
+    add(save_path_);
+    add(persistent_save_path());
+    if (config_.portable_allowed && !Global::get().steam && !Global::get().mobile)
+        add(portable_save_path());
+    if (Global::get().steam) add(join(join(user, STEAM_FOLDER), SAVE_FILE_NAME));
+    add(shared_path_);
+    add(settings_path_);
+    std::vector<std::string> found;
+    for (const std::string& place : places) {
+        // The file and the damaged ones kept aside beside it, by the names `keep_aside` gives.
+        std::vector<std::string> names = {place, place + ".bad"};
+        for (int n = 2; n <= 99; ++n) names.push_back(place + ".bad." + std::to_string(n));
+        for (const std::string& name : names) {
+            struct ::stat st {};
+            // A link is removed as a link; a folder of that name is not ours to remove.
+            if (fs_->lstat(name, &st) == 0 && !S_ISDIR(st.st_mode)) found.push_back(name);
+        }
+    }
+    return found;
+}
+
+std::vector<std::string> SaveLoad::delete_everything() {
+    std::vector<std::string> kept;
+    for (const std::string& path : files_of_this_game()) {
+        if (int r = fs_->unlink(path); r < 0 && r != -ENOENT) {
+            log::error("Error deleting: " + std::to_string(-r) + ". Path: " + path);
+            kept.push_back(path);
+        }
+    }
+    create_default_settings_data();
+    create_default_data();
+    return kept;
 }
 
 void SaveLoad::save_video_settings(const VideoSettings& video) {

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/core/handle.hpp"
 #include "engine/core/node.hpp"
@@ -70,6 +71,19 @@ class SaveLoad : public sb::Node {
     void save_default_save_file(int save_file_number);
     void save_achievements(const Achievements& achievements);
     void save_video_settings(const VideoSettings& video);
+    void save_language(const std::string& code);
+    void save_audio_levels(const AudioLevels& levels);
+    void save_speedrun_choices(const SpeedrunChoices& choices);
+
+    // "Delete everything": removes every file this game keeps, and nothing else: the save file in
+    // each place this build may use (beside the executable when that is allowed, the per-user
+    // folder, the Steam folder on Steam builds), the shared copy, the settings file, and the
+    // damaged files kept aside next to each. Folders stay. Then both dictionaries are set to
+    // their defaults and written, as on a first start. Answers the files that could not be
+    // deleted (each also a console line); empty when everything went.
+    std::vector<std::string> delete_everything();
+    // The files `delete_everything` would remove that exist now.
+    std::vector<std::string> files_of_this_game() const;
 
     // --- the stored form, key by key (the input tracker's bindings, tools and tests) ---------
     // True when every write of the file succeeded (a failure prints its console line).

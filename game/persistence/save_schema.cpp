@@ -4,6 +4,7 @@
 #include "game/state/actions.hpp"
 #include "game/state/level_loader_rules.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -104,15 +105,53 @@ bool keep_unknown(const Value& v) {
     return plain_and_small(v, 0, budget);
 }
 
-Value sanitize_video(const Value& video) {
+void note(std::vector<std::string>* notes, const std::string& text) {
+    if (notes) notes->push_back(text);
+}
+
+std::string value_text(const Value& v) {
+    return v.is_boolean() ? (v.get<bool>() ? "true" : "false") : std::to_string(*as_int(v));
+}
+
+// An integer read from disk: clamped into [lo, hi] when out of range, `fallback` when it is not an
+// integer at all.
+Value checked_int(const Value& v, int64_t lo, int64_t hi, int64_t fallback,
+                  const std::string& where, std::vector<std::string>* notes) {
+    if (auto i = as_int(v)) {
+        if (*i >= lo && *i <= hi) return *i;
+        const int64_t clamped = std::clamp<int64_t>(*i, lo, hi);
+        note(notes, where + ": out of range, clamped to " + std::to_string(clamped));
+        return clamped;
+    }
+    if (v.is_number_unsigned()) {  // beyond any int64: far above the range
+        note(notes, where + ": out of range, clamped to " + std::to_string(hi));
+        return hi;
+    }
+    note(notes, where + ": wrong type, default " + std::to_string(fallback));
+    return fallback;
+}
+
+Value sanitize_video(const Value& video, std::vector<std::string>* notes = nullptr) {
     Value out = Value::object();
     for (const auto& [key, v] : video.items()) {
         if (key == "fullscreen" || key == "pixel_perfect" || one_of(SHADER_FLAGS, key)) {
-            out[key] = v.is_boolean() ? v : Value(key != "pixel_perfect");
+            if (v.is_boolean()) {
+                out[key] = v;
+            } else {
+                out[key] = key != "pixel_perfect";
+                note(notes, "video/" + key + ": wrong type, default " + value_text(out[key]));
+            }
         } else if (key == "window_resolution") {
-            bool ok = v.is_array() && v.size() == 2 && int_in(v[0], 1, MAX_WINDOW_SIDE) &&
-                      int_in(v[1], 1, MAX_WINDOW_SIDE);
-            out[key] = ok ? Value::array({*as_int(v[0]), *as_int(v[1])}) : Value::array({448, 256});
+            if (v.is_array() && v.size() == 2 && as_int(v[0]) && as_int(v[1])) {
+                // The window is never smaller than the native picture.
+                out[key] = Value::array(
+                    {checked_int(v[0], 448, MAX_WINDOW_SIDE, 448, "video/window_resolution", notes),
+                     checked_int(v[1], 256, MAX_WINDOW_SIDE, 256, "video/window_resolution",
+                                 notes)});
+            } else {
+                out[key] = Value::array({448, 256});
+                note(notes, "video/window_resolution: wrong type, default 448x256");
+            }
         } else if (keep_unknown(v)) {
             out[key] = v;
         }
@@ -120,11 +159,11 @@ Value sanitize_video(const Value& video) {
     return out;
 }
 
-Value sanitize_audio(const Value& audio) {
+Value sanitize_audio(const Value& audio, std::vector<std::string>* notes = nullptr) {
     Value out = Value::object();
     for (const auto& [key, v] : audio.items()) {
         if (key == "master" || key == "music" || key == "sounds")
-            out[key] = int_in(v, 0, 100) ? Value(*as_int(v)) : Value(100);
+            out[key] = checked_int(v, 0, 100, 100, "audio/" + key, notes);
         else if (keep_unknown(v))
             out[key] = v;
     }
@@ -289,16 +328,25 @@ Value sanitize_save_data(const Value& data, const std::string& fallback_language
     return out;
 }
 
-Value sanitize_settings(const Value& data, const std::string& fallback_language) {
+Value sanitize_settings(const Value& data, const std::string& fallback_language,
+                        std::vector<std::string>* notes) {
     Value out = Value::object();
     if (!data.is_object()) return out;
     for (const auto& [key, v] : data.items()) {
         if (key == "language") {
             out[key] = is_language_code(v) ? v : Value(fallback_language);
+            if (!is_language_code(v))
+                note(notes, "language: not a language, default " + fallback_language);
         } else if (key == "video") {
-            if (v.is_object()) out[key] = sanitize_video(v);
+            if (v.is_object())
+                out[key] = sanitize_video(v, notes);
+            else
+                note(notes, "video: wrong type, defaults used");
         } else if (key == "audio") {
-            if (v.is_object()) out[key] = sanitize_audio(v);
+            if (v.is_object())
+                out[key] = sanitize_audio(v, notes);
+            else
+                note(notes, "audio: wrong type, defaults used");
         } else if (key == "controls") {
             if (v.is_object()) out[key] = sanitize_controls(v);
         } else if (key == "controls_bools") {

@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "game/state/level_constants.hpp"
 #include "game/state/save_data.hpp"
@@ -33,7 +34,10 @@ std::optional<Value> parse_record(const std::string& text);
 // A copy of the save data / settings with every key checked. Keys the game does not know are
 // kept when they are plain and small, dropped otherwise.
 Value sanitize_save_data(const Value& data, const std::string& fallback_language);
-Value sanitize_settings(const Value& data, const std::string& fallback_language);
+// `notes`, when given, receives one text for each value put right: "audio/master: out of range,
+// clamped to 100" or "video/fullscreen: wrong type, default true".
+Value sanitize_settings(const Value& data, const std::string& fallback_language,
+                        std::vector<std::string>* notes = nullptr);
 Value sanitize_save_file_record(const Value& record);
 
 // --- the typed records -------------------------------------------------------------------------

@@ -112,12 +112,17 @@ void MusicController::apply_saved_volumes() {
         store->save_settings("audio", Value{{"master", 100}, {"music", 100}, {"sounds", 100}});
         return;
     }
+    apply_levels(*audio);
+}
+
+void MusicController::apply_levels(const AudioLevels& levels) {
+    if (!tree()) return;
     sb::AudioServer& server = sb::audio_server(*tree());
     auto db = [](double factor) { return sb::linear_to_db(static_cast<float>(factor)); };
-    server.set_bus_volume_db(MASTER_BUS, db(audio->master / 100.0));
-    server.set_bus_volume_db(MUSIC_BUS, db(audio->music / MUSIC_LEVEL_SCALE));
-    server.set_bus_volume_db(2, db(audio->sounds / 100.0));
-    server.set_bus_volume_db(3, db(audio->sounds / 100.0));
+    server.set_bus_volume_db(MASTER_BUS, db(levels.master / 100.0));
+    server.set_bus_volume_db(MUSIC_BUS, db(levels.music / MUSIC_LEVEL_SCALE));
+    server.set_bus_volume_db(2, db(levels.sounds / 100.0));
+    server.set_bus_volume_db(3, db(levels.sounds / 100.0));
 }
 
 // --- helpers -------------------------------------------------------------------------------------

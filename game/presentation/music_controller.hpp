@@ -118,6 +118,9 @@ class MusicController : public sb::Node, public MusicControllerCalls, public Men
     void resume_music() override;
     void stop_music() override;
     void add_queue_cooldown() override;
+    // Sets the buses from volume levels 0 to 100: master on bus 0, music on bus 1 (at 100/140),
+    // sound effects on buses 2 and 3. Heard at once; nothing is stored.
+    void apply_levels(const AudioLevels& levels);
 
     // --- read by tests and the audio menu ----------------------------------------------------
     const std::vector<std::shared_ptr<sb::AudioStream>>& streams_queue() const {

@@ -64,6 +64,14 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& args) {
             if (a == "--record") o.record = *v;
             if (a == "--data-dir") o.data_dir = *v;
             if (a == "--make-previews") o.make_previews = *v;
+        } else if (a == "--menu") {
+            const std::string* v = value("--menu");
+            if (!v) break;
+            if (!is_settings_screen(*v)) {
+                r.error = "--menu needs one of " + settings_screen_list() + ", not \"" + *v + "\"";
+                break;
+            }
+            o.menu = *v;
         } else if (a == "--window") {
             const std::string* v = value("--window");
             if (!v) break;
@@ -84,6 +92,19 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& args) {
     return r;
 }
 
+bool is_settings_screen(const std::string& name) {
+    for (const char* screen : SETTINGS_SCREENS)
+        if (name == screen) return true;
+    return false;
+}
+
+std::string settings_screen_list() {
+    std::string list;
+    for (const char* screen : SETTINGS_SCREENS)
+        list += (list.empty() ? "" : ", ") + std::string(screen);
+    return list;
+}
+
 std::string version_text() {
     return std::string("staffbound ") + STAFFBOUND_VERSION + "\n";
 }
@@ -100,6 +121,9 @@ std::string command_line_help() {
            "  --record FILE      record the inputs to FILE\n"
            "  --data-dir DIR     the folder for the save and settings files\n"
            "  --window WxH       windowed at that size\n"
+           "  --menu NAME        open a settings screen at start (" +
+           settings_screen_list() +
+           ")\n"
            "  --test-card        draw the display test picture (checks the renderer)\n"
            "  --version          the program's name and version\n"
            "  --make-previews DIR  play every level that has a map, plain, mirrored, swapped and\n"

@@ -19,9 +19,17 @@ struct CommandLine {
     int window_height = 0;
     bool test_card = false;     // draw the display test picture instead of the game
     std::string make_previews;  // write every level's preview pictures into this folder
+    std::string menu;           // open this settings screen at start (SETTINGS_SCREENS)
     bool help = false;
     bool version = false;
 };
+
+// The screens `--menu` opens: the settings hub and the screens it leads to.
+inline constexpr const char* SETTINGS_SCREENS[] = {"settings", "language",      "video",
+                                                   "audio",    "accessibility", "speedrun",
+                                                   "data",     "credits",       "controls"};
+bool is_settings_screen(const std::string& name);
+std::string settings_screen_list();
 
 struct ParsedCommandLine {
     CommandLine options;

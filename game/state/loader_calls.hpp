@@ -62,6 +62,32 @@ class MenuNavigationCalls {
     virtual void quit_credits() = 0;
     // Leaves the game, as the main menu's last entry does.
     virtual void quit_program() = 0;
+
+    // --- the settings hub and its screens (each does nothing unless the loader offers it) -----
+    virtual void load_language_menu() {}
+    virtual void load_video_menu() {}
+    virtual void load_audio_menu() {}
+    virtual void load_controls_menu() {}
+    virtual void load_accessibility_menu() {}
+    virtual void load_speedrun_menu() {}
+    virtual void load_data_menu() {}
+    virtual void load_credits_menu() {}
+    // Back from the hub: to the pause menu when it was opened from there, else the main menu.
+    virtual void settings_to_main() {}
+    virtual void language_to_settings() {}
+    virtual void video_to_settings() {}
+    virtual void audio_to_settings() {}
+    virtual void accessibility_to_settings() {}
+    virtual void speedrun_to_settings() {}
+    virtual void data_to_settings() {}
+    virtual void credits_to_settings() {}
+    // The accessibility menu's choice made from the pause: the run's extra time in percent.
+    // Stored with the story's record at once, except during the intro, before the story has
+    // started: then it is kept in memory and stored at the first real save.
+    virtual void store_extra_time(int /*percent*/) {}
+    // After "delete everything": the shared state is cleared and the main scene built anew, so
+    // the game starts over from its beginning.
+    virtual void restart_from_scratch() {}
 };
 
 // What characters, hazards, timers, menus and the screen scaler ask of the level loader.

@@ -38,6 +38,13 @@ SteamManager::SteamManager(std::unique_ptr<SteamClient> client, std::string app_
       client_(client ? std::move(client) : std::make_unique<AbsentSteamClient>()),
       app_id_(std::move(app_id)) {}
 
+std::unique_ptr<SteamClient> SteamManager::release_client() {
+    std::unique_ptr<SteamClient> out = std::move(client_);
+    client_ = std::make_unique<AbsentSteamClient>();
+    initialized_ = false;
+    return out;
+}
+
 void SteamManager::ready() {
     if (Global::get().steam) initialize_steam();
 }

@@ -65,6 +65,8 @@ class SteamManager : public sb::Node {
     void unlock_achievements(const Achievements& achievements);
     bool is_initialized() const { return initialized_; }
     SteamClient& client() { return *client_; }
+    // Hands the client on (to the bridge of a rebuilt main scene); this one keeps an absent one.
+    std::unique_ptr<SteamClient> release_client();
 
   protected:
     void ready() override;

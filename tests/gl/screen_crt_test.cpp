@@ -8,6 +8,7 @@
 #include "engine/core/log.hpp"
 #include "engine/render/color_rect.hpp"
 #include "engine/render/crt_program.hpp"
+#include "game/menus/video_menu.hpp"
 #include "game/presentation/crt_shader.hpp"
 #include "tests/gl/render_gl_support.hpp"
 
@@ -192,6 +193,33 @@ TEST_F(CrtGl, DistortionAddsGrainThatChangesOverTime) {
     Image a = shot(0.0), b = shot(0.5);
     EXPECT_GT(spread(a), 10);
     EXPECT_NE(a.pixels, b.pixels);
+}
+
+// The video menu's four rows: each toggle changes the picture at once, and toggled back it is
+// the picture it was.
+TEST_F(CrtGl, EachSwitchOfTheVideoMenuChangesThePictureAtOnce) {
+    grey_scene(true);
+    switches(true, true, true, true);
+    auto* menu = tree.root()->add<VideoMenu>();
+    menu->crt_shader = crt;
+    menu->visible = false;  // the picture behind it is what is looked at
+    const Image all_on = shot(1.0);
+    const char* rows[] = {"curvature", "scanlines", "distortion", "aberration"};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(rows[i]);
+        menu->increase("marker2d2", 3 + i);
+        const Image off = shot(1.0);
+        int differing = 0;
+        for (int y = 0; y < WINDOW.y; y += 7)
+            for (int x = 0; x < WINDOW.x; x += 7) differing += off.get(x, y) != all_on.get(x, y);
+        EXPECT_GT(differing, 10);  // aberration shows only along the stripe's edges
+        menu->decrease("marker2d2", 3 + i);
+        const Image again = shot(1.0);
+        int still = 0;
+        for (int y = 0; y < WINDOW.y; y += 7)
+            for (int x = 0; x < WINDOW.x; x += 7) still += again.get(x, y) != all_on.get(x, y);
+        EXPECT_EQ(still, 0);
+    }
 }
 
 TEST(ScreenPixelsGl, TilesAtAFractionalZoomMeetWithoutSeams) {

@@ -2,10 +2,13 @@
 // screens not in the build, the story cutscene's hand-over, and returning to a parent menu.
 #include <algorithm>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "engine/core/log.hpp"
+#include "game/menus/menu_scenes.hpp"
+#include "game/menus/settings_menu.hpp"
 #include "tests/game/menus/menu_test_support.hpp"
 
 namespace sb::game::testing {
@@ -356,13 +359,14 @@ TEST_F(MenuLoaderTest, AScreenNotInTheBuildSaysSoOnceAndNothingChanges) {
     open_main_menu();
     MainMenu* title = screen<MainMenu>();
     ASSERT_NE(title, nullptr);
+    menus->settings_menu = "scenes/main_menu/not_built";
+    menus->credits_menu = "scenes/main_menu/settings_menu/not_built";
     sb::log::Capture capture;
     menus->load_settings_menu();
     menus->load_credits_menu();
     frames(2);
-    EXPECT_EQ(capture.count("scenes/main_menu/settings_menu is not in this build"), 1u);
-    EXPECT_EQ(capture.count("scenes/main_menu/settings_menu/credits_menu is not in this build"),
-              1u);
+    EXPECT_EQ(capture.count("scenes/main_menu/not_built is not in this build"), 1u);
+    EXPECT_EQ(capture.count("scenes/main_menu/settings_menu/not_built is not in this build"), 1u);
     EXPECT_EQ(menus->current_menu(), title);
     EXPECT_FALSE(title->is_queued_for_deletion());
     // The menu still answers.
@@ -445,27 +449,25 @@ TEST_F(MenuLoaderTest, SettingsOpenedFromThePauseReturnToThePauseOnTheSettingsEn
     EXPECT_TRUE(tree.is_paused());
 
     // From the main menu the hub returns to the main menu's settings entry, and the credits to
-    // entry 6 of the hub (5 from the pause, which has no data entry).
+    // their entry of the hub.
+    unregister_scene("scenes/main_menu/settings_menu");
+    register_menu_scenes();
     menus->pause_to_main();
     frames(2);
     menus->load_settings_menu();
     frames(1);
     menus->credits_to_settings();
     frames(2);
-    EXPECT_EQ(selection(), 6);
+    EXPECT_EQ(selection(), settings_hub_entries::CREDITS);
     menus->settings_to_main();
     frames(2);
     ASSERT_NE(screen<MainMenu>(), nullptr);
     EXPECT_EQ(selection(), 2);
 }
 
-// Each closing screen brings its parent back on the entry that led to it.
+// Each closing screen brings its parent back on the entry that led to it; the settings hub is
+// the real one, from the main menu and from the pause (where it lacks speedrun and data).
 TEST_F(MenuLoaderTest, AClosingScreenReturnsToTheEntryThatOpenedIt) {
-    register_scene("scenes/main_menu/settings_menu", [] {
-        return std::make_unique<NamedEntries>(
-            "settings_menu", std::vector<std::string>{"language", "video", "audio", "controls",
-                                                      "accessibility", "data", "credits", "back"});
-    });
     register_scene("scenes/main_menu/settings_menu/controls_menu", [] {
         std::vector<std::string> entries{"<"};
         for (int i = 1; i <= 8; ++i) entries.push_back("row" + std::to_string(i));
@@ -481,27 +483,33 @@ TEST_F(MenuLoaderTest, AClosingScreenReturnsToTheEntryThatOpenedIt) {
         void (*close)(MenuLoader&);
         const char* parent;
         const char* entry;
+        bool from_pause;  // the screen is offered from the pause too
     };
     const Return returns[] = {
-        {"modifiers menu", [](MenuLoader& m) { m.modifiers_to_save(); }, "save_menu", "modifiers"},
-        {"levels menu", [](MenuLoader& m) { m.levels_to_main(); }, "main_menu", "levels"},
-        {"settings hub", [](MenuLoader& m) { m.settings_to_main(); }, "main_menu", "settings"},
-        {"keys finder", [](MenuLoader& m) { m.test_to_controls(); }, "controls_menu", "test"},
+        {"modifiers menu", [](MenuLoader& m) { m.modifiers_to_save(); }, "save_menu", "modifiers",
+         false},
+        {"levels menu", [](MenuLoader& m) { m.levels_to_main(); }, "main_menu", "levels", false},
+        {"settings hub", [](MenuLoader& m) { m.settings_to_main(); }, "main_menu", "settings",
+         false},
+        {"keys finder", [](MenuLoader& m) { m.test_to_controls(); }, "controls_menu", "test", true},
         {"language menu", [](MenuLoader& m) { m.language_to_settings(); }, "settings_menu",
-         "language"},
-        {"video menu", [](MenuLoader& m) { m.video_to_settings(); }, "settings_menu", "video"},
-        {"audio menu", [](MenuLoader& m) { m.audio_to_settings(); }, "settings_menu", "audio"},
+         "language", true},
+        {"video menu", [](MenuLoader& m) { m.video_to_settings(); }, "settings_menu", "video",
+         true},
+        {"audio menu", [](MenuLoader& m) { m.audio_to_settings(); }, "settings_menu", "audio",
+         true},
         {"controls menu", [](MenuLoader& m) { m.controls_to_settings(); }, "settings_menu",
-         "controls"},
+         "controls", true},
         {"accessibility menu", [](MenuLoader& m) { m.accessibility_to_settings(); },
-         "settings_menu", "accessibility"},
-        {"data menu", [](MenuLoader& m) { m.data_to_settings(); }, "settings_menu", "data"},
-        // The hub has no speedrun entry of its own: the data entry's place.
-        {"speedrun menu", [](MenuLoader& m) { m.speedrun_to_settings(); }, "settings_menu", "data"},
-        {"credits menu", [](MenuLoader& m) { m.credits_to_settings(); }, "settings_menu",
-         "credits"},
+         "settings_menu", "accessibility", true},
+        {"speedrun menu", [](MenuLoader& m) { m.speedrun_to_settings(); }, "settings_menu",
+         "speedrun", false},
+        {"data menu", [](MenuLoader& m) { m.data_to_settings(); }, "settings_menu", "data", false},
+        {"credits menu", [](MenuLoader& m) { m.credits_to_settings(); }, "settings_menu", "credits",
+         true},
     };
     open_main_menu();
+    std::set<std::string> landed;
     for (const Return& r : returns) {
         SCOPED_TRACE(r.closing);
         r.close(*menus);
@@ -509,17 +517,33 @@ TEST_F(MenuLoaderTest, AClosingScreenReturnsToTheEntryThatOpenedIt) {
         ASSERT_NE(menus->current_menu(), nullptr);
         EXPECT_EQ(menus->current_menu()->name(), r.parent);
         EXPECT_EQ(entry(), r.entry);
+        // No two screens share a place of the hub.
+        if (std::string(r.parent) == "settings_menu") {
+            EXPECT_TRUE(landed.insert(entry()).second);
+        }
     }
 
-    // From the pause the hub has no data entry, and the credits still come back to theirs.
+    // From the pause the hub has neither speedrun nor data, and each return still finds its own.
     start_story(3);
     tap("pause");
     frames(2);
-    menus->load_settings_menu();
-    frames(1);
-    menus->credits_to_settings();
-    frames(2);
-    EXPECT_EQ(entry(), "credits");
+    for (const Return& r : returns) {
+        if (!r.from_pause) continue;
+        SCOPED_TRACE(std::string("from the pause: ") + r.closing);
+        r.close(*menus);
+        frames(2);
+        ASSERT_NE(menus->current_menu(), nullptr);
+        EXPECT_EQ(menus->current_menu()->name(), r.parent);
+        EXPECT_EQ(entry(), r.entry);
+        if (std::string(r.parent) == "settings_menu") {
+            EXPECT_TRUE(menus->current_menu()->from_pause);
+        }
+    }
+    auto* hub = dynamic_cast<SettingsMenu*>(menus->current_menu());
+    ASSERT_NE(hub, nullptr);
+    EXPECT_EQ(hub->offered_options(),
+              (std::vector<std::string>{"language", "video", "audio", "controls", "accessibility",
+                                        "credits", "back"}));
 }
 
 TEST_F(MenuLoaderTest, RestartingTheLevelFromThePauseReloadsItAndCloses) {
