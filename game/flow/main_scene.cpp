@@ -7,6 +7,8 @@
 #include "engine/core/scene_tree.hpp"
 #include "engine/render/display.hpp"
 #include "engine/render/glyph_atlas.hpp"
+#include "game/cutscenes/cutscene_scenes.hpp"
+#include "game/cutscenes/splash.hpp"
 #include "game/flow/level_counter_screen.hpp"
 #include "game/flow/level_loader.hpp"
 #include "game/flow/menu_loader.hpp"
@@ -136,6 +138,7 @@ void register_main_scene_scenes() {
         register_scene(counter_screen, [] { return build_level_counter_screen(); });
     register_level_scenes();
     register_menu_scenes();
+    register_cutscene_scenes();
 }
 
 void MainScene::connect_controllers() {
@@ -177,8 +180,18 @@ MainScene* build_main_scene(sb::SceneTree& tree, SaveLoadConfig save_config,
 bool start_from_command_line(MainScene& main, const CommandLine& options) {
     LevelLoader* loader = main.level_loader.get();
     if (options.level < 0) {
-        if (auto* menus = dynamic_cast<MenuLoader*>(main.menu_loader.get()))
+        auto* menus = dynamic_cast<MenuLoader*>(main.menu_loader.get());
+        // A window shows the splash first; a headless start goes straight to the menu.
+        std::unique_ptr<Splash> splash;
+        if (!options.headless && menus && has_scene(SPLASH_SCENE))
+            splash = instantiate_scene_as<Splash>(SPLASH_SCENE);
+        if (splash) {
+            splash->menu_loader = menus;
+            sb::Node* parent = main.menu_container ? main.menu_container.get() : &main;
+            parent->add_child(std::move(splash));
+        } else if (menus) {
             menus->load_main_menu();
+        }
         return true;
     }
     if (!loader) return true;

@@ -62,6 +62,8 @@ class MenuNavigationCalls {
     virtual void quit_credits() = 0;
     // Leaves the game, as the main menu's last entry does.
     virtual void quit_program() = 0;
+    // The pause menu, or a menu opened from it, is up.
+    virtual bool is_paused() const { return false; }
 };
 
 // What characters, hazards, timers, menus and the screen scaler ask of the level loader.
@@ -82,6 +84,8 @@ class LevelLoaderCalls {
     virtual std::string get_level_number_string() const = 0;
     virtual std::string get_retries_number_string() const = 0;
     virtual double get_normal_time() const = 0;
+    // Touch control `index` (0 and 1 the sticks, 2 a button, 3 the pause button), or nullptr.
+    virtual sb::Node* touch_control(int /*index*/) const { return nullptr; }
 };
 
 // The level loader of the tree `node` is in, or of `tree`; nullptr when there is none.
