@@ -19,6 +19,7 @@ struct CommandLine {
     int window_height = 0;
     bool test_card = false;     // draw the display test picture instead of the game
     std::string make_previews;  // write every level's preview pictures into this folder
+    std::string cutscene;       // "intro" or "ending": play it on save file 1 (to look at it)
     bool help = false;
     bool version = false;
 };

@@ -1,7 +1,7 @@
 // The story cutscene in the real main scene: the intro before the tutorial of a new story and not
 // with cutscenes off, typing and confirms, pausing, the skip, a language change while paused, the
-// ending between level 100 and the final level with its play time kept, the fallback when it
-// cannot be built; and its pages in every shipped language inside the text box.
+// ending between level 100 and the final level with its play time kept, `--cutscene`, the fallback
+// when it cannot be built; and its pages in every shipped language inside the text box.
 #include "game/cutscenes/intro_cutscene.hpp"
 #include "engine/core/log.hpp"
 #include "engine/render/label.hpp"
@@ -260,6 +260,28 @@ TEST_F(IntroCutscene, TheSkipOfThePauseMenuEndsEitherCutscene) {
     EXPECT_EQ(menus->cutscene_instance(), nullptr);
     EXPECT_TRUE(level_running());
     EXPECT_EQ(loader->level_loaded_index, FINAL_LEVEL);
+}
+
+TEST_F(IntroCutscene, TheCommandLineOpensEitherOnSaveFileOne) {
+    const struct {
+        const char* which;
+        bool ending;
+        int level_after;
+    } cases[] = {{"intro", false, TUTORIAL_LEVEL}, {"ending", true, FINAL_LEVEL}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.which);
+        CommandLine options;
+        options.cutscene = c.which;
+        ASSERT_TRUE(start_from_command_line(*main, options));
+        frames(2);
+        Cutscene* shown = cutscene();
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->is_ending(), c.ending);
+        EXPECT_EQ(shown->save_file, 1);
+        skip_cutscene();
+        EXPECT_TRUE(level_running());
+        EXPECT_EQ(loader->level_loaded_index, c.level_after);
+    }
 }
 
 TEST_F(IntroCutscene, ACutsceneThatCannotBeBuiltLetsTheStoryGoOnWithOneLine) {
