@@ -407,6 +407,9 @@ void MenuLoader::manage_load_save(int save_file, StoryRecord dic, bool last_leve
         load_intro_cutscene(save_file, dic, false);
         return;
     }
+    // A story that has just watched its intro keeps that on disk at once: a player who leaves
+    // before the first save does not sit through it again.
+    const bool after_intro = cutscene_is_intro_ && !menu_node_is_going(cutscene_instance_.get());
     free_current_menu();
     free_cutscene();
     dic.intro_cutscene = true;
@@ -415,6 +418,7 @@ void MenuLoader::manage_load_save(int save_file, StoryRecord dic, bool last_leve
     loader->load_stats(save_file, dic);
     loader->load_level();
     loader->start_music_and_timer();
+    if (after_intro) loader->save();
 }
 
 void MenuLoader::manage_load_level(int level, int when_winning_option, int mirror, int swap) {

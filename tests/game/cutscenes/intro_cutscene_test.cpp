@@ -94,6 +94,9 @@ TEST_F(IntroCutscene, ANewStoryShowsTheIntroThenTheTutorialAndCutscenesOffGoStra
     EXPECT_EQ(loader->level_loaded_index, TUTORIAL_LEVEL);
     EXPECT_TRUE(loader->get_data().intro_cutscene);
     EXPECT_GT(loader->get_normal_time(), 9 * 1.0);  // nine pages of typing
+    // On disk at once: leaving now does not bring the intro back.
+    EXPECT_EQ(save_file_record(2)["intro_cutscene"], true);
+    EXPECT_EQ(save_file_record(2)["level"], TUTORIAL_LEVEL);
 
     // A new story with cutscenes off never shows it.
     Record off = SaveLoad::fresh_save_file_record();
