@@ -54,7 +54,9 @@ void BM_StartToUsableMainMenu(benchmark::State& state) {
         sb::SceneTree tree;
         tree.service<sb::TextureRegistry>().set_base_dir(Global::get().resources().data_dir());
         MainScene* main = build_main_scene(tree, config);
-        start_from_command_line(*main, CommandLine{});
+        CommandLine headless;  // the menu at once; a window shows the splash before it
+        headless.headless = true;
+        start_from_command_line(*main, headless);
         auto* menus = dynamic_cast<MenuLoader*>(main->menu_loader.get());
         int frames = 0;
         // Usable: the title screen is up with its texts, and its list has placed the arrow.

@@ -100,6 +100,11 @@ class LevelLoader : public sb::Node, public LevelLoaderCalls {
     int loaded_level() const override { return level_loaded_index; }
     int loaded_random_position() const override { return random_level_loaded_index; }
     bool forces_desktop_screen() const override { return force_desktop_screen; }
+    sb::Node* touch_control(int index) const override {
+        return index >= 0 && index < static_cast<int>(touch_controllers.size())
+                   ? touch_controllers[static_cast<size_t>(index)].get()
+                   : nullptr;
+    }
 
     std::string get_level_number_string() const override;
     std::string get_next_level_number_string() const { return three_digits(level_index); }

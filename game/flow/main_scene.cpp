@@ -7,6 +7,8 @@
 #include "engine/core/scene_tree.hpp"
 #include "engine/render/display.hpp"
 #include "engine/render/glyph_atlas.hpp"
+#include "game/cutscenes/cutscene_scenes.hpp"
+#include "game/cutscenes/splash.hpp"
 #include "game/flow/level_counter_screen.hpp"
 #include "game/flow/level_loader.hpp"
 #include "game/flow/menu_loader.hpp"
@@ -14,6 +16,7 @@
 #include "game/level/level_previews.hpp"
 #include "game/level/level_scenes.hpp"
 #include "game/menus/menu_scenes.hpp"
+#include "game/persistence/save_schema.hpp"
 #include "game/presentation/crt_shader.hpp"
 #include "game/presentation/music_controller.hpp"
 #include "game/presentation/sub_viewport_container.hpp"
@@ -136,6 +139,7 @@ void register_main_scene_scenes() {
         register_scene(counter_screen, [] { return build_level_counter_screen(); });
     register_level_scenes();
     register_menu_scenes();
+    register_cutscene_scenes();
 }
 
 void MainScene::connect_controllers() {
@@ -193,13 +197,53 @@ MainScene* build_main_scene(sb::SceneTree& tree, SaveLoadConfig save_config,
     return static_cast<MainScene*>(tree.root()->add_child(std::move(main)));
 }
 
+namespace {
+// `--cutscene`: the intro of a new story, or the ending before the final level, on save file 1.
+void start_cutscene_from_command_line(MainScene& main, MenuLoader& menus, bool ending) {
+    constexpr int CUTSCENE_SAVE_FILE = 1;
+    StoryRecord record = read_story_record(SaveLoad::fresh_save_file_record());
+    if (SaveLoad* store = main.save_load.get())
+        if (const StoryRecord* stored = store->saved_data().save_file(CUTSCENE_SAVE_FILE))
+            record = *stored;
+    record.cutscenes = 0;
+    if (!ending) {
+        record.intro_cutscene = false;
+        menus.manage_load_save(CUTSCENE_SAVE_FILE, record, false);
+        return;
+    }
+    record.intro_cutscene = true;
+    record.level = FINAL_LEVEL;
+    if (LevelLoader* loader = main.level_loader.get())
+        loader->load_stats(CUTSCENE_SAVE_FILE, record);
+    menus.load_intro_cutscene(CUTSCENE_SAVE_FILE, record, true);
+}
+}  // namespace
+
 bool start_from_command_line(MainScene& main, const CommandLine& options) {
     LevelLoader* loader = main.level_loader.get();
+    if (!options.cutscene.empty()) {
+        if (auto* menus = dynamic_cast<MenuLoader*>(main.menu_loader.get()))
+            start_cutscene_from_command_line(main, *menus, options.cutscene == "ending");
+        return true;
+    }
     if (options.level < 0) {
         auto* menus = dynamic_cast<MenuLoader*>(main.menu_loader.get());
         if (!menus) return true;
+        if (options.menu.empty()) {
+            // A window shows the splash first; a headless start goes straight to the menu.
+            std::unique_ptr<Splash> splash;
+            if (!options.headless && has_scene(SPLASH_SCENE))
+                splash = instantiate_scene_as<Splash>(SPLASH_SCENE);
+            if (splash) {
+                splash->menu_loader = menus;
+                sb::Node* parent = main.menu_container ? main.menu_container.get() : &main;
+                parent->add_child(std::move(splash));
+            } else {
+                menus->load_main_menu();
+            }
+            return true;
+        }
         menus->load_main_menu();
-        if (options.menu.empty()) return true;
         // A settings screen over the title, as if chosen there (screenshots, tests).
         menus->load_settings_menu();
         const std::string& m = options.menu;

@@ -443,15 +443,16 @@ void MenuLoader::manage_load_save(int save_file, StoryRecord dic, bool last_leve
 
     const bool intro_seen = dic.intro_cutscene;
     const bool cutscenes_on = dic.cutscenes == 0;
-    if (!intro_seen && cutscenes_on && !last_level && has_scene(intro_cutscene)) {
+    if (!intro_seen && cutscenes_on && !last_level) {
         intro_extra_time_.reset();
         if (loader) loader->load_stats(save_file, dic);
         load_intro_cutscene(save_file, dic, false);
         return;
     }
-    // Without the cutscene in the build, the story starts as it would after watching it.
-    free_current_menu();
+    // A story that has just watched its intro keeps that on disk at once: a player who leaves
+    // before the first save does not sit through it again.
     const bool after_intro = cutscene_is_intro_ && !menu_node_is_going(cutscene_instance_.get());
+    free_current_menu();
     free_cutscene();
     if (after_intro && intro_extra_time_) {
         dic.extra_time = *intro_extra_time_;
@@ -464,6 +465,7 @@ void MenuLoader::manage_load_save(int save_file, StoryRecord dic, bool last_leve
     loader->load_stats(save_file, dic);
     loader->load_level();
     loader->start_music_and_timer();
+    if (after_intro) loader->save();
 }
 
 void MenuLoader::manage_load_level(int level, int when_winning_option, int mirror, int swap) {
@@ -684,22 +686,22 @@ void MenuLoader::free_end_credits() {
 
 void MenuLoader::load_intro_cutscene(int save_file, const StoryRecord& data, bool ending) {
     playing_ = true;
-    if (!has_scene(intro_cutscene)) {
-        // Not in this build yet: play goes on as after the cutscene.
-        sb::log::print(
-            "menus: the story cutscene is not in this build yet; the story goes on without it");
+    const bool known = has_scene(intro_cutscene);
+    std::unique_ptr<sb::Node> node = known ? instantiate_scene(intro_cutscene) : nullptr;
+    auto* calls = dynamic_cast<StoryCutsceneCalls*>(node.get());
+    if (!calls) {
+        // The safe way on when the cutscene cannot be built (one line, the registry's when its
+        // builder made nothing): play goes on as after it.
+        if (!known || node)
+            sb::log::error("menus: the story cutscene " + intro_cutscene +
+                           " could not be built; the story goes on without it");
         manage_load_save(save_file, data, true);
         return;
     }
     free_current_menu();
-    std::unique_ptr<sb::Node> node = instantiate_scene(intro_cutscene);
-    if (!node) return;
-    auto* calls = dynamic_cast<StoryCutsceneCalls*>(node.get());
-    if (calls) {
-        calls->hand_over(this, music_controller.get(), level_loader.get(),
-                         general_input_controller.get(), save_file, data);
-        calls->set_active(true);
-    }
+    calls->hand_over(this, music_controller.get(), level_loader.get(),
+                     general_input_controller.get(), save_file, data);
+    calls->set_active(true);
     cutscene_is_intro_ = !ending;
     sb::Handle<sb::Node> handle(node.get());
     call_deferred([handle, ending] {

@@ -122,7 +122,7 @@ class MenuLoader : public sb::Node, public MenuLoaderCalls, public MenuNavigatio
     void show_notice(const std::string& notice) override;
     void set_playing(bool state) override { playing_ = state; }
     void set_mode(int mode) override { mode_ = mode; }
-    bool is_paused() const { return from_pause_; }
+    bool is_paused() const override { return from_pause_; }
     void remove_clickable_areas();
 
     // --- number texts

@@ -23,7 +23,7 @@ void SmasherRaycast::physics_process(double) {
     using namespace mechanism_layers;
     if (reset_) {
         reset_ = false;
-        collision_mask = WORLD | CHARA_DETECTION;
+        collision_mask = WORLD | player_layers::CHARA_DETECTION;  // platform_parts has one too
         mode_ = WATCHING;
         enabled = true;
         return;

@@ -72,6 +72,14 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& args) {
                 break;
             }
             o.menu = *v;
+        } else if (a == "--cutscene") {
+            const std::string* v = value("--cutscene");
+            if (!v) break;
+            if (*v != "intro" && *v != "ending") {
+                r.error = "--cutscene needs intro or ending, not \"" + *v + "\"";
+                break;
+            }
+            o.cutscene = *v;
         } else if (a == "--window") {
             const std::string* v = value("--window");
             if (!v) break;
@@ -125,6 +133,9 @@ std::string command_line_help() {
            settings_screen_list() +
            ")\n"
            "  --test-card        draw the display test picture (checks the renderer)\n"
+           "  --cutscene intro|ending  play that story cutscene on save file 1 of the data "
+           "folder,\n"
+           "                     then its story (to look at its pages; use a scratch --data-dir)\n"
            "  --version          the program's name and version\n"
            "  --make-previews DIR  play every level that has a map, plain, mirrored, swapped and\n"
            "                     both, and write its preview pictures into DIR (a tool; needs a\n"

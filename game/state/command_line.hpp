@@ -20,6 +20,7 @@ struct CommandLine {
     bool test_card = false;     // draw the display test picture instead of the game
     std::string make_previews;  // write every level's preview pictures into this folder
     std::string menu;           // open this settings screen at start (SETTINGS_SCREENS)
+    std::string cutscene;       // "intro" or "ending": play it on save file 1 (to look at it)
     bool help = false;
     bool version = false;
 };

@@ -88,6 +88,8 @@ class MenuNavigationCalls {
     // After "delete everything": the shared state is cleared and the main scene built anew, so
     // the game starts over from its beginning.
     virtual void restart_from_scratch() {}
+    // The pause menu, or a menu opened from it, is up.
+    virtual bool is_paused() const { return false; }
 };
 
 // What characters, hazards, timers, menus and the screen scaler ask of the level loader.
@@ -108,6 +110,8 @@ class LevelLoaderCalls {
     virtual std::string get_level_number_string() const = 0;
     virtual std::string get_retries_number_string() const = 0;
     virtual double get_normal_time() const = 0;
+    // Touch control `index` (0 and 1 the sticks, 2 a button, 3 the pause button), or nullptr.
+    virtual sb::Node* touch_control(int /*index*/) const { return nullptr; }
 };
 
 // The level loader of the tree `node` is in, or of `tree`; nullptr when there is none.

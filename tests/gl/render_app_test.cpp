@@ -143,7 +143,8 @@ TEST_F(AppUnderXvfb, TheScreenshotIsTheTestCard) {
 
 TEST_F(AppUnderXvfb, TheGameStartsAtTheMainMenu) {
     const fs::path data = dir_ / "data";
-    auto shot = screenshot("--window 448x256 --frames 10 --data-dir " + data.string(), "menu.png");
+    // After the splash's 1.75 s.
+    auto shot = screenshot("--window 448x256 --frames 130 --data-dir " + data.string(), "menu.png");
     ASSERT_TRUE(shot) << shot.error();
     ASSERT_EQ(shot->width, 448);
     ASSERT_EQ(shot->height, 256);

@@ -57,6 +57,12 @@ inline void load_test_translations() {
     put("pm_previous", "Previous level", "前へ");
     put("pm_skip", "Skip", "スキップ");
     put("pm_main", "Main menu", "メインメニュー");
+    for (int i = 1; i <= 14; ++i) {
+        const std::string n = std::to_string(i);
+        put("intro" + n, "Intro sentence " + n + ".", "序文" + n + "。");
+    }
+    put("end1", "The queen waits above.", "女王は上で待つ。");
+    put("end2", "Climb to her together.", "二人で登れ。");
     put("notice_level_failed", "Level # could not be loaded.", "ステージ#を読み込めませんでした。");
     put("notice_story_resumed", "Level # is missing: resuming at level #.",
         "ステージ#がありません。ステージ#から再開します。");
@@ -91,8 +97,10 @@ class MenuWorld : public ::testing::Test {
     // The save store's file system; nullptr: the real one.
     virtual FileLayer* file_layer() { return nullptr; }
 
+    // The main menu at once, as a headless start opens it (a window shows the splash first).
     void open_main_menu() {
         CommandLine options;
+        options.headless = true;
         ASSERT_TRUE(start_from_command_line(*main, options));
         frames(3);
     }
@@ -106,6 +114,15 @@ class MenuWorld : public ::testing::Test {
         frames(1);
         input.action_release(action);
         frames(1);
+    }
+    // Skips a story cutscene on screen as a player does: pause, "skip", confirm.
+    void skip_cutscene() {
+        if (!menus->cutscene_instance()) return;
+        tap("pause");
+        frames(2);
+        tap("ui_down");
+        tap("ui_accept");
+        frames(3);
     }
     template <class T>
     T* screen() const {

@@ -45,6 +45,7 @@ class ModifiersMenuTest : public MenuWorld {
         tap("ui_up");  // play
         tap("ui_accept");
         frames(3);
+        skip_cutscene();  // the intro, when cutscenes stayed on
         ASSERT_TRUE(level_running());
     }
 };

@@ -1,6 +1,6 @@
 // A story run as a player makes one, through the real screens and the action map: the main menu,
-// the save menu, save file 3, a won level, a pause and a resume, back to the menu, the progress
-// kept on disk, and a delete that happens only once confirmed.
+// the save menu, save file 3, the intro read through, a won level, a pause and a resume, back to
+// the menu, the progress kept on disk, and a delete that happens only once confirmed.
 #include "tests/game/menus/menu_test_support.hpp"
 
 namespace sb::game::testing {
@@ -27,9 +27,15 @@ TEST_F(StoryScenario, FromTheMainMenuThroughAWonLevelAndAPauseBackToTheMenu) {
     EXPECT_EQ(selection(), 1);  // play
     tap("ui_accept");
 
-    // A fresh file: the story starts (the cutscene is passed over while it is not in the game).
+    // A fresh file: the intro, read through with confirms (each completes a page, then turns it),
+    // then the story starts.
     frames(2);
     EXPECT_EQ(menus->current_menu(), nullptr);
+    ASSERT_NE(menus->cutscene_instance(), nullptr);
+    EXPECT_EQ(loader->current_level_instance.get(), nullptr);
+    for (int i = 0; i < 40 && menus->cutscene_instance(); ++i) tap("ui_accept");
+    frames(2);
+    EXPECT_EQ(menus->cutscene_instance(), nullptr);
     EXPECT_TRUE(Global::get().in_story_mode);
     EXPECT_EQ(menus->current_save_file(), 3);
     EXPECT_EQ(loader->save_file(), 3);

@@ -8,7 +8,8 @@ namespace {
 TEST(CommandLine, ReadsEveryOption) {
     auto r = parse_command_line({"--headless", "--frames", "120", "--screenshot", "out.png",
                                  "--level", "7", "--replay", "a.replay", "--record", "b.replay",
-                                 "--data-dir", "/tmp/x", "--window", "1280x720", "--test-card"});
+                                 "--data-dir", "/tmp/x", "--window", "1280x720", "--test-card",
+                                 "--cutscene", "ending"});
     ASSERT_EQ(r.error, "");
     const CommandLine& o = r.options;
     EXPECT_TRUE(o.headless);
@@ -21,6 +22,7 @@ TEST(CommandLine, ReadsEveryOption) {
     EXPECT_EQ(o.window_width, 1280);
     EXPECT_EQ(o.window_height, 720);
     EXPECT_TRUE(o.test_card);
+    EXPECT_EQ(o.cutscene, "ending");
 }
 
 TEST(CommandLine, RejectsBadValuesWithAClearReason) {
@@ -37,6 +39,7 @@ TEST(CommandLine, RejectsBadValuesWithAClearReason) {
         {{"--window", "800"}, "--window needs a size"},
         {{"--window", "0x600"}, "--window needs a size"},
         {{"--screenshot", ""}, "--screenshot needs a path"},
+        {{"--cutscene", "credits"}, "--cutscene needs intro or ending"},
         {{"--fly"}, "unknown option \"--fly\""},
     };
     for (const Row& row : rows) {
