@@ -11,104 +11,104 @@ const std::array<std::string, LEVEL_COUNT>& level_names() {
         "basic_zigzags",
         "medium_zigzags",
         "advanced_zigzags",
-        "labyrinth",  // 0
+        "labyrinth",  // 4
         "different_paths",
         "one_way_platforms",
         "jump_trap",
         "reflexes",
-        "one_way_jumps",  // 5
+        "one_way_jumps",  // 9
         "one_way_final_2",
         "lateral_spikes",
         "simple_spikes",
         "medium_difference",
-        "ceiling_spikes",  // 10
+        "ceiling_spikes",  // 14
         "advanced_spikes",
         "crumbling_platforms",
         "slow_descent",
         "bigger_difference",
-        "spike_pit",  // 15
+        "spike_pit",  // 19
         "spike_balls",
         "first_glass",
         "glass_head_break",
         "spike_castle",
-        "first_trampoline",  // 20
+        "first_trampoline",  // 24
         "spiked_arms",
         "cactus",
         "forced_piston",
         "piston_glass",
-        "wait_before_crumble",  // 25
+        "wait_before_crumble",  // 29
         "spiked_bars",
         "first_moving_spikeball",
         "inversed",
         "laydown_s",
-        "spike_wings",  // 30
+        "spike_wings",  // 34
         "spikeball_platforms",
         "first_switch",
         "switch_escape",
         "bars_bridge",
-        "trampoline_chain",  // 35
+        "trampoline_chain",  // 39
         "descent_to_switch",
         "trident",
         "platforms_over_spikes",
         "taking_turns",
-        "first_vertical_platforms",  // 40
+        "first_vertical_platforms",  // 44
         "elevators",
         "first_button",
         "spiky_swapped_buttons",
         "retractile_platforms",
-        "falling_floor",  // 45
+        "falling_floor",  // 49
         "ceiling_bars",
         "first_mace",
         "first_piston_old",
         "maces_rope_jump",
-        "maces_and_trampolines",  // 50
+        "maces_and_trampolines",  // 54
         "mace_sync_jump",
         "first_box",
         "reverse_boxes",
         "spiky_piston",
-        "switches_and_boxes",  // 55
+        "switches_and_boxes",  // 59
         "double_pendulum",
         "first_smasher",
         "riding_smashers",
         "maces_and_smashers",
-        "baiting_smashers",  // 60
+        "baiting_smashers",  // 64
         "smasher_block",
         "first_projectiles",
         "unsinchronized_projectiles",
         "second_pistons",
-        "projectiles_on_platforms",  // 65
+        "projectiles_on_platforms",  // 69
         "boxes_from_avobe",
         "first_quantum_blocks",
         "quantum_platforms",
         "quantum_over_spikes",
-        "curled_tee",  // 70
+        "curled_tee",  // 74
         "quantum_on_moving_platforms",
         "first_directional_block",
         "directional_blocks_path",
         "directional_block_jumps",
-        "directional_steps",  // 75
+        "directional_steps",  // 79
         "directional_block_rows",
         "first_toggle_platform",
         "toggle_catwalk",
         "falls",
-        "alternate_jumps",  // 80
+        "alternate_jumps",  // 84
         "alternating_platforms",
         "first_swapper",
         "spiky_situation",
         "double_jump",
-        "shooter_swap",  // 85
+        "shooter_swap",  // 89
         "swapped_start",
         "switches_on_double_maces",
         "high_button",
         "toggles_and_trampolines",
-        "cross",  // 90
+        "cross",  // 94
         "fire_columns",
         "projectiles_in_corridors",
         "stack_boxes",
         "quantum_gaps",
-        "quick_buttons",  // 95
+        "quick_buttons",  // 99
         "limited_floor",
-        "scrolling_level",  // 100
+        "scrolling_level",  // 101
     };
     return names;
 }
