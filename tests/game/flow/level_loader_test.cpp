@@ -104,11 +104,11 @@ TEST_F(LevelLoaderTest, BrokenDrawsOrOrderInARecordAreDrawnAgain) {
     frames(1);
     EXPECT_EQ(live_levels().size(), 1u);
 
-    // Out-of-range and mistyped values count as absent.
+    // Out-of-range numbers are held at their nearest bound; mistyped values count as absent.
     load_story(1, story_record({{"level", 4000}, {"retries", "lots"}, {"mirror", 9}}));
-    EXPECT_EQ(loader->level_index, 0);
+    EXPECT_EQ(loader->level_index, 101);
     EXPECT_EQ(loader->run_stats().retry_count, 0);
-    EXPECT_EQ(loader->mirror_mode(), 0);
+    EXPECT_EQ(loader->mirror_mode(), 2);
 }
 
 TEST_F(LevelLoaderTest, SteppingBackFromTheStartAndOnPastTheEnd) {
