@@ -394,3 +394,61 @@ TEST_F(LevelLoaderTest, KeyboardTestFreezesTheCharactersOnce) {
 
 }  // namespace
 }  // namespace sb::game::testing
+
+namespace sb::game::testing {
+namespace {
+
+// The tutorial's root as the loader sees it: it records what it is handed and told.
+class RecordingTutorial : public sb::Node2D, public TutorialLevelCalls {
+  public:
+    explicit RecordingTutorial(std::vector<std::string>* calls) : Node2D("level"), calls_(calls) {
+        add<GeneralLevelController>();
+    }
+    void set_general_input_controller(sb::Node* tracker) override {
+        calls_->push_back(tracker ? "tracker" : "no tracker");
+    }
+    void set_keys() override { calls_->push_back("keys"); }
+    void mirror_tutorial() override { calls_->push_back("mirror"); }
+    void swap_tutorial() override { calls_->push_back("swap"); }
+
+  private:
+    std::vector<std::string>* calls_;
+};
+
+// Mirroring and swapping of the tutorial are handed to its root as well as to its controller, so
+// its key hints follow the characters; other levels are not asked.
+TEST_F(LoaderWorld, TheTutorialIsHandedItsMirrorAndSwap) {
+    std::vector<std::string> calls;
+    for (int level : {0, 5})
+        register_scene(level_scene_path(level),
+                       [&calls] { return std::make_unique<RecordingTutorial>(&calls); });
+    struct Case {
+        const char* name;
+        int level, mirror, swap;
+        std::vector<std::string> told;
+    };
+    const Case cases[] = {
+        {"Plain", 0, 0, 0, {"keys"}},           {"Mirrored", 0, 1, 0, {"keys", "mirror"}},
+        {"Swapped", 0, 0, 1, {"keys", "swap"}}, {"Both", 0, 1, 1, {"keys", "mirror", "swap"}},
+        {"NotTheTutorial", 5, 1, 1, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        calls.clear();
+        start_level(c.level, 0, c.mirror, c.swap);
+        std::vector<std::string> told;
+        for (const std::string& call : calls)
+            if (call != "tracker" && call != "no tracker") told.push_back(call);
+        EXPECT_EQ(told, c.told);
+        EXPECT_EQ(Global::get().mirrored, c.mirror == 1);
+        EXPECT_EQ(Global::get().swapped, c.swap == 1);
+        if (c.level == 0) {
+            EXPECT_EQ(calls.front(), "no tracker");  // this world has no input tracker
+        }
+        loader->unload_level();
+        frames(1);
+    }
+}
+
+}  // namespace
+}  // namespace sb::game::testing
