@@ -156,6 +156,10 @@ bool Window::has_focus() const {
     return (SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) != 0;
 }
 
+bool Window::has_pointer() const {
+    return (SDL_GetWindowFlags(window_) & SDL_WINDOW_MOUSE_FOCUS) != 0;
+}
+
 void Window::set_title(const std::string& title) {
     SDL_SetWindowTitle(window_, title.c_str());
 }

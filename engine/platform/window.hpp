@@ -64,6 +64,8 @@ class Window {
     // Back from minimised or maximised to the plain window.
     void restore();
     bool has_focus() const;
+    // The pointer lies inside the window's rectangle on the screen.
+    bool has_pointer() const;
     void set_title(const std::string& title);
     // The usable area of the display the window is on, in screen pixels.
     Rect2 display_bounds() const;

@@ -94,6 +94,10 @@ void Display::set_pointer_visible(bool visible) {
     if (window_) window_->set_pointer_visible(visible);
 }
 
+bool Display::pointer_over_focused_window() const {
+    return window_ ? window_->has_focus() && window_->has_pointer() : pointer_over_focused_;
+}
+
 ViewRect Display::view_rect() const {
     if (view_set_) return view_;
     Vec2i s = window_ ? window_->drawable_size() : size_;

@@ -45,6 +45,10 @@ class Display {
     void set_maximized(bool on);
     bool is_pointer_visible() const { return pointer_visible_; }
     void set_pointer_visible(bool visible);
+    // The pointer lies inside the window and the window has the keyboard focus: only then may
+    // hiding it not hide it over another program. Headless: as last set (true at first).
+    bool pointer_over_focused_window() const;
+    void set_pointer_over_focused_window(bool over) { pointer_over_focused_ = over; }
     // Emitted after the window changed size (headless: after `set_window_size` changed it).
     Signal<> size_changed;
     // The window's own events: minimised (true) or restored (false); keyboard focus gained
@@ -81,6 +85,7 @@ class Display {
     bool maximized_ = false;
     Vec2i minimum_size_{};
     bool pointer_visible_ = true;
+    bool pointer_over_focused_ = true;
     ViewRect view_{};
     bool view_set_ = false;
     std::vector<std::function<void(Result<Image>)>> captures_;

@@ -20,6 +20,7 @@
 #include "game/presentation/crt_shader.hpp"
 #include "game/presentation/music_controller.hpp"
 #include "game/presentation/sub_viewport_container.hpp"
+#include "game/presentation/trailer_camera.hpp"
 #include "game/presentation/translation_loader.hpp"
 #include "game/presentation/ui_sounds.hpp"
 #include "game/state/command_line.hpp"
@@ -43,6 +44,12 @@ void add_screen_controllers(MainScene& main) {
     scaler->level_loader = main.level_loader;
     main.CRT_shader = crt;
     main.subviewport_container = scaler;
+    // The recording camera stands beside the view's camera, in the same picture.
+    if (sb::Node* view = scaler->subviewport.get()) {
+        auto* trailer = view->add<TrailerCamera>("trailer_camera");
+        trailer->view_camera = scaler->camera;
+        main.trailer_camera = trailer;
+    }
 
     if (GeneralInputController* input = main.general_input_controller.get()) {
         sb::Handle<SubViewportContainer> h(scaler);
@@ -81,6 +88,10 @@ void add_screen_controllers(MainScene& main) {
         };
         input->window.set_pointer_visible = [display](bool visible) {
             if (sb::Display* d = display()) d->set_pointer_visible(visible);
+        };
+        input->window.pointer_over_focused_window = [display] {
+            sb::Display* d = display();
+            return d && d->pointer_over_focused_window();
         };
     }
 }

@@ -59,6 +59,7 @@ class MainScene : public sb::Node {
     sb::Handle<sb::Node> music_controller;
     sb::Handle<sb::Node> CRT_shader;
     sb::Handle<sb::Node> subviewport_container;
+    sb::Handle<sb::Node> trailer_camera;
     std::array<sb::Handle<sb::Node>, 4> touch_controllers;
 
     // Hands the current fields to the controllers that use them.

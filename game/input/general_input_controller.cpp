@@ -327,10 +327,9 @@ void GeneralInputController::on_input_event(const InputEvent& e) {
     }
 
     // The debug keys are for whoever tests the game: they must not swap the shown button names.
-    if (m.event_is_action(e, action::DEBUG) || m.event_is_action(e, action::CHEAT)) {
+    // The key's device number stays, so a change of number is still announced.
+    if (m.event_is_action(e, action::DEBUG) || m.event_is_action(e, action::CHEAT))
         last_action_device = previous_action_device_;
-        last_device_number = previous_device_number_;
-    }
 
     if (last_action_device != previous_action_device_ ||
         last_device_number != previous_device_number_)
@@ -552,8 +551,12 @@ void GeneralInputController::end_faulty_check() {
 void GeneralInputController::disable_faulty_input() {
     InputMap& m = map();
     for (const DisabledAxis& d : disabled_) {
+        // The right stick's vertical axis and the axes past the triggers drive nothing by
+        // default: a drift there is left alone, as is any binding the player gave it.
+        const std::vector<std::string> driven = actions_of_axis(d.axis);
+        if (driven.empty()) continue;
         int removed = 0;
-        for (const std::string& action : actions_of_axis(d.axis)) {
+        for (const std::string& action : driven) {
             std::vector<InputEvent> list = m.action_get_events(action);
             for (const InputEvent& b : list) {
                 if (b.type == InputEventType::JoypadMotion && b.device == d.device &&

@@ -235,6 +235,9 @@ void OptionList::toggle_selection_arrow(int device) {
         return;
     }
     if (arrow) arrow->visible = true;
+    // A list not in use (a closed question, the menu under an open one) may share the arrow of
+    // the list in use: only that list places it and swallows the next press.
+    if (!active && activation_countdown_ == 0) return;
     select_option(0);
     ignore_next_option_selection_ = true;
 }

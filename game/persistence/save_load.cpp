@@ -340,9 +340,13 @@ void SaveLoad::set_default_data_in_memory() {
     data_.data = default_data();
     data_changed();
     Global& g = Global::get();
-    g.extra_time = 0;
-    g.speedrun_mode = false;
-    g.speedrun_pausable = false;
+    // A fallback while a level is played leaves that run's choices alone: its time limit, its
+    // achievements and its speedrun clock were set up with them.
+    if (!g.has_live_level()) {
+        g.extra_time = 0;
+        g.speedrun_mode = false;
+        g.speedrun_pausable = false;
+    }
     // The settings decide the language; the save data's copy is only a default.
     auto it = settings_.data.find("language");
     g.language = it != settings_.data.end() && is_language_code(*it) ? it->get<std::string>()

@@ -73,10 +73,22 @@ bool int_in(const Value& v, int64_t lo, int64_t hi) {
     return i && *i >= lo && *i <= hi;
 }
 
-bool seconds_ok(const Value& v) {
-    if (!v.is_number()) return false;
+// An integer of the right type held to [lo, hi]: a damaged level 150 resumes at the last level,
+// not at the tutorial. Only a value of another type is dropped (nullopt).
+std::optional<int64_t> clamped_int(const Value& v, int64_t lo, int64_t hi) {
+    if (v.is_number_unsigned()) {
+        auto u = v.get<uint64_t>();
+        return u > static_cast<uint64_t>(hi) ? hi : std::max(static_cast<int64_t>(u), lo);
+    }
+    if (!v.is_number_integer()) return std::nullopt;
+    return std::clamp(v.get<int64_t>(), lo, hi);
+}
+
+std::optional<double> clamped_seconds(const Value& v) {
+    if (!v.is_number()) return std::nullopt;
     double d = v.get<double>();
-    return std::isfinite(d) && d >= 0.0 && d <= MAX_SECONDS;
+    if (std::isnan(d)) return std::nullopt;
+    return std::clamp(d, 0.0, MAX_SECONDS);
 }
 
 // Plain data of bounded size and depth; `budget` counts the elements left.
@@ -267,30 +279,35 @@ Value sanitize_save_file_record(const Value& record) {
     bool order_ok = true;
     if (auto it = record.find("random_levels_order"); it != record.end())
         order_ok = is_level_order(*it);
+    auto put_int = [&out](const std::string& key, const Value& v, int64_t lo, int64_t hi) {
+        if (auto i = clamped_int(v, lo, hi)) out[key] = *i;
+    };
     for (const auto& [key, v] : record.items()) {
-        bool ok;
-        if (key == "level" || key == "random_levels_index")
-            ok = int_in(v, TUTORIAL_LEVEL, FINAL_LEVEL) && (key == "level" || order_ok);
-        else if (key == "retries")
-            ok = int_in(v, 0, std::numeric_limits<int32_t>::max());
-        else if (key == "time" || key == "speedrun_time")
-            ok = seconds_ok(v);
-        else if (key == "ended" || key == "intro_cutscene" || key == "used_accessibility")
-            ok = v.is_boolean();
-        else if (key == "extra_time")
-            ok = int_in(v, 0, 100);
-        else if (key == "random_levels_order")
-            ok = order_ok;  // without its order the position means nothing: both go
-        else if (key == "levels_mirror" || key == "levels_swap")
-            ok = is_level_flags(v);
-        else if (key == "cutscenes" || key == "speedrun_timer" || key == "speedrun_pausable" ||
-                 key == "order")
-            ok = int_in(v, 0, 1);
-        else if (key == "mirror" || key == "swap")
-            ok = int_in(v, 0, 2);
-        else
-            ok = keep_unknown(v);
-        if (ok) out[key] = v;
+        if (key == "level") {
+            put_int(key, v, TUTORIAL_LEVEL, FINAL_LEVEL);
+        } else if (key == "random_levels_index") {
+            // Without its order the position means nothing: both go.
+            if (order_ok) put_int(key, v, TUTORIAL_LEVEL, FINAL_LEVEL);
+        } else if (key == "retries") {
+            put_int(key, v, 0, std::numeric_limits<int32_t>::max());
+        } else if (key == "time" || key == "speedrun_time") {
+            if (auto s = clamped_seconds(v)) out[key] = *s;
+        } else if (key == "ended" || key == "intro_cutscene" || key == "used_accessibility") {
+            if (v.is_boolean()) out[key] = v;
+        } else if (key == "extra_time") {
+            put_int(key, v, 0, 100);
+        } else if (key == "random_levels_order") {
+            if (order_ok) out[key] = v;
+        } else if (key == "levels_mirror" || key == "levels_swap") {
+            if (is_level_flags(v)) out[key] = v;
+        } else if (key == "cutscenes" || key == "speedrun_timer" || key == "speedrun_pausable" ||
+                   key == "order") {
+            put_int(key, v, 0, 1);
+        } else if (key == "mirror" || key == "swap") {
+            put_int(key, v, 0, 2);
+        } else if (keep_unknown(v)) {
+            out[key] = v;
+        }
     }
     return out;
 }
@@ -300,7 +317,7 @@ Value sanitize_save_data(const Value& data, const std::string& fallback_language
     if (!data.is_object()) return out;
     for (const auto& [key, v] : data.items()) {
         if (key == "default_save_file") {
-            out[key] = int_in(v, 1, SAVE_FILE_COUNT) ? Value(*as_int(v)) : Value(1);
+            out[key] = clamped_int(v, 1, SAVE_FILE_COUNT).value_or(1);
         } else if (key.rfind("save_file_", 0) == 0) {
             if (save_file_number(key) != 0 && v.is_object())
                 out[key] = sanitize_save_file_record(v);

@@ -74,6 +74,11 @@ class Global {
     InterfaceTheme secondary_theme;
     std::array<Handle<PlayerChara>, 2> player_charas;
     Handle<GeneralLevelController> current_level_layout;
+    // A level is live (its controller exists), without needing the controller's type.
+    bool has_live_level() const {
+        const auto& anchor = current_level_layout.anchor();
+        return anchor && anchor->node;
+    }
     Handle<SteamManager> steam_manager;
 
     Signal<> first_input;

@@ -1,5 +1,8 @@
 // The loader with levels read from real map files and with the phone build's touch controls.
+#include <array>
 #include <filesystem>
+
+#include "game/input/general_input_controller.hpp"
 
 #include "tests/game/flow/level_loader_test_support.hpp"
 
@@ -71,6 +74,91 @@ TEST_F(LoaderWorld, OnPhonesAReloadWaitsForTheFingerToLift) {
     EXPECT_TRUE(stick->enabled);
     loader->set_playing(false);
     EXPECT_FALSE(stick->enabled);
+}
+
+class RecordingScaler : public sb::Node, public ScreenScalerCalls {
+  public:
+    explicit RecordingScaler(const LevelLoader* const* loader) : loader_(loader) {}
+    std::vector<std::string> calls;
+    void adapt_level_screen_for_mobile() override { calls.push_back("adapt"); }
+    void restore_normal_screen_for_mobile() override {
+        calls.push_back((*loader_)->force_desktop_screen ? "restore forced" : "restore");
+    }
+
+  private:
+    const LevelLoader* const* loader_;
+};
+
+// The phone's device rule: touch shows the four controls while a level is played and frames the
+// picture for thumbs; any other device, a pause, or a counter screen hides them.
+TEST_F(LoaderWorld, PhoneDeviceRuleShowsTheTouchControlsOnlyForTouchWhilePlaying) {
+    Global::reinit(BuildFlags{true, false});
+    // A phone loader: it listens to the input tracker, which starts before it.
+    auto* tracker = tree.root()->add<GeneralInputController>();
+    ASSERT_EQ(tracker->last_action_device, GeneralInputController::DEVICE_TOUCH);
+    loader->queue_free();
+    frames(1);
+    loader = tree.root()->add<LevelLoader>();
+    loader->level_container = container;
+    loader->save_load = save_load;
+    loader->menu_loader = menu;
+    loader->music_controller = music;
+    auto* scaler = tree.root()->add<RecordingScaler>(&loader);
+    loader->subviewport_container = scaler;
+    std::array<TouchStick*, 4> controls{};
+    for (size_t i = 0; i < controls.size(); ++i) {
+        controls[i] = tree.root()->add<TouchStick>();
+        loader->touch_controllers[i] = controls[i];
+    }
+    auto shown = [&controls] {
+        std::string out;
+        for (TouchStick* c : controls) out += c->enabled ? '1' : '0';
+        return out;
+    };
+    auto switch_to = [&](int device) {
+        tracker->last_action_device = device;
+        tracker->device_changed.emit(device);
+    };
+
+    start_level(5);
+    EXPECT_EQ(shown(), "1111");
+    EXPECT_EQ(scaler->calls.back(), "adapt");
+    switch_to(GeneralInputController::DEVICE_CONTROLLER);
+    EXPECT_EQ(shown(), "0000");
+    EXPECT_EQ(scaler->calls.back(), "restore");
+    switch_to(GeneralInputController::DEVICE_TOUCH);
+    EXPECT_EQ(shown(), "1111");
+    EXPECT_EQ(scaler->calls.back(), "adapt");
+
+    // Not playing (the pause menu): hidden, and a device change is not acted on.
+    loader->set_playing(false);
+    EXPECT_EQ(shown(), "0000");
+    scaler->calls.clear();
+    switch_to(GeneralInputController::DEVICE_CONTROLLER);
+    switch_to(GeneralInputController::DEVICE_TOUCH);
+    EXPECT_EQ(shown(), "0000");
+    EXPECT_TRUE(scaler->calls.empty());
+    loader->set_playing(true);
+    EXPECT_EQ(shown(), "1111");
+
+    // A win's counter screen hides them and shows the desktop picture (forced); touching the
+    // screen meanwhile changes nothing; the next level brings them back.
+    scaler->calls.clear();
+    loader->next_level(false);
+    EXPECT_EQ(shown(), "0000");
+    EXPECT_EQ(scaler->calls, std::vector<std::string>{"restore forced"});
+    EXPECT_FALSE(loader->force_desktop_screen);
+    frames(1);
+    switch_to(GeneralInputController::DEVICE_TOUCH);
+    EXPECT_EQ(shown(), "0000");
+    frames(120);
+    EXPECT_EQ(loader->level_loaded_index, 6);
+    EXPECT_EQ(shown(), "1111");
+
+    // Once the game has ended only the pause button stays.
+    Global::get().game_ended = true;
+    loader->set_playing(true);
+    EXPECT_EQ(shown(), "0001");
 }
 
 }  // namespace

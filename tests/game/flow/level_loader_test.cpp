@@ -104,11 +104,11 @@ TEST_F(LevelLoaderTest, BrokenDrawsOrOrderInARecordAreDrawnAgain) {
     frames(1);
     EXPECT_EQ(live_levels().size(), 1u);
 
-    // Out-of-range and mistyped values count as absent.
+    // Out-of-range numbers are held at their nearest bound; mistyped values count as absent.
     load_story(1, story_record({{"level", 4000}, {"retries", "lots"}, {"mirror", 9}}));
-    EXPECT_EQ(loader->level_index, 0);
+    EXPECT_EQ(loader->level_index, 101);
     EXPECT_EQ(loader->run_stats().retry_count, 0);
-    EXPECT_EQ(loader->mirror_mode(), 0);
+    EXPECT_EQ(loader->mirror_mode(), 2);
 }
 
 TEST_F(LevelLoaderTest, SteppingBackFromTheStartAndOnPastTheEnd) {
@@ -390,6 +390,64 @@ TEST_F(LevelLoaderTest, KeyboardTestFreezesTheCharactersOnce) {
     EXPECT_TRUE(chara(0)->chara_disabled && chara(1)->chara_disabled);
     global.emit_first_input();
     EXPECT_EQ(std::count(menu->calls.begin(), menu->calls.end(), "keyboard_test"), 1);
+}
+
+}  // namespace
+}  // namespace sb::game::testing
+
+namespace sb::game::testing {
+namespace {
+
+// The tutorial's root as the loader sees it: it records what it is handed and told.
+class RecordingTutorial : public sb::Node2D, public TutorialLevelCalls {
+  public:
+    explicit RecordingTutorial(std::vector<std::string>* calls) : Node2D("level"), calls_(calls) {
+        add<GeneralLevelController>();
+    }
+    void set_general_input_controller(sb::Node* tracker) override {
+        calls_->push_back(tracker ? "tracker" : "no tracker");
+    }
+    void set_keys() override { calls_->push_back("keys"); }
+    void mirror_tutorial() override { calls_->push_back("mirror"); }
+    void swap_tutorial() override { calls_->push_back("swap"); }
+
+  private:
+    std::vector<std::string>* calls_;
+};
+
+// Mirroring and swapping of the tutorial are handed to its root as well as to its controller, so
+// its key hints follow the characters; other levels are not asked.
+TEST_F(LoaderWorld, TheTutorialIsHandedItsMirrorAndSwap) {
+    std::vector<std::string> calls;
+    for (int level : {0, 5})
+        register_scene(level_scene_path(level),
+                       [&calls] { return std::make_unique<RecordingTutorial>(&calls); });
+    struct Case {
+        const char* name;
+        int level, mirror, swap;
+        std::vector<std::string> told;
+    };
+    const Case cases[] = {
+        {"Plain", 0, 0, 0, {"keys"}},           {"Mirrored", 0, 1, 0, {"keys", "mirror"}},
+        {"Swapped", 0, 0, 1, {"keys", "swap"}}, {"Both", 0, 1, 1, {"keys", "mirror", "swap"}},
+        {"NotTheTutorial", 5, 1, 1, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        calls.clear();
+        start_level(c.level, 0, c.mirror, c.swap);
+        std::vector<std::string> told;
+        for (const std::string& call : calls)
+            if (call != "tracker" && call != "no tracker") told.push_back(call);
+        EXPECT_EQ(told, c.told);
+        EXPECT_EQ(Global::get().mirrored, c.mirror == 1);
+        EXPECT_EQ(Global::get().swapped, c.swap == 1);
+        if (c.level == 0) {
+            EXPECT_EQ(calls.front(), "no tracker");  // this world has no input tracker
+        }
+        loader->unload_level();
+        frames(1);
+    }
 }
 
 }  // namespace

@@ -564,3 +564,115 @@ TEST_F(MenuLoaderTest, RestartingTheLevelFromThePauseReloadsItAndCloses) {
 
 }  // namespace
 }  // namespace sb::game::testing
+
+namespace sb::game::testing {
+namespace {
+
+// The keyboard test: a screen that only has to be there.
+class FakeKeyboardTest : public MenuScreen {
+  public:
+    FakeKeyboardTest() : MenuScreen("keyboard_test") {}
+    void accept_option(const std::string&, int) override {}
+};
+
+class FakeEndCredits : public sb::Node2D, public EndCreditsCalls {
+  public:
+    FakeEndCredits() : Node2D("end_credits") {}
+    void hand_over(sb::Node* loader) override { menu_loader = loader; }
+    sb::Node* menu_loader = nullptr;
+};
+
+TEST_F(MenuLoaderTest,
+       RestartGameFromThePauseClearsTheProgressKeepsTheModifiersAndReplaysTheIntro) {
+    register_cutscene();
+    open_main_menu();
+    Record record = SaveLoad::fresh_save_file_record();
+    record["level"] = 12;
+    record["retries"] = 40;
+    record["time"] = 600.0;
+    record["intro_cutscene"] = true;
+    record["mirror"] = 1;
+    record["extra_time"] = 25;
+    record["speedrun_timer"] = 1;
+    main->save_load->save_data(SaveLoad::save_file_key(4), record);
+    menus->manage_load_save(4, read_story_record(record), false);
+    frames(2);
+    ASSERT_TRUE(level_running());
+    EXPECT_EQ(cutscene, nullptr);  // the intro was seen
+    tap("pause");
+    ASSERT_NE(screen<PauseMenu>(), nullptr);
+
+    menus->manage_restart_game();
+    frames(2);
+    const Record saved = save_file_record(4);
+    EXPECT_EQ(saved["level"], 0);
+    EXPECT_EQ(saved["retries"], 0);
+    EXPECT_EQ(saved["time"], 0);
+    EXPECT_FALSE(saved.contains("intro_cutscene"));
+    EXPECT_EQ(saved["mirror"], 1);
+    EXPECT_EQ(saved["extra_time"], 25);
+    EXPECT_EQ(saved["speedrun_timer"], 1);
+    // The level is gone and the story starts over with its intro, on the same file.
+    EXPECT_EQ(loader->current_level_instance.get(), nullptr);
+    ASSERT_NE(cutscene, nullptr);
+    EXPECT_EQ(cutscene->calls, std::vector<std::string>{"intro"});
+    EXPECT_EQ(cutscene->save_file, 4);
+    EXPECT_EQ(loader->run_stats().retry_count, 0);
+}
+
+TEST_F(MenuLoaderTest, FinishKeyboardTestReleasesTheCharactersAndResumesTheLevel) {
+    register_scene("scenes/main_menu/settings_menu/keyboard_test",
+                   [] { return std::make_unique<FakeKeyboardTest>(); });
+    open_main_menu();
+    menus->manage_load_level(5, 0, 0, 0);  // the first level on the keyboard: the test comes
+    // The stand-in level has no spawn points: its two characters are the live ones.
+    Global& g = Global::get();
+    sb::Node* level = loader->current_level_instance.get();
+    ASSERT_NE(level, nullptr);
+    for (size_t i = 0; i < 2; ++i)
+        g.player_charas[i] = dynamic_cast<PlayerChara*>(level->child(1 + i));
+    frames(2);
+    ASSERT_NE(screen<FakeKeyboardTest>(), nullptr);
+    EXPECT_TRUE(tree.is_paused());
+    EXPECT_FALSE(dynamic_cast<sb::Node2D*>(main->level_container.get())->visible);
+    EXPECT_FALSE(menus->is_playing());
+    ASSERT_TRUE(g.player_charas[0] && g.player_charas[1]);
+    EXPECT_TRUE(g.player_charas[0]->chara_disabled && g.player_charas[1]->chara_disabled);
+
+    menus->manage_finish_keyboard_test();
+    frames(1);
+    EXPECT_EQ(menus->current_menu(), nullptr);
+    EXPECT_FALSE(tree.is_paused());
+    EXPECT_TRUE(dynamic_cast<sb::Node2D*>(main->level_container.get())->visible);
+    EXPECT_TRUE(menus->is_playing());
+    EXPECT_FALSE(g.player_charas[0]->chara_disabled || g.player_charas[1]->chara_disabled);
+    EXPECT_TRUE(level_running());
+    // Done once: the next level of the run does not bring it back.
+    loader->next_level(true);
+    frames(2);
+    EXPECT_EQ(menus->current_menu(), nullptr);
+    EXPECT_FALSE(tree.is_paused());
+}
+
+TEST_F(MenuLoaderTest, QuitCreditsFreesTheEndCreditsOnceAndLeavesTheLevel) {
+    register_scene("scenes/end_credits", [] { return std::make_unique<FakeEndCredits>(); });
+    open_main_menu();
+    menus->manage_load_level(FINAL_LEVEL, 0, 0, 0);
+    frames(2);
+    menus->load_end_credits();
+    auto* credits = dynamic_cast<FakeEndCredits*>(menus->end_credits_instance());
+    ASSERT_NE(credits, nullptr);
+    EXPECT_EQ(credits->menu_loader, menus);
+    EXPECT_EQ(credits->parent(), main->menu_container.get());
+    sb::Handle<sb::Node> handle(credits);
+
+    menus->quit_credits();
+    menus->quit_credits();  // nothing left to free
+    frames(1);
+    EXPECT_FALSE(handle);
+    EXPECT_EQ(menus->end_credits_instance(), nullptr);
+    EXPECT_NE(loader->current_level_instance.get(), nullptr);  // the final level stays
+}
+
+}  // namespace
+}  // namespace sb::game::testing

@@ -201,7 +201,7 @@ TEST_F(TrackerFixture, TheDeviceCodeFollowsTheDeviceThatPressedAnAction) {
     EXPECT_EQ(changes.back(), GIC::DEVICE_TOUCH);
 }
 
-TEST_F(TrackerFixture, DebugKeysKeepTheDeviceAndFivePressesUnlockTheDebugControls) {
+TEST_F(TrackerFixture, DebugKeysKeepTheDeviceCodeAnnounceTheirNumberAndFivePressesUnlock) {
     map->joy_connected(1, "pad", JoypadType::XboxOne);
     start();
     feed(InputEvent::joypad_button(1, SDL_CONTROLLER_BUTTON_A, true));
@@ -217,9 +217,11 @@ TEST_F(TrackerFixture, DebugKeysKeepTheDeviceAndFivePressesUnlockTheDebugControl
     feed(key_down(SDL_SCANCODE_F9));  // cheat
     EXPECT_EQ(gic->debug_key_count(), GIC::DEBUG_PRESSES_TO_UNLOCK - 1);
     EXPECT_FALSE(Global::get().allow_debug_controls);
+    // The code stays the controller's; the number is the keyboard's, and that change is sent
+    // once, with the kept code.
     EXPECT_EQ(gic->last_action_device, GIC::DEVICE_CONTROLLER);
-    EXPECT_EQ(gic->last_device_number, 1);
-    EXPECT_TRUE(changes.empty());
+    EXPECT_EQ(gic->last_device_number, key_down(SDL_SCANCODE_F10).device);
+    EXPECT_EQ(changes, std::vector<int>{GIC::DEVICE_CONTROLLER});
     feed(key_down(SDL_SCANCODE_F10));
     EXPECT_TRUE(Global::get().allow_debug_controls);
 }
@@ -305,6 +307,28 @@ TEST_F(TrackerFixture, AnAxisDeflectedForMoreThanThirtyFramesOfTheCheckIsDisable
         feed(InputEvent::joypad_button(0, SDL_CONTROLLER_BUTTON_LEFTSHOULDER, true));
         feed(InputEvent::joypad_motion(1, SDL_CONTROLLER_AXIS_TRIGGERLEFT, 0.0f));
         EXPECT_TRUE(map->is_action_pressed("up_l"));  // and so do the faulty pad's buttons
+    }
+}
+
+// The right stick's vertical axis and axes 6 to 10 drive nothing by default: a drift there is
+// left alone, and so is a binding the player gave that axis.
+TEST_F(TrackerFixture, ADriftOnAnAxisThatDrivesNothingRemovesAndIgnoresNothing) {
+    for (int axis : {3, 6, 10}) {
+        SCOPED_TRACE(axis);
+        TearDown();
+        tree = std::make_unique<SceneTree>();
+        map = &InputMap::of(*tree);
+        map->joy_connected(0, "drifting", JoypadType::XboxOne);
+        feed(InputEvent::joypad_motion(0, axis, 0.8f));
+        log::Capture lines;
+        start(false, 1.0);
+        frames(70);
+        EXPECT_FALSE(gic->is_faulty_check_running());
+        EXPECT_FALSE(lines.contains("Disabling device 0 on axis"));
+        map->action_add_event("up_r", InputEvent::joypad_motion(0, axis, 1.0f));
+        feed(InputEvent::joypad_motion(0, axis, 0.0f));
+        feed(InputEvent::joypad_motion(0, axis, 1.0f));
+        EXPECT_TRUE(map->is_action_pressed("up_r"));
     }
 }
 

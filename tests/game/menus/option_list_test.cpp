@@ -369,6 +369,36 @@ TEST_F(OptionListTest, APointerSelectsWhatItHoversAndAClickOrATouchConfirms) {
     EXPECT_EQ(menu->calls.size(), 2u);
 }
 
+// The mouse and the keyboard steer one selection: each goes on from where the other left it, a
+// pointer that does not move never takes the selection back, and the arrow follows both.
+TEST_F(OptionListTest, MouseAndKeyboardNavigationShareOneSelectionInOneMenu) {
+    OptionList* list = make_list(3);
+    auto& input = sb::InputMap::of(tree);
+    input.parse_input_event(sb::InputEvent::mouse_motion({210.0f, 28.0f}, {}));  // over option 1
+    EXPECT_EQ(list->get_current_selection(), 1);
+    const Vec2 arrow_on_1 = arrow->global_position();
+    frames(20);
+    tap("ui_down");
+    EXPECT_EQ(list->get_current_selection(), 2);
+    EXPECT_GT(arrow->global_position().y, arrow_on_1.y);
+    frames(30);  // the pointer still rests over option 1
+    EXPECT_EQ(list->get_current_selection(), 2);
+    tap("ui_accept");
+    EXPECT_EQ(menu->calls, std::vector<std::string>{"accept c 2"});
+
+    // Any movement of the pointer selects what it lies over again, even the same option.
+    input.parse_input_event(sb::InputEvent::mouse_motion({212.0f, 29.0f}, {}));
+    EXPECT_EQ(list->get_current_selection(), 1);
+    EXPECT_EQ(arrow->global_position(), arrow_on_1);
+    frames(20);
+    tap("ui_up");
+    EXPECT_EQ(list->get_current_selection(), 0);
+    input.parse_input_event(sb::InputEvent::mouse_button(1, true, {224.0f, 48.0f}));
+    input.parse_input_event(sb::InputEvent::mouse_button(1, false, {224.0f, 48.0f}));
+    EXPECT_EQ(menu->calls.back(), "accept c 2");  // a click confirms the option under it
+    EXPECT_EQ(list->get_current_selection(), 2);
+}
+
 // A click is the button going down and coming up on the same option; the click that only brings
 // the window to the front (it arrives with the focus, or while the window has none) picks nothing.
 TEST_F(OptionListTest, AClickConfirmsOnlyOnOneOptionAndNeverWhenItGaveTheWindowItsFocus) {

@@ -1,6 +1,7 @@
 // What the save menu shows for a file: its numbers, the modifier count and its dimming, the time
 // in speedrun mode, the preview variant; stepping wraps and a started file becomes the default.
 #include "engine/render/sprite2d.hpp"
+#include "game/input/general_input_controller.hpp"
 #include "tests/game/menus/menu_test_support.hpp"
 #include "tests/game/scene_outline.hpp"
 
@@ -134,6 +135,48 @@ TEST_F(SaveMenuTest, ConfirmingTheFileRowMovesToPlayAndStartingStoresTheDefault)
 }
 
 // The screen's nodes, where they sit, and which of them the lists and the screen's handles hold.
+class PhoneSaveMenuTest : public SaveMenuTest {
+  protected:
+    bool mobile_build() const override { return true; }
+    void switch_device(int device) {
+        GeneralInputController* input = main->general_input_controller.get();
+        input->last_action_device = device;
+        input->device_changed.emit(device);
+        frames(2);
+    }
+};
+
+// The save menu and its delete question share one arrow. On a device change only the list in
+// use places it: the menu's own while the question is closed, the question's while it is open.
+TEST_F(PhoneSaveMenuTest, PhoneDeviceChangePlacesTheSharedArrowForTheListInUse) {
+    SaveMenu* m = open_on(1);
+    ASSERT_NE(m, nullptr);
+    OptionList* list = m->options.get();
+    OptionList* question = m->delete_options_controller->options.get();
+    sb::Node2D* arrow = list->selection_arrow.get();
+    ASSERT_TRUE(list && question && arrow);
+    ASSERT_EQ(question->selection_arrow.get(), arrow);
+    auto placed_by = [arrow](OptionList* owner) {
+        const Vec2 at = arrow->global_position();
+        owner->select_option(0);  // where the owner itself puts it for its option 0
+        return at == arrow->global_position();
+    };
+
+    switch_device(GeneralInputController::DEVICE_TOUCH);
+    EXPECT_FALSE(arrow->visible);
+    switch_device(GeneralInputController::DEVICE_CONTROLLER);
+    EXPECT_TRUE(arrow->visible);
+    EXPECT_EQ(list->get_current_selection(), 0);
+    EXPECT_TRUE(placed_by(list));
+
+    m->delete_options_controller->initialize(1);
+    frames(3);
+    switch_device(GeneralInputController::DEVICE_TOUCH);
+    switch_device(GeneralInputController::DEVICE_CONTROLLER);
+    EXPECT_TRUE(arrow->visible);
+    EXPECT_TRUE(placed_by(question));
+}
+
 TEST(SaveMenuLayout, NodesPlacesListsAndHandles) {
     auto built = build_save_menu();
     auto* menu = dynamic_cast<SaveMenu*>(built.get());

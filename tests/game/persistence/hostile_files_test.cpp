@@ -1,5 +1,6 @@
-// Broken and hostile values, one key at a time: each takes its fallback and the rest of the file
-// is kept. Nothing in a file can make the store crash, hang or grow without bound.
+// Broken and hostile values, one key at a time: each takes its fallback (a number of the right
+// type out of its range: the nearest bound) and the rest of the file is kept. Nothing in a file can
+// make the store crash, hang or grow without bound.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -78,24 +79,24 @@ const std::vector<HostileCase>& cases() {
     static const std::vector<HostileCase> all = {
         {"DefaultFileText", false, "/default_save_file", "3", Value(1)},
         {"DefaultFileZero", false, "/default_save_file", 0, Value(1)},
-        {"DefaultFileTen", false, "/default_save_file", 10, Value(1)},
+        {"DefaultFileTen", false, "/default_save_file", 10, Value(9)},
         {"DefaultFileReal", false, "/default_save_file", 4.0, Value(1)},
-        {"DefaultFileHuge", false, "/default_save_file", 18446744073709551615ull, Value(1)},
-        {"LevelAbove", false, "/save_file_2/level", 102, std::nullopt},
-        {"LevelNegative", false, "/save_file_2/level", -1, std::nullopt},
+        {"DefaultFileHuge", false, "/default_save_file", 18446744073709551615ull, Value(9)},
+        {"LevelAbove", false, "/save_file_2/level", 102, Value(101)},
+        {"LevelNegative", false, "/save_file_2/level", -1, Value(0)},
         {"LevelText", false, "/save_file_2/level", "5", std::nullopt},
         {"LevelHugeReal", false, "/save_file_2/level", 1e300, std::nullopt},
-        {"RetriesNegative", false, "/save_file_2/retries", -3, std::nullopt},
+        {"RetriesNegative", false, "/save_file_2/retries", -3, Value(0)},
         {"RetriesHuge", false, "/save_file_2/retries", 1e30, std::nullopt},
         {"RetriesText", false, "/save_file_2/retries", "many", std::nullopt},
-        {"TimeNegative", false, "/save_file_2/time", -1.0, std::nullopt},
+        {"TimeNegative", false, "/save_file_2/time", -1.0, Value(0.0)},
         {"TimeText", false, "/save_file_2/time", "long", std::nullopt},
-        {"TimeHuge", false, "/save_file_2/speedrun_time", 1e300, std::nullopt},
+        {"TimeHuge", false, "/save_file_2/speedrun_time", 1e300, Value(1e9)},
         {"EndedNumber", false, "/save_file_2/ended", 1, std::nullopt},
-        {"ExtraTimeAbove", false, "/save_file_2/extra_time", 101, std::nullopt},
-        {"ExtraTimeFarAbove", false, "/save_file_2/extra_time", 250, std::nullopt},
-        {"IndexAbove", false, "/save_file_2/random_levels_index", 102, std::nullopt},
-        {"IndexFarAbove", false, "/save_file_2/random_levels_index", 150, std::nullopt},
+        {"ExtraTimeAbove", false, "/save_file_2/extra_time", 101, Value(100)},
+        {"ExtraTimeFarAbove", false, "/save_file_2/extra_time", 250, Value(100)},
+        {"IndexAbove", false, "/save_file_2/random_levels_index", 102, Value(101)},
+        {"IndexFarAbove", false, "/save_file_2/random_levels_index", 150, Value(101)},
         {"IndexText", false, "/save_file_2/random_levels_index", "3", std::nullopt},
         {"OrderShort",
          false,
@@ -130,10 +131,10 @@ const std::vector<HostileCase>& cases() {
         {"MirrorDrawsShort", false, "/save_file_2/levels_mirror", many(5, true), std::nullopt},
         {"MirrorDrawsNumbers", false, "/save_file_2/levels_mirror", many(102, 1), std::nullopt},
         {"SwapDrawsHuge", false, "/save_file_2/levels_swap", many(200000, true), std::nullopt},
-        {"MirrorModifier", false, "/save_file_2/mirror", 3, std::nullopt},
-        {"SwapModifier", false, "/save_file_2/swap", -1, std::nullopt},
-        {"OrderModifier", false, "/save_file_2/order", 2, std::nullopt},
-        {"OrderModifierFar", false, "/save_file_2/order", 7, std::nullopt},
+        {"MirrorModifier", false, "/save_file_2/mirror", 3, Value(2)},
+        {"SwapModifier", false, "/save_file_2/swap", -1, Value(0)},
+        {"OrderModifier", false, "/save_file_2/order", 2, Value(1)},
+        {"OrderModifierFar", false, "/save_file_2/order", 7, Value(1)},
         {"RecordText", false, "/save_file_2", "text", std::nullopt},
         {"SaveFileZero", false, "/save_file_0", full_record(3), std::nullopt},
         {"SaveFileTen", false, "/save_file_10", full_record(3), std::nullopt},

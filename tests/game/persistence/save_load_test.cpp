@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/log.hpp"
+#include "game/level/general_level_controller.hpp"
 #include "game/persistence/save_schema.hpp"
 #include "save_test_support.hpp"
 
@@ -182,6 +183,36 @@ TEST(SaveLoadDefaults, DefaultsAreWrittenAndResetTheRunChoices) {
     EXPECT_EQ(Global::get().extra_time, 0);
     EXPECT_FALSE(Global::get().speedrun_mode);
     EXPECT_FALSE(Global::get().speedrun_pausable);
+}
+
+TEST(SaveLoadDefaults, AFallbackWhileALevelIsPlayedKeepsTheRunsExtraTimeAndSpeedrunChoices) {
+    FlagsScope flags;
+    StoreFolders f;
+    auto store = f.started();
+    Global& g = Global::get();
+    auto set_run = [&g] {
+        g.extra_time = 50;
+        g.speedrun_mode = true;
+        g.speedrun_pausable = true;
+    };
+    GeneralLevelController live_level;
+    g.current_level_layout = &live_level;
+    set_run();
+    write_text(f.portable(), "{ damaged");
+    write_text(f.shared(), "{ damaged");
+    store->load_data();
+    EXPECT_EQ(store->get_loaded_data()["default_save_file"], 1);  // the defaults took over
+    EXPECT_EQ(g.extra_time, 50);
+    EXPECT_TRUE(g.speedrun_mode);
+    EXPECT_TRUE(g.speedrun_pausable);
+
+    // Away from a level (the title screen, a start) the defaults reset them.
+    g.current_level_layout.reset();
+    write_text(f.portable(), "{ damaged");
+    store->load_data();
+    EXPECT_EQ(g.extra_time, 0);
+    EXPECT_FALSE(g.speedrun_mode);
+    EXPECT_FALSE(g.speedrun_pausable);
 }
 
 TEST(SaveLoadDamage, SaveWithoutItsMarkIsKeptAsideAndRestoredFromTheSharedCopy) {

@@ -1,6 +1,9 @@
 // The typed records the save store hands out: each value read from its stored form, checked.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string_view>
+
 #include "game/persistence/save_schema.hpp"
 #include "game/state/level_loader_rules.hpp"
 #include "save_test_support.hpp"
@@ -49,6 +52,64 @@ TEST(StoryRecordReading, EveryFieldComesFromItsKey) {
     StoryRecord fresh = read_story_record(Value::array());
     EXPECT_EQ(fresh.level, 0);
     EXPECT_FALSE(fresh.random_levels_order);
+}
+
+// A damaged number of the right type is held at its nearest bound (a story saved at "level" 150
+// resumes at the final level, not at the tutorial); only a value of another type reads as absent.
+TEST(StoryRecordReading, ClampsOutOfRangeNumbersAndDropsOnlyWrongTypes) {
+    struct Case {
+        const char* name;
+        const char* key;
+        Value stored;
+        std::function<bool(const StoryRecord&)> holds;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"LevelAbove",        "level",             150,    [](auto& r) { return r.level == 101; }},
+        {"LevelFarAbove",     "level",             18446744073709551615ull,
+                                                           [](auto& r) { return r.level == 101; }},
+        {"LevelNegative",     "level",             -4,     [](auto& r) { return r.level == 0; }},
+        {"LevelText",         "level",             "150",  [](auto& r) { return r.level == 0; }},
+        {"LevelReal",         "level",             50.0,   [](auto& r) { return r.level == 0; }},
+        {"RetriesNegative",   "retries",           -3,     [](auto& r) { return r.retries == 0; }},
+        {"RetriesHuge",       "retries",           int64_t{1} << 40,
+                                                           [](auto& r) { return r.retries == 2147483647; }},
+        {"TimeNegative",      "time",              -5.5,   [](auto& r) { return r.time == 0.0; }},
+        {"TimeHuge",          "time",              1e300,  [](auto& r) { return r.time == 1e9; }},
+        {"TimeFlag",          "time",              true,   [](auto& r) { return r.time == 0.0; }},
+        {"ExtraTimeAbove",    "extra_time",        150,    [](auto& r) { return r.extra_time == 100; }},
+        {"ExtraTimeNegative", "extra_time",        -10,    [](auto& r) { return r.extra_time == 0; }},
+        {"ExtraTimeText",     "extra_time",        "50",   [](auto& r) { return !r.extra_time; }},
+        {"IndexAbove",        "random_levels_index", 150,  [](auto& r) { return r.random_levels_index == 101; }},
+        {"CutscenesAbove",    "cutscenes",         5,      [](auto& r) { return r.cutscenes == 1; }},
+        {"TimerNegative",     "speedrun_timer",    -1,     [](auto& r) { return r.speedrun_timer == 0; }},
+        {"PausableAbove",     "speedrun_pausable", 9,      [](auto& r) { return r.speedrun_pausable == 1; }},
+        {"OrderAbove",        "order",             3,      [](auto& r) { return r.order == 1; }},
+        {"MirrorAbove",       "mirror",            7,      [](auto& r) { return r.mirror == 2; }},
+        {"SwapNegative",      "swap",              -2,     [](auto& r) { return r.swap == 0; }},
+        {"SwapFlag",          "swap",              true,   [](auto& r) { return r.swap == 0; }},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Value record = testing::full_record(37);
+        record["swap"] = 1;
+        record[c.key] = c.stored;
+        const StoryRecord r = read_story_record(record);
+        EXPECT_TRUE(c.holds(r));
+        // The other keys are untouched.
+        if (std::string_view(c.key) != "level") {
+            EXPECT_EQ(r.level, 37);
+        }
+        if (std::string_view(c.key) != "swap") {
+            EXPECT_EQ(r.swap, 1);
+        }
+    }
+    // The save file shown first is held to 1..9 the same way.
+    Value data = {{"default_save_file", 12}};
+    EXPECT_EQ(read_saved_data(data).default_save_file, 9);
+    data["default_save_file"] = "3";
+    EXPECT_EQ(read_saved_data(data).default_save_file, 1);
 }
 
 TEST(VideoSettingsReader, DamagedKeysTakeTheirDefaults) {
