@@ -1,5 +1,7 @@
 #include "game/persistence/save_schema.hpp"
 
+#include "game/persistence/record_text.hpp"
+
 #include "engine/input/input_event.hpp"
 #include "game/state/actions.hpp"
 #include "game/state/level_loader_rules.hpp"
@@ -9,7 +11,7 @@
 #include <cstdint>
 #include <limits>
 #include <string_view>
-#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -199,107 +201,17 @@ constexpr std::array<std::string_view, 54> RECORD_KEY_NAMES = {
 // clang-format on
 
 bool is_record_key(std::string_view key) {
-    return one_of(RECORD_KEY_NAMES, key) || one_of(ACTIONS, key) || one_of(ACHIEVEMENT_KEYS, key) ||
-           one_of(SHADER_FLAGS, key) || key == "index" || key == "modifiers";
+    // Asked for every key past the bound of a large file: a set, not a scan of the lists.
+    static const std::unordered_set<std::string_view> names = [] {
+        std::unordered_set<std::string_view> all(RECORD_KEY_NAMES.begin(), RECORD_KEY_NAMES.end());
+        all.insert(ACTIONS.begin(), ACTIONS.end());
+        all.insert(ACHIEVEMENT_KEYS.begin(), ACHIEVEMENT_KEYS.end());
+        all.insert(SHADER_FLAGS.begin(), SHADER_FLAGS.end());
+        all.insert({"index", "modifiers"});
+        return all;
+    }();
+    return names.count(key) != 0;
 }
-
-// Builds the record from the parser's events. The library's own builder finds each key of an
-// ordered object by scanning the keys before it, which makes a file of many keys quadratic; here
-// each object keeps an index of its keys.
-class RecordBuilder {
-  public:
-    using number_integer_t = Value::number_integer_t;
-    using number_unsigned_t = Value::number_unsigned_t;
-    using number_float_t = Value::number_float_t;
-    using string_t = Value::string_t;
-    using binary_t = Value::binary_t;
-
-    Value take() { return std::move(root_); }
-
-    bool null() { return put(Value(nullptr)); }
-    bool boolean(bool v) { return put(Value(v)); }
-    bool number_integer(number_integer_t v) { return put(Value(v)); }
-    bool number_unsigned(number_unsigned_t v) { return put(Value(v)); }
-    bool number_float(number_float_t v, const string_t&) { return put(Value(v)); }
-    bool string(string_t& v) { return put(Value(std::move(v))); }
-    bool binary(binary_t&) { return false; }  // never in text
-    bool start_object(size_t) { return open(Value::object()); }
-    bool start_array(size_t) { return open(Value::array()); }
-    bool end_object() { return close(); }
-    bool end_array() { return close(); }
-    bool key(string_t& k) {
-        if (skip_depth_ > 0) return true;
-        Frame& f = frames_.back();
-        auto found = f.keys.find(k);
-        if (found != f.keys.end()) {
-            slot_ = found->second;
-        } else if (f.keys.size() >= MAX_RECORD_OBJECT_KEYS && !is_record_key(k)) {
-            skip_value_ = true;
-        } else {
-            slot_ = f.keys.size();
-            f.keys.emplace(k, slot_);
-            f.value->get_ref<Value::object_t&>().emplace_back(std::move(k), nullptr);
-        }
-        return true;
-    }
-    bool parse_error(size_t, const std::string&, const nlohmann::detail::exception&) {
-        return false;
-    }
-
-  private:
-    struct Frame {
-        Value* value;
-        std::unordered_map<std::string, size_t> keys;  // objects only
-    };
-
-    // Where the next value goes, or null while a skipped key's value passes by.
-    Value* place(Value v) {
-        if (frames_.empty()) {
-            root_ = std::move(v);
-            return &root_;
-        }
-        Value& parent = *frames_.back().value;
-        if (parent.is_array()) {
-            parent.push_back(std::move(v));
-            return &parent.back();
-        }
-        auto& object = parent.get_ref<Value::object_t&>();
-        Value& slot = (object.begin() + static_cast<std::ptrdiff_t>(slot_))->second;
-        slot = std::move(v);
-        return &slot;
-    }
-    bool put(Value v) {
-        if (skip_depth_ > 0) return true;
-        if (skip_value_) {
-            skip_value_ = false;
-            return true;
-        }
-        place(std::move(v));
-        return true;
-    }
-    bool open(Value v) {
-        if (skip_depth_ > 0 || skip_value_) {
-            skip_value_ = false;
-            ++skip_depth_;
-            return true;
-        }
-        frames_.push_back({place(std::move(v)), {}});
-        return true;
-    }
-    bool close() {
-        if (skip_depth_ > 0)
-            --skip_depth_;
-        else
-            frames_.pop_back();
-        return true;
-    }
-
-    Value root_;
-    std::vector<Frame> frames_;
-    size_t slot_ = 0;
-    bool skip_value_ = false;
-    int skip_depth_ = 0;
-};
 
 }  // namespace
 
@@ -310,32 +222,14 @@ std::string dump_record(const Value& dictionary) {
 }
 
 std::optional<Value> parse_record(const std::string& text) {
-    // The parser itself does not recurse, but everything that walks the result does: refuse deep
-    // nesting before parsing.
-    int depth = 0;
-    bool in_string = false, escaped = false;
-    for (char c : text) {
-        if (in_string) {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                in_string = false;
-        } else if (c == '"') {
-            in_string = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > MAX_SAVE_NESTING) return std::nullopt;
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    RecordBuilder builder;
-    if (!Value::sax_parse(text, &builder)) return std::nullopt;
-    Value root = builder.take();
-    if (!root.is_object()) return std::nullopt;
-    auto it = root.find("data");
-    if (it == root.end() || !it->is_object()) return std::nullopt;
+    RecordTextLimits limits;
+    limits.max_depth = MAX_SAVE_NESTING;
+    limits.max_object_keys = MAX_RECORD_OBJECT_KEYS;
+    limits.keep_past_bound = is_record_key;
+    std::optional<Value> root = read_record_text(text, limits);
+    if (!root || !root->is_object()) return std::nullopt;
+    auto it = root->find("data");
+    if (it == root->end() || !it->is_object()) return std::nullopt;
     return std::move(*it);
 }
 
