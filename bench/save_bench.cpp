@@ -68,8 +68,8 @@ void BM_SaveDataNineRecordsAndSharedCopy(benchmark::State& state) {
 BENCHMARK(BM_SaveDataNineRecordsAndSharedCopy)->Unit(benchmark::kMillisecond);
 
 // Start-up reading of a save file just under the 4 MB cap, in the shapes that cost most: many
-// small keys in one object, one long list, many small objects, long texts. Reading, parsing and
-// checking the record (load_data) must stay under 50 ms.
+// small keys in one object, one long list, many small objects, long texts, many lists. Reading,
+// parsing and checking the record (load_data) must stay under 50 ms.
 std::string save_at_cap(int shape) {
     const size_t cap = sb::game::MAX_SAVE_FILE_BYTES;
     std::string text = "{\"data\":{\"default_save_file\":3,\"save_file_3\":{\"level\":7}";
@@ -87,9 +87,15 @@ std::string save_at_cap(int shape) {
                 item = ",\"o" + std::to_string(i) +
                        "\":{\"a\":1,\"b\":2.5,\"c\":true,\"d\":\"e\",\"f\":[1,2],\"g\":null}";
                 break;
-            default:
+            case 3:
                 item = ",\"t" + std::to_string(i) + "\":\"" + std::string(4000, 'x') + "\"";
                 break;
+            default: {  // lists of lists of zeros: the most values a file can hold
+                item = ",\"n" + std::to_string(i) + "\":[[0";
+                for (int k = 1; k < 4000; ++k) item += ",0";
+                item += "]]";
+                break;
+            }
         }
         const size_t close = shape == 1 ? 1 : 0;
         if (text.size() + item.size() + close + tail.size() > cap) break;
@@ -120,7 +126,7 @@ void BM_ReadSaveAtTheCap(benchmark::State& state) {
         static_cast<double>(std::filesystem::file_size(store.selected_save_path()));
     std::filesystem::remove_all(root);
 }
-// 0: small keys, 1: one long list, 2: small objects, 3: long texts.
-BENCHMARK(BM_ReadSaveAtTheCap)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+// 0: small keys, 1: one long list, 2: small objects, 3: long texts, 4: lists of lists.
+BENCHMARK(BM_ReadSaveAtTheCap)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 
 }  // namespace

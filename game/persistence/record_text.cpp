@@ -138,14 +138,14 @@ class RecordTextReader {
             for (auto& member : members)
                 if (member.first == key) return &member.second;
         } else {
+            // Past the bound a key the caller does not keep is skipped, repeated or not.
+            const bool kept_past_bound = limits_.keep_past_bound && limits_.keep_past_bound(key);
+            if (members.size() >= limits_.max_object_keys && !kept_past_bound) return nullptr;
             if (index.empty())
                 for (size_t i = 0; i < members.size(); ++i)
                     index.emplace((members.begin() + static_cast<std::ptrdiff_t>(i))->first, i);
             if (auto found = index.find(key); found != index.end())
                 return &(members.begin() + static_cast<std::ptrdiff_t>(found->second))->second;
-            if (members.size() >= limits_.max_object_keys &&
-                !(limits_.keep_past_bound && limits_.keep_past_bound(key)))
-                return nullptr;
             index.emplace(key, members.size());
         }
         members.emplace_back(std::move(key), nullptr);
@@ -169,6 +169,7 @@ class RecordTextReader {
         for (;;) {
             skip_space();
             Value* slot = nullptr;
+            if (items && items->size() >= limits_.max_list_items) items = nullptr;
             if (items && over_budget()) {
                 cut_ = true;  // the list is no longer whole
                 items = nullptr;

@@ -19,7 +19,8 @@ namespace sb::game {
 struct RecordTextLimits {
     int max_depth = 32;             // containers deeper than this make the text unreadable
     size_t max_object_keys = 1024;  // keys of one object kept before skipping begins
-    size_t max_values = 65536;      // values kept in all before only kept keys' plain values are
+    size_t max_list_items = 4096;   // items of one list kept; the rest are read without keeping
+    size_t max_values = 262144;     // values kept in all before only kept keys' plain values are
     // Whether a key past the bound is kept all the same; null keeps none.
     bool (*keep_past_bound)(std::string_view key) = nullptr;
 };

@@ -225,6 +225,10 @@ std::optional<Value> parse_record(const std::string& text) {
     RecordTextLimits limits;
     limits.max_depth = MAX_SAVE_NESTING;
     limits.max_object_keys = MAX_RECORD_OBJECT_KEYS;
+    limits.max_values = MAX_RECORD_VALUES;
+    // A list cut to this many items is, with its own element, one more than an unknown value may
+    // hold: it is never kept as if whole. No list the game writes comes near it.
+    limits.max_list_items = MAX_UNKNOWN_ELEMENTS;
     limits.keep_past_bound = is_record_key;
     std::optional<Value> root = read_record_text(text, limits);
     if (!root || !root->is_object()) return std::nullopt;

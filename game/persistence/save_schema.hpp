@@ -20,6 +20,9 @@ inline constexpr int MAX_SAVE_NESTING = 32;
 // Past this many keys in one object, further keys the game does not know are skipped as the file
 // is read (the known ones are kept): reading stays linear and a record stays small.
 inline constexpr size_t MAX_RECORD_OBJECT_KEYS = 1024;
+// Values read from one file in all (a full record holds about 5,000); past it only the plain values
+// of known keys are read.
+inline constexpr size_t MAX_RECORD_VALUES = 65536;
 // Bounds on values of keys the game does not know, so a hostile file cannot make them huge.
 inline constexpr int MAX_UNKNOWN_DEPTH = 6;
 inline constexpr size_t MAX_UNKNOWN_ELEMENTS = 4096;

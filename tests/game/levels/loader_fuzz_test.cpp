@@ -198,6 +198,7 @@ TEST(LoaderFuzz, TheRecordReaderReadsExactlyWhatTheJsonLibraryReads) {
     open.max_depth = 1 << 20;
     open.max_object_keys = size_t(1) << 40;
     open.max_values = size_t(1) << 40;
+    open.max_list_items = size_t(1) << 40;
     loader_fuzz_run(seed,
                     {"\\u0000",
                      "\\ud800",

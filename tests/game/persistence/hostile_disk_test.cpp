@@ -197,6 +197,25 @@ TEST(RecordParser, KeepsKnownKeysPastTheBoundAndReadsLikeTheLibrary) {
              EXPECT_FALSE(d.contains("z"));
              EXPECT_EQ(d["language"], "es");
          }},
+        {"PastTheValueBudget",
+         [] {
+             std::string text = "{\"data\":{";
+             for (int i = 0; i < 20; ++i) {
+                 text += "\"n" + std::to_string(i) + "\":[[0";
+                 for (int k = 1; k < 4000; ++k) text += ",0";
+                 text += "]],";
+             }
+             return text + "\"default_save_file\":3,\"z\":1}}";
+         }(),
+         [](const Value& d) {
+             EXPECT_EQ(d["default_save_file"], 3);  // a known plain value is still read
+             EXPECT_FALSE(d.contains("z"));
+             EXPECT_LT(d.size(), 20u);
+             for (const auto& [key, list] : d.items())  // nothing kept in part
+                 if (key != "default_save_file") {
+                     EXPECT_EQ(list[0].size(), 4000u) << key;
+                 }
+         }},
         {"TwiceGivenKeyKeepsFirstPlaceLastValue",
          "{\"data\":{\"a\":1,\"b\":{\"c\":2,\"c\":[3]},\"a\":4}}",
          [](const Value& d) { EXPECT_EQ(d.dump(), "{\"a\":4,\"b\":{\"c\":[3]}}"); }},
