@@ -192,15 +192,16 @@ std::optional<Problem> read_properties(const Source& src, const pugi::xml_node& 
     return std::nullopt;
 }
 
-// Whether `file`, with its links followed, lies inside the data folder. A map or tileset names
-// other files by path; none may reach beyond the game's own files. Without a data folder (tools
-// reading a lone file) there is nothing to hold to.
+// Whether `file`, its `..` resolved, lies inside the data folder. A map or tileset names other
+// files by path; none may climb out of the game's own files or name a file elsewhere. Links inside
+// the data folder are part of how it was laid out (a build tree links its data) and are followed.
+// Without a data folder (tools reading a lone file) there is nothing to hold to.
 bool inside_data_dir(const fs::path& file, const fs::path& data_dir) {
     if (data_dir.empty()) return true;
     std::error_code ec;
-    const fs::path real = fs::weakly_canonical(fs::absolute(file, ec), ec);
+    const fs::path real = fs::absolute(file, ec).lexically_normal();
     if (ec) return false;
-    const fs::path root = fs::weakly_canonical(fs::absolute(data_dir, ec), ec);
+    const fs::path root = fs::absolute(data_dir, ec).lexically_normal();
     if (ec) return false;
     const fs::path rel = real.lexically_relative(root);
     return !rel.empty() && *rel.begin() != ".." && *rel.begin() != ".";

@@ -1,4 +1,5 @@
-// Data files that point where they should not or are not files at all: a tileset at /dev/zero or
+// Data files that point where they should not or are not files at all (a link laid in the data
+// folder is the folder's own make-up and is followed): a tileset at /dev/zero or
 // a named pipe, paths that climb out of the data folder, a replay of endless bytes, a translation
 // table that is a pipe, a map value that forges a console line. Each is refused with one line and
 // the game goes on.
@@ -85,12 +86,12 @@ TEST_F(HostileData, EachTilesetOrPictureThatIsNotOursIsRefusedWithOneLine) {
         {"DevZero", {}, "/dev/zero", nullptr, "the tileset '/dev/zero' lies outside the data folder"},
         {"ClimbsOut", {}, "../../../outside/tiles.tsx", nullptr,
          "the tileset '../../../outside/tiles.tsx' lies outside the data folder"},
-        {"LinkOut",
+        {"LinkLaidInTheDataFolder",
          [](const fs::path& l, const fs::path& o) { fs::create_symlink(o / "tiles.tsx", l / "link.tsx"); },
-         "link.tsx", nullptr, "the tileset 'link.tsx' lies outside the data folder"},
+         "link.tsx", nullptr, ""},
         {"LinkToDevZero",
          [](const fs::path& l, const fs::path&) { fs::create_symlink("/dev/zero", l / "zero.tsx"); },
-         "zero.tsx", nullptr, "lies outside the data folder"},
+         "zero.tsx", nullptr, "zero.tsx: not a regular file"},
         {"NamedPipe",
          [](const fs::path& l, const fs::path&) { ASSERT_EQ(mkfifo((l / "pipe.tsx").c_str(), 0644), 0); },
          "pipe.tsx", nullptr, "pipe.tsx: not a regular file"},
