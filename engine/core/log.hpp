@@ -11,6 +11,12 @@ void print(const std::string& line);
 // Prints one line to standard error (or to the installed sink, marked as an error).
 void error(const std::string& line);
 
+// The line as it is printed: a line holds values quoted from files (a map's property, a path), and
+// a line break or a terminal control in one must not forge a line of its own (the result line
+// replays are judged by) nor drive the terminal. Control characters become \n, \r, \t, \xHH
+// or \u0080..\u009f (the C1 range in UTF-8); a backslash stays as it is; other bytes pass.
+std::string escape_controls(const std::string& line);
+
 using Sink = std::function<void(const std::string& line, bool is_error)>;
 // Replaces the sink; an empty sink restores the console. Returns the previous one.
 Sink set_sink(Sink sink);

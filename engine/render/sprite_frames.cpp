@@ -116,7 +116,7 @@ std::shared_ptr<SpriteFrames> SpriteFrames::load(const std::filesystem::path& pa
                                                  TextureRegistry& textures) {
     std::filesystem::path full = path;
     if (full.is_relative() && !textures.base_dir().empty()) full = textures.base_dir() / full;
-    auto text = read_file(full);
+    auto text = read_file(full, MAX_DESCRIPTION_BYTES);
     if (!text) {
         log::error("sprite frames: cannot load " + text.error() + "; drawing a placeholder");
         return make_placeholder(textures.placeholder());

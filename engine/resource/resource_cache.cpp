@@ -1,10 +1,14 @@
 #include "engine/resource/resource_cache.hpp"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <vector>
 
 namespace sb {
@@ -93,27 +97,55 @@ bool ResourceCache::exists(const std::string& relative) const {
     return fs::is_regular_file(resolve(relative), ec);
 }
 
-Result<std::string> ResourceCache::read_text(const std::string& relative) {
+Result<std::string> ResourceCache::read_text(const std::string& relative, size_t max_bytes) {
     auto it = texts_.find(relative);
     if (it != texts_.end()) return Result<std::string>::ok(it->second);
-    auto r = read_file(resolve(relative));
+    auto r = read_file(resolve(relative), max_bytes);
     if (r) texts_[relative] = r.value();
     return r;
 }
 
-Result<std::string> read_file(const fs::path& path) {
-    fs::path abs = fs::absolute(path);
+Result<std::string> read_file(const fs::path& path, size_t max_bytes) {
+    using R = Result<std::string>;
     std::error_code ec;
-    if (!fs::exists(abs, ec)) return Result<std::string>::fail(abs.string() + ": file not found");
-    if (fs::is_directory(abs, ec))
-        return Result<std::string>::fail(abs.string() + ": is a folder, not a file");
-    std::ifstream in(abs, std::ios::binary);
-    if (!in)
-        return Result<std::string>::fail(abs.string() + ": cannot open: " + std::strerror(errno));
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) return Result<std::string>::fail(abs.string() + ": read error");
-    return Result<std::string>::ok(ss.str());
+    fs::path abs = fs::absolute(path, ec);
+    if (ec) abs = path;
+    // Without blocking: a named pipe would otherwise wait for a writer that may never come.
+    int fd;
+    do fd = ::open(abs.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        if (errno == ENOENT) return R::fail(abs.string() + ": file not found");
+        return R::fail(abs.string() + ": cannot open: " + std::strerror(errno));
+    }
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct ::stat st {};
+    if (::fstat(fd, &st) != 0)
+        return R::fail(abs.string() + ": cannot open: " + std::strerror(errno));
+    if (S_ISDIR(st.st_mode)) return R::fail(abs.string() + ": is a folder, not a file");
+    if (!S_ISREG(st.st_mode)) return R::fail(abs.string() + ": not a regular file");
+    if (static_cast<uint64_t>(st.st_size) > max_bytes)
+        return R::fail(abs.string() + ": larger than " + std::to_string(max_bytes) +
+                       " bytes, not read");
+    std::string out;
+    out.reserve(static_cast<size_t>(st.st_size));
+    char buffer[65536];
+    for (;;) {
+        // One byte past the cap tells a file that grew while it was read.
+        const size_t want = std::min(sizeof buffer, max_bytes + 1 - out.size());
+        ssize_t n = ::read(fd, buffer, want);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return R::fail(abs.string() + ": read error: " + std::strerror(errno));
+        if (n == 0) break;
+        out.append(buffer, static_cast<size_t>(n));
+        if (out.size() > max_bytes)
+            return R::fail(abs.string() + ": larger than " + std::to_string(max_bytes) +
+                           " bytes, not read");
+    }
+    return R::ok(std::move(out));
 }
 
 }  // namespace sb

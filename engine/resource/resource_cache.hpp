@@ -13,6 +13,17 @@
 
 namespace sb {
 
+// =============================================================================================
+// Caps on what is read, by kind of file: far above the largest the game ships, far below what
+// could exhaust memory.
+// =============================================================================================
+inline constexpr size_t MAX_FILE_BYTES = 64u << 20;        // bytes: pictures, fonts, anything else
+inline constexpr size_t MAX_MAP_BYTES = 8u << 20;          // bytes: a level map
+inline constexpr size_t MAX_TILESET_BYTES = 1u << 20;      // bytes: a tileset description
+inline constexpr size_t MAX_TEXT_TABLE_BYTES = 4u << 20;   // bytes: the translation table
+inline constexpr size_t MAX_REPLAY_BYTES = 16u << 20;      // bytes: a replay
+inline constexpr size_t MAX_DESCRIPTION_BYTES = 4u << 20;  // bytes: sprite frames and the like
+
 class ResourceCache {
   public:
     explicit ResourceCache(std::filesystem::path data_dir);
@@ -42,8 +53,8 @@ class ResourceCache {
     std::filesystem::path resolve(const std::string& relative) const;
     bool exists(const std::string& relative) const;
 
-    // The whole file as bytes; cached.
-    Result<std::string> read_text(const std::string& relative);
+    // The whole file as bytes, as read_file reads it; cached.
+    Result<std::string> read_text(const std::string& relative, size_t max_bytes = MAX_FILE_BYTES);
 
     // A resource made by `loader` from the resolved path; cached per type and path. A failed load
     // is not cached, so a fixed file loads on the next try.
@@ -80,7 +91,9 @@ class ResourceCache {
     std::unordered_map<std::string, std::string> texts_;
 };
 
-// Reads a whole file; the error names the absolute path and the reason.
-Result<std::string> read_file(const std::filesystem::path& path);
+// Reads a whole file; the error names the absolute path and the reason. Only a regular file is read
+// (a folder, a named pipe or a device such as /dev/zero is refused without blocking), and no more
+// than `max_bytes`: a larger file is refused after reading one byte past the cap.
+Result<std::string> read_file(const std::filesystem::path& path, size_t max_bytes = MAX_FILE_BYTES);
 
 }  // namespace sb

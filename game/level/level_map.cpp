@@ -192,6 +192,21 @@ std::optional<Problem> read_properties(const Source& src, const pugi::xml_node& 
     return std::nullopt;
 }
 
+// Whether `file`, its `..` resolved, lies inside the data folder. A map or tileset names other
+// files by path; none may climb out of the game's own files or name a file elsewhere. Links inside
+// the data folder are part of how it was laid out (a build tree links its data) and are followed.
+// Without a data folder (tools reading a lone file) there is nothing to hold to.
+bool inside_data_dir(const fs::path& file, const fs::path& data_dir) {
+    if (data_dir.empty()) return true;
+    std::error_code ec;
+    const fs::path real = fs::absolute(file, ec).lexically_normal();
+    if (ec) return false;
+    const fs::path root = fs::absolute(data_dir, ec).lexically_normal();
+    if (ec) return false;
+    const fs::path rel = real.lexically_relative(root);
+    return !rel.empty() && *rel.begin() != ".." && *rel.begin() != ".";
+}
+
 std::string data_relative(const fs::path& file, const fs::path& data_dir) {
     fs::path abs = file.lexically_normal();
     if (!data_dir.empty()) {
@@ -259,6 +274,9 @@ std::optional<Problem> read_tileset_doc(const Source& src, const pugi::xml_node&
             ts, "the tileset must be one picture (a tileset of separate images is not supported)");
     std::string image_source = image.attribute("source").value();
     if (image_source.empty()) return src.at(image, "the tileset's <image> has no source");
+    if (!inside_data_dir(tsx.parent_path() / image_source, data_dir))
+        return src.at(image, "the tileset's image '" + image_source +
+                                 "' lies outside the data folder " + data_dir.string());
     out.image = data_relative(tsx.parent_path() / image_source, data_dir);
 
     out.kinds.assign(static_cast<size_t>(out.tile_count), TileKind::Empty);
@@ -383,6 +401,9 @@ class MapReader {
             return src_.at(
                 n, "the tileset is embedded in the map: export it as a .tsx file and use that");
         fs::path tsx = (fs::absolute(tmx_).parent_path() / source).lexically_normal();
+        if (!inside_data_dir(tsx, data_dir_))
+            return src_.at(n, "the tileset '" + source + "' lies outside the data folder " +
+                                  data_dir_.string());
         Result<std::shared_ptr<const MapTileset>> ts =
             tilesets_ ? tilesets_(tsx) : read_tileset(tsx, data_dir_);
         if (!ts) return Problem{ts.error()};
@@ -770,7 +791,7 @@ std::vector<sb::Rect2> LevelMap::collision_cell_shapes() const {
 Result<std::shared_ptr<const MapTileset>> read_tileset(const fs::path& tsx,
                                                        const fs::path& data_dir) {
     using R = Result<std::shared_ptr<const MapTileset>>;
-    auto text = sb::read_file(tsx);
+    auto text = sb::read_file(tsx, sb::MAX_TILESET_BYTES);
     if (!text) return R::fail(text.error());
     Source src{fs::absolute(tsx).lexically_normal().string(), Lines(text.value())};
     pugi::xml_document doc;
@@ -799,7 +820,7 @@ Result<std::shared_ptr<const LevelMap>> parse_level_map(std::string_view text, c
 Result<std::shared_ptr<const LevelMap>> read_level_map(const fs::path& tmx,
                                                        const fs::path& data_dir,
                                                        const TilesetLoader& tilesets) {
-    auto text = sb::read_file(tmx);
+    auto text = sb::read_file(tmx, sb::MAX_MAP_BYTES);
     if (!text) return Result<std::shared_ptr<const LevelMap>>::fail(text.error());
     return parse_level_map(text.value(), tmx, data_dir, tilesets);
 }

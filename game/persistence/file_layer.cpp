@@ -3,10 +3,13 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <random>
+#include <vector>
 
 namespace sb::game {
 
@@ -72,6 +75,9 @@ int FileLayer::stat(const std::string& path, struct ::stat* out) {
 int FileLayer::lstat(const std::string& path, struct ::stat* out) {
     return ::lstat(path.c_str(), out) == 0 ? 0 : neg_errno();
 }
+int FileLayer::fstat(int fd, struct ::stat* out) {
+    return ::fstat(fd, out) == 0 ? 0 : neg_errno();
+}
 
 FileLayer& posix_file_layer() {
     static FileLayer layer;
@@ -128,25 +134,73 @@ int write_file_atomic(FileLayer& fs, const std::string& path, const std::string&
 
 int read_file(FileLayer& fs, const std::string& path, std::string& out, size_t max_size) {
     out.clear();
-    int fd = fs.open(path, O_RDONLY, 0);
+    // A named pipe opened plainly blocks until a writer comes, which may be never.
+    int fd = fs.open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY, 0);
     if (fd < 0) return -fd;
+    auto done = [&](int err) {
+        fs.close(fd);
+        if (err) out.clear();
+        return err;
+    };
+    struct ::stat st {};
+    if (int r = fs.fstat(fd, &st); r < 0) return done(-r);
+    if (!S_ISREG(st.st_mode)) return done(EINVAL);
     char buffer[16384];
     for (;;) {
-        long n = fs.read(fd, buffer, sizeof buffer);
-        if (n < 0) {
-            fs.close(fd);
-            return static_cast<int>(-n);
-        }
+        // One byte past the cap is enough to know it is too large.
+        const size_t want = std::min(sizeof buffer, max_size + 1 - out.size());
+        long n = fs.read(fd, buffer, want);
+        if (n < 0) return done(static_cast<int>(-n));
         if (n == 0) break;
-        if (out.size() + static_cast<size_t>(n) > max_size) {
-            fs.close(fd);
-            out.clear();
-            return EFBIG;
-        }
         out.append(buffer, static_cast<size_t>(n));
+        if (out.size() > max_size) return done(EFBIG);
     }
-    fs.close(fd);
-    return 0;
+    return done(0);
+}
+
+namespace {
+// `<name>.` + the twelve hex digits of unique_file_part() + `.tmp`.
+bool is_own_temp_name(const std::string& candidate, const std::string& name) {
+    constexpr size_t HEX_DIGITS = 12;
+    const std::string suffix = ".tmp";
+    if (candidate.size() != name.size() + 1 + HEX_DIGITS + suffix.size()) return false;
+    if (candidate.compare(0, name.size(), name) != 0 || candidate[name.size()] != '.') return false;
+    if (candidate.compare(candidate.size() - suffix.size(), suffix.size(), suffix) != 0)
+        return false;
+    for (size_t i = name.size() + 1; i < name.size() + 1 + HEX_DIGITS; ++i) {
+        const char c = candidate[i];
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+    }
+    return true;
+}
+}  // namespace
+
+int clear_stale_temp_files(FileLayer& fs, const std::string& path, long stale_seconds) {
+    namespace stdfs = std::filesystem;
+    const stdfs::path target(path);
+    const stdfs::path folder = target.parent_path().empty() ? "." : target.parent_path();
+    const std::string name = target.filename().string();
+    std::error_code ec;
+    std::vector<std::string> stale;
+    const auto now = std::time(nullptr);
+    for (stdfs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string candidate = it->path().filename().string();
+        if (!is_own_temp_name(candidate, name)) continue;
+        struct ::stat st {};
+        if (fs.lstat(it->path().string(), &st) < 0) continue;
+        // A hard link planted at our name is not ours to remove, nor is a folder or a link.
+        if (!S_ISREG(st.st_mode) || st.st_nlink != 1) continue;
+        if (now - st.st_mtime < stale_seconds) continue;  // maybe another copy of the game, writing
+        stale.push_back(candidate);
+    }
+    if (stale.empty()) return 0;
+    int dir = fs.open(folder.string(), O_RDONLY | O_DIRECTORY, 0);
+    if (dir < 0) return 0;
+    int removed = 0;
+    for (const std::string& candidate : stale)
+        if (fs.unlinkat(dir, candidate) == 0) ++removed;
+    fs.close(dir);
+    return removed;
 }
 
 int make_folder(FileLayer& fs, const std::string& path) {

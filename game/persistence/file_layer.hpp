@@ -26,6 +26,7 @@ class FileLayer {
     virtual int mkdir(const std::string& path, mode_t mode);
     virtual int stat(const std::string& path, struct ::stat* out);
     virtual int lstat(const std::string& path, struct ::stat* out);
+    virtual int fstat(int fd, struct ::stat* out);
 };
 
 // The real file system.
@@ -45,8 +46,14 @@ int create_unique_file(FileLayer& fs, const std::string& folder, const std::stri
 // over `path`, and then the folder itself is flushed. The temporary file has a name of its own
 // (create_unique_file), so neither a leftover nor a second writer can be written through.
 int write_file_atomic(FileLayer& fs, const std::string& path, const std::string& bytes);
-// Reads a whole file of at most `max_size` bytes (EFBIG beyond it).
+// Reads a whole regular file of at most `max_size` bytes: EFBIG beyond it (reading no more than one
+// byte past the cap), EINVAL for anything but a regular file (a folder, a named pipe, a device),
+// which is opened without blocking and never read.
 int read_file(FileLayer& fs, const std::string& path, std::string& out, size_t max_size);
+// Removes the temporary files that write_file_atomic left for `path` when the program died
+// half-way: names of exactly its pattern, regular files with one link, untouched for
+// `stale_seconds`. A folder, a link or any other name is left alone. Returns how many were removed.
+int clear_stale_temp_files(FileLayer& fs, const std::string& path, long stale_seconds);
 // Creates the folder unless a folder is already there (ENOTDIR when something else is).
 int make_folder(FileLayer& fs, const std::string& path);
 bool file_exists(FileLayer& fs, const std::string& path);

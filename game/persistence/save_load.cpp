@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <utility>
+#include <vector>
 
 #include "engine/core/log.hpp"
 #include "engine/platform/system.hpp"
@@ -131,6 +133,9 @@ void SaveLoad::start() {
     if (started_) return;
     started_ = true;
     choose_place();
+    clear_stale_temp_files_of(settings_path_);
+    clear_stale_temp_files_of(save_path_);
+    if (shared_path_ != save_path_) clear_stale_temp_files_of(shared_path_);
     load_settings();
     load_data();
     // The speedrun menu's stored choices hold from the start, as that menu shows them.
@@ -243,12 +248,22 @@ void SaveLoad::run_write_test() {
 SaveLoad::ReadOutcome SaveLoad::read_record(const std::string& path,
                                             const char* marking_key) const {
     ReadOutcome outcome;
-    if (!file_exists(*fs_, path)) return outcome;
     std::string text;
-    std::optional<Value> dict;
-    if (read_file(*fs_, path, text, MAX_SAVE_FILE_BYTES) == 0) dict = parse_record(text);
+    const int err = read_file(*fs_, path, text, MAX_SAVE_FILE_BYTES);
+    if (err == ENOENT) return outcome;
+    // Larger than any record the game writes: read as far as needed to know it is not one.
+    if (err == EFBIG) {
+        outcome.status = ReadStatus::Damaged;
+        return outcome;
+    }
+    if (err) {
+        outcome.status = ReadStatus::CannotRead;
+        outcome.error = err;
+        return outcome;
+    }
+    std::optional<Value> dict = parse_record(text);
     if (!dict) {
-        outcome.status = ReadStatus::Unreadable;
+        outcome.status = ReadStatus::Damaged;
         return outcome;
     }
     outcome.status = dict->contains(marking_key) ? ReadStatus::Ok : ReadStatus::Unmarked;
@@ -260,25 +275,78 @@ int SaveLoad::write_record(const std::string& path, const Value& dictionary) {
     return write_file_atomic(*fs_, path, dump_record(dictionary));
 }
 
+void SaveLoad::clear_stale_temp_files_of(const std::string& path) {
+    if (int n = clear_stale_temp_files(*fs_, path, STALE_TEMP_SECONDS))
+        log::print("Removed " + std::to_string(n) +
+                   " temporary file(s) left by an interrupted save. Path: " + path);
+}
+
+namespace {
+// The number of a kept-aside copy `<name>.bad` (1) or `<name>.bad.<n>` (n), or 0.
+long kept_aside_number(const std::string& candidate, const std::string& base) {
+    if (candidate == base) return 1;
+    if (candidate.size() <= base.size() + 1 || candidate.compare(0, base.size(), base) != 0 ||
+        candidate[base.size()] != '.')
+        return 0;
+    const std::string digits = candidate.substr(base.size() + 1);
+    if (digits.size() > 9 || digits[0] == '0') return 0;
+    for (char c : digits)
+        if (c < '0' || c > '9') return 0;
+    return std::stol(digits);
+}
+}  // namespace
+
 bool SaveLoad::keep_aside(const std::string& path) {
-    // Never replace an earlier damaged file: number the later ones.
-    std::string bad = path + ".bad";
-    for (int n = 2; file_exists(*fs_, bad) && n <= 99; ++n)
-        bad = path + ".bad." + std::to_string(n);
+    // Never replace an earlier damaged file: number the later ones on from the highest.
+    const stdfs::path target(path);
+    const std::string base = target.filename().string() + ".bad";
+    std::vector<std::pair<long, std::string>> kept;
+    std::error_code ec;
+    for (stdfs::directory_iterator it(target.parent_path(), ec), end; !ec && it != end;
+         it.increment(ec))
+        if (long n = kept_aside_number(it->path().filename().string(), base))
+            kept.emplace_back(n, it->path().string());
+    std::sort(kept.begin(), kept.end());
+    long next = kept.empty() ? 1 : kept.back().first + 1;
+    auto name_of = [&](long n) {
+        return n == 1 ? path + ".bad" : path + ".bad." + std::to_string(n);
+    };
+    std::string bad = name_of(next);
+    struct ::stat st {};
+    while (fs_->lstat(bad, &st) == 0) bad = name_of(++next);  // listed too late: skip it too
     if (int r = fs_->rename(path, bad); r < 0) {
         log::error("Error keeping the damaged file aside: " + std::to_string(-r) +
                    ". Path: " + path);
         return false;
     }
     log::error("Kept the damaged file aside. Path: " + path + " . Kept as: " + bad);
+    // Only now that the new copy is safe may the oldest go.
+    size_t count = kept.size() + 1;
+    for (const auto& [number, old] : kept) {
+        if (count <= static_cast<size_t>(MAX_KEPT_ASIDE)) break;
+        if (int r = fs_->unlink(old); r < 0) {
+            log::error("Error removing the oldest damaged copy: " + std::to_string(-r) +
+                       ". Path: " + old);
+            break;
+        }
+        --count;
+        log::print("Removed the oldest damaged copy, keeping the newest " +
+                   std::to_string(MAX_KEPT_ASIDE) + ". Path: " + old);
+    }
     return true;
 }
 
 bool SaveLoad::copy_shared_save() {
-    if (shared_path_ == save_path_ || !file_exists(*fs_, shared_path_)) return false;
+    if (shared_path_ == save_path_) return false;
     ReadOutcome shared = read_record(shared_path_, "default_save_file");
+    if (shared.status == ReadStatus::Missing) return false;
+    if (shared.status == ReadStatus::CannotRead) {
+        log::error("Error reading the shared save: " + std::to_string(shared.error) +
+                   ". Leaving it untouched. Path: " + shared_path_);
+        return false;
+    }
     if (shared.status != ReadStatus::Ok) {
-        if (shared.status == ReadStatus::Unreadable)
+        if (shared.status == ReadStatus::Damaged)
             log::error("Error loading data.. Path: " + shared_path_);
         keep_aside(shared_path_);
         return false;
@@ -295,13 +363,33 @@ bool SaveLoad::copy_shared_save() {
 }
 
 void SaveLoad::load_data() {
+    // Once a file could not be read, this run's data lives in memory: reading again could only
+    // drop what the player did since.
+    if (data_held_) return;
     ReadOutcome r = read_record(save_path_, "default_save_file");
     if (r.status == ReadStatus::Ok) {
         data_.data = sanitize_save_data(r.data, locale_language());
         data_changed();
         return;
     }
-    if (r.status == ReadStatus::Unreadable) log::error("Error loading data.. Path: " + save_path_);
+    if (r.status == ReadStatus::CannotRead) {
+        // Not damage: a moment's lock or a permission. Nothing is written over it this run.
+        data_held_ = true;
+        ReadOutcome shared;
+        if (uses_shared_copy() && shared_path_ != save_path_ && !reading_back_data_)
+            shared = read_record(shared_path_, "default_save_file");
+        if (shared.status == ReadStatus::Ok) {
+            data_.data = sanitize_save_data(shared.data, locale_language());
+            data_changed();
+        } else {
+            set_default_data_in_memory();
+        }
+        log::error("Error reading data: " + std::to_string(r.error) + ". Left untouched; " +
+                   (shared.status == ReadStatus::Ok ? "using the shared copy" : "using defaults") +
+                   " and saving nothing this run. Path: " + save_path_);
+        return;
+    }
+    if (r.status == ReadStatus::Damaged) log::error("Error loading data.. Path: " + save_path_);
     // The defaults were just written and do not read back: keep them in memory, do not loop.
     if (reading_back_data_) return;
     if (r.status != ReadStatus::Missing && !keep_aside(save_path_)) {
@@ -314,6 +402,7 @@ void SaveLoad::load_data() {
 }
 
 void SaveLoad::load_settings() {
+    if (settings_held_) return;
     ReadOutcome r = read_record(settings_path_, "language");
     if (r.status == ReadStatus::Ok) {
         std::vector<std::string> notes;
@@ -321,8 +410,14 @@ void SaveLoad::load_settings() {
         for (const std::string& text : notes)
             log::error("Settings value put right: " + text + ". Path: " + settings_path_);
         settings_changed();
+    } else if (r.status == ReadStatus::CannotRead) {
+        settings_held_ = true;
+        set_default_settings_in_memory();
+        log::error("Error reading settings: " + std::to_string(r.error) +
+                   ". Left untouched; using defaults and saving nothing this run. Path: " +
+                   settings_path_);
     } else {
-        if (r.status == ReadStatus::Unreadable)
+        if (r.status == ReadStatus::Damaged)
             log::error("Error loading settings.. Path: " + settings_path_);
         if (!reading_back_settings_) {
             if (r.status != ReadStatus::Missing && !keep_aside(settings_path_))
@@ -389,6 +484,7 @@ void SaveLoad::create_default_settings_data() {
 bool SaveLoad::save_data(const std::string& value_name, const Value& value) {
     data_.data[value_name] = value;
     data_changed();
+    if (data_held_) return false;
     bool written = true;
     if (int err = write_record(save_path_, data_.data)) {
         log::error("Error saving: " + std::to_string(err) + ". Path: " + save_path_);
@@ -406,6 +502,7 @@ bool SaveLoad::save_data(const std::string& value_name, const Value& value) {
 void SaveLoad::save_settings(const std::string& value_name, const Value& value) {
     settings_.data[value_name] = value;
     settings_changed();
+    if (settings_held_) return;
     if (int err = write_record(settings_path_, settings_.data))
         log::error("Error saving settings: " + std::to_string(err) + ". Path: " + settings_path_);
 }
@@ -413,6 +510,7 @@ void SaveLoad::save_settings(const std::string& value_name, const Value& value) 
 void SaveLoad::delete_data(const std::string& value_name) {
     data_.data.erase(value_name);
     data_changed();
+    if (data_held_) return;
     if (int err = write_record(save_path_, data_.data))
         log::error("Error saving deleted data: " + std::to_string(err) + ". Path: " + save_path_);
 }
@@ -420,6 +518,7 @@ void SaveLoad::delete_data(const std::string& value_name) {
 void SaveLoad::delete_settings(const std::string& value_name) {
     settings_.data.erase(value_name);
     settings_changed();
+    if (settings_held_) return;
     if (int err = write_record(settings_path_, settings_.data))
         log::error("Error saving deleted settings data: " + std::to_string(err) +
                    ". Path: " + settings_path_);
@@ -434,6 +533,7 @@ void SaveLoad::update_default_save_file(int new_file) {
 void SaveLoad::unlock_last_level() {
     data_.data["last_level"] = true;
     data_changed();
+    if (data_held_) return;
     if (int err = write_record(save_path_, data_.data))
         log::error("Error saving last level unlock: " + std::to_string(err) +
                    ". Path: " + save_path_);

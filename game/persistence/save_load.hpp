@@ -52,6 +52,10 @@ class SaveLoad : public sb::Node {
     static constexpr const char* STEAM_FOLDER = "steam_save_files";
     // The write test's file is this name, a dot and a random part, in the program's folder.
     static constexpr const char* WRITE_TEST_FILE_NAME = "permissions_check";
+    // Damaged copies kept aside per file; beyond it the oldest goes.
+    static constexpr int MAX_KEPT_ASIDE = 100;
+    // A temporary file of a crash-safe write untouched this long is a leftover of a crash.
+    static constexpr long STALE_TEMP_SECONDS = 60;  // s
 
     explicit SaveLoad(SaveLoadConfig config);
 
@@ -101,6 +105,9 @@ class SaveLoad : public sb::Node {
     Value get_loaded_settings() const { return settings_.data; }
     void unlock_last_level();
     bool is_last_level_unlocked() const;
+    // Whether a file that could not be read keeps this run's changes in memory only.
+    bool save_data_held() const { return data_held_; }
+    bool settings_held() const { return settings_held_; }
     // Writes a fresh record for save file n (1 to 9) and reloads.
     void delete_save_file(int save_file_numer);
     // Clears the progress of save file n but keeps its modifiers, extra time and draws.
@@ -129,18 +136,24 @@ class SaveLoad : public sb::Node {
     void ready() override;
 
   private:
-    enum class ReadStatus { Ok, Missing, Unreadable, Unmarked };
+    // Damaged and Unmarked files were read whole and are not a record; a file that CannotRead
+    // (an input/output error, no permission, not a regular file) may be perfectly good.
+    enum class ReadStatus { Ok, Missing, Damaged, Unmarked, CannotRead };
     struct ReadOutcome {
         ReadStatus status = ReadStatus::Missing;
         Value data;
+        int error = 0;  // positive errno when CannotRead
     };
 
     void choose_place();
     void run_write_test();
     ReadOutcome read_record(const std::string& path, const char* marking_key) const;
     int write_record(const std::string& path, const Value& dictionary);
-    // Renames a damaged file to <name>.bad; false (with a console line) when that fails.
+    // Renames a damaged file to <name>.bad (then .bad.2, .bad.3...: never over an earlier one),
+    // and removes the oldest copies beyond MAX_KEPT_ASIDE once the new one is in place; false
+    // (with a console line) when the rename fails.
     bool keep_aside(const std::string& path);
+    void clear_stale_temp_files_of(const std::string& path);
     // Restores the selected save file from a valid shared copy; true when the data came from it.
     bool copy_shared_save();
     bool uses_shared_copy() const;
@@ -162,6 +175,10 @@ class SaveLoad : public sb::Node {
     SavedData typed_data_;
     StoredSettings typed_settings_;
     bool started_ = false;
+    // The file was there but could not be read: it is left as it is, and this run keeps every
+    // change in memory only.
+    bool data_held_ = false;
+    bool settings_held_ = false;
     // Guards against writing and reading back a default file without end.
     bool reading_back_data_ = false;
     bool reading_back_settings_ = false;

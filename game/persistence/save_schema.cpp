@@ -1,5 +1,7 @@
 #include "game/persistence/save_schema.hpp"
 
+#include "game/persistence/record_text.hpp"
+
 #include "engine/input/input_event.hpp"
 #include "game/state/actions.hpp"
 #include "game/state/level_loader_rules.hpp"
@@ -10,7 +12,9 @@
 #include <cstdint>
 #include <limits>
 #include <string_view>
+#include <unordered_set>
 #include <utility>
+#include <vector>
 
 namespace sb::game {
 
@@ -232,6 +236,34 @@ int save_file_number(std::string_view key) {
     return c >= '1' && c <= '9' ? c - '0' : 0;
 }
 
+// Every key name a record holds anywhere: the keys kept past MAX_RECORD_OBJECT_KEYS.
+// clang-format off
+constexpr std::array<std::string_view, 54> RECORD_KEY_NAMES = {
+    "data", "default_save_file", "save_file_1", "save_file_2", "save_file_3", "save_file_4",
+    "save_file_5", "save_file_6", "save_file_7", "save_file_8", "save_file_9", "achievements",
+    "last_level", "keyboard_test", "speedrun", "speedrun_mode", "speedrun_pausable", "video",
+    "language", "audio", "master", "music", "sounds", "controls", "controls_bools",
+    "keyboard_controls_overwitten", "controller_controls_overwitten", "fullscreen",
+    "window_resolution", "pixel_perfect", "level", "retries", "time", "speedrun_time", "ended",
+    "intro_cutscene", "used_accessibility", "extra_time", "random_levels_index",
+    "random_levels_order", "levels_mirror", "levels_swap", "cutscenes", "speedrun_timer", "order",
+    "mirror", "swap", "type", "device", "keycode", "physical_keycode", "button_index", "axis",
+    "axis_value"};
+// clang-format on
+
+bool is_record_key(std::string_view key) {
+    // Asked for every key past the bound of a large file: a set, not a scan of the lists.
+    static const std::unordered_set<std::string_view> names = [] {
+        std::unordered_set<std::string_view> all(RECORD_KEY_NAMES.begin(), RECORD_KEY_NAMES.end());
+        all.insert(ACTIONS.begin(), ACTIONS.end());
+        all.insert(ACHIEVEMENT_KEYS.begin(), ACHIEVEMENT_KEYS.end());
+        all.insert(SHADER_FLAGS.begin(), SHADER_FLAGS.end());
+        all.insert({"index", "modifiers"});
+        return all;
+    }();
+    return names.count(key) != 0;
+}
+
 }  // namespace
 
 std::string dump_record(const Value& dictionary) {
@@ -241,30 +273,18 @@ std::string dump_record(const Value& dictionary) {
 }
 
 std::optional<Value> parse_record(const std::string& text) {
-    // The parser itself does not recurse, but everything that walks the result does: refuse deep
-    // nesting before parsing.
-    int depth = 0;
-    bool in_string = false, escaped = false;
-    for (char c : text) {
-        if (in_string) {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                in_string = false;
-        } else if (c == '"') {
-            in_string = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > MAX_SAVE_NESTING) return std::nullopt;
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    Value root = Value::parse(text, nullptr, /*allow_exceptions=*/false);
-    if (root.is_discarded() || !root.is_object()) return std::nullopt;
-    auto it = root.find("data");
-    if (it == root.end() || !it->is_object()) return std::nullopt;
+    RecordTextLimits limits;
+    limits.max_depth = MAX_SAVE_NESTING;
+    limits.max_object_keys = MAX_RECORD_OBJECT_KEYS;
+    limits.max_values = MAX_RECORD_VALUES;
+    // A list cut to this many items is, with its own element, one more than an unknown value may
+    // hold: it is never kept as if whole. No list the game writes comes near it.
+    limits.max_list_items = MAX_UNKNOWN_ELEMENTS;
+    limits.keep_past_bound = is_record_key;
+    std::optional<Value> root = read_record_text(text, limits);
+    if (!root || !root->is_object()) return std::nullopt;
+    auto it = root->find("data");
+    if (it == root->end() || !it->is_object()) return std::nullopt;
     return std::move(*it);
 }
 

@@ -18,6 +18,12 @@ namespace sb::game {
 inline constexpr size_t MAX_SAVE_FILE_BYTES = 4u << 20;
 // Deeper nesting makes a file unreadable (the real records nest three levels).
 inline constexpr int MAX_SAVE_NESTING = 32;
+// Past this many keys in one object, further keys the game does not know are skipped as the file
+// is read (the known ones are kept): reading stays linear and a record stays small.
+inline constexpr size_t MAX_RECORD_OBJECT_KEYS = 1024;
+// Values read from one file in all (a full record holds about 5,000); past it only the plain values
+// of known keys are read.
+inline constexpr size_t MAX_RECORD_VALUES = 65536;
 // Bounds on values of keys the game does not know, so a hostile file cannot make them huge.
 inline constexpr int MAX_UNKNOWN_DEPTH = 6;
 inline constexpr size_t MAX_UNKNOWN_ELEMENTS = 4096;
@@ -28,7 +34,8 @@ inline constexpr size_t MAX_BINDINGS_PER_ACTION = 32;
 // The file's text for a dictionary. Never throws: bad UTF-8 in texts is replaced.
 std::string dump_record(const Value& dictionary);
 // The dictionary of a file's text; nullopt when the text is not one well-formed record (bad
-// JSON or UTF-8, too deep, the root or "data" not objects).
+// JSON or UTF-8, too deep, the root or "data" not objects). Linear in the text's length; a key
+// given twice keeps its first place and its last value.
 std::optional<Value> parse_record(const std::string& text);
 
 // A copy of the save data / settings with every key checked. Keys the game does not know are

@@ -5,6 +5,7 @@
 
 #include "engine/core/scene_tree.hpp"
 #include "engine/input/input_map.hpp"
+#include "engine/resource/resource_cache.hpp"
 #include "game/state/level_constants.hpp"
 
 namespace sb::game {
@@ -120,11 +121,9 @@ Result<Replay> Replay::parse(const std::string& text) {
 }
 
 Result<Replay> Replay::load(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return Result<Replay>::fail(path.string() + ": cannot be read");
-    std::ostringstream text;
-    text << in.rdbuf();
-    Result<Replay> r = parse(text.str());
+    auto text = sb::read_file(path, sb::MAX_REPLAY_BYTES);
+    if (!text) return Result<Replay>::fail(text.error());
+    Result<Replay> r = parse(text.value());
     if (!r) return Result<Replay>::fail(path.string() + ": " + r.error());
     return r;
 }

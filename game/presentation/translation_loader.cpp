@@ -17,7 +17,7 @@ void TranslationLoader::load() {
     Global& g = Global::get();
     g.main_theme = main_theme;
     g.secondary_theme = secondary_theme;
-    auto text = g.resources().read_text(file_path);
+    auto text = g.resources().read_text(file_path, sb::MAX_TEXT_TABLE_BYTES);
     if (!text) {
         log::error("Could not read the translation table: " + text.error() +
                    ". Texts will show their keys.");

@@ -282,10 +282,16 @@ TEST(SaveLoadDamage, ADefaultFileThatDoesNotReadBackIsReadBackOnlyOnce) {
     layer.rules.push_back({"read", "program/save", EIO});
     log::Capture cap;
     auto store = f.started(&layer);
-    EXPECT_EQ(cap.count("Error loading data.. Path: " + f.portable().string()), 1u);
+    const std::string line =
+        "Error reading data: 5. Left untouched; using defaults and saving "
+        "nothing this run. Path: " +
+        f.portable().string();
+    EXPECT_EQ(cap.count(line), 1u);
     EXPECT_EQ(store->get_loaded_data(), store->default_data());
-    store->load_data();  // the store still works, with a single fresh attempt
-    EXPECT_EQ(cap.count("Error loading data.. Path: " + f.portable().string()), 3u);
+    EXPECT_TRUE(store->save_data_held());
+    store->load_data();  // no further attempt this run, no loop
+    EXPECT_EQ(cap.count(line), 1u);
+    EXPECT_EQ(read_dict(f.portable()), store->default_data());
 }
 
 TEST(SaveLoadOperations, EveryValueKindRoundTripsWithoutLoss) {
