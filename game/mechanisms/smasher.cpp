@@ -142,6 +142,24 @@ void Smasher::move_to_ground(Vec2 point, bool brother_call) {
     tween_ = create_tween();
     Handle<Smasher> self(this);
     const float final_mask = final_mask_size_;
+    // The telegraph: only the picture shakes; the block, its teeth and its rays stay put.
+    shaking_ = true;
+    const float sprite_x = block_sprite ? block_sprite->position.x : 0.0f;
+    tween_->tween_method<float>(
+        [self, sprite_x](float t) {
+            Smasher* s = self.get();
+            if (!s || !s->block_sprite) return;
+            const int step = static_cast<int>(t * SHAKE_DURATION * 60.0);
+            const bool right = (step / SHAKE_STEPS_PER_SIDE) % 2 == 0;
+            s->block_sprite->position.x = sprite_x + (right ? SHAKE_AMPLITUDE : -SHAKE_AMPLITUDE);
+        },
+        0.0f, 1.0f, SHAKE_DURATION);
+    tween_->tween_callback([self, sprite_x] {
+        Smasher* s = self.get();
+        if (!s) return;
+        s->shaking_ = false;
+        if (s->block_sprite) s->block_sprite->position.x = sprite_x;
+    });
     tween_->tween_method<float>(
         [self, from, to, final_mask](float t) {
             Smasher* s = self.get();

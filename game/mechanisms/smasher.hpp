@@ -33,9 +33,13 @@ class Smasher : public sb::Node2D {
     enum class DamagePosition { None, Full, Left, Right };
 
     // --- constants ------------------------------------------------------------------------------
-    static constexpr double FALL_DURATION = 0.32;    // s
-    static constexpr double UP_DURATION = 2.0;       // s
-    static constexpr double HIT_PAUSE = 0.1;         // s at the bottom before the climb
+    static constexpr double FALL_DURATION = 0.32;  // s
+    static constexpr double UP_DURATION = 2.0;     // s
+    static constexpr double HIT_PAUSE = 0.1;       // s at the bottom before the climb
+    // Before it falls the block shakes in place, so a player sees the drop coming.
+    static constexpr double SHAKE_DURATION = 0.25;   // s
+    static constexpr float SHAKE_AMPLITUDE = 1.0f;   // px each way
+    static constexpr int SHAKE_STEPS_PER_SIDE = 2;   // fixed steps on each side before it swaps
     static constexpr float MARKER_DISTANCE = 16.0f;  // px from the block down to the marker
     static constexpr float CHAIN_UNITS_PER_MARKER = 16.0f;
     static constexpr float GROUND_GAP = 17.0f;  // px from the ground point up to the block's centre
@@ -77,6 +81,7 @@ class Smasher : public sb::Node2D {
 
     // --- queries (tests, the level check) ---
     bool is_activated() const { return activated_; }
+    bool is_shaking() const { return shaking_; }
     float final_mask_size() const { return final_mask_size_; }
     // The delay after the climb starts before the ceiling crush turns on (s, never negative).
     double crush_delay() const;
@@ -103,6 +108,7 @@ class Smasher : public sb::Node2D {
 
     bool activated_ = false;
     bool brother_call_ = false;
+    bool shaking_ = false;
     sb::Vec2 block_start_;
     float global_position_factor_ = 1.0f;  // chain units per px
     float final_mask_size_ = 0.0f;         // chain units

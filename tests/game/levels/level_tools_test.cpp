@@ -54,6 +54,7 @@ struct MapSketch {
     std::vector<std::string> spawns = {R"(x="72" y="280")", R"(x="440" y="280")"};
     std::vector<std::string> sides = {"left", "right"};
     std::string properties;  // more map properties, as Tiled text
+    std::string objects;     // more objects, as Tiled text (ids from 10)
 
     // A closed room filling the picture, with drawn walls in every margin.
     static MapSketch room() {
@@ -97,7 +98,7 @@ struct MapSketch {
             o << "  <object id=\"" << i + 1 << "\" class=\"player_spawn_point\" " << spawns[i]
               << "><properties><property name=\"side\" value=\"" << sides[i]
               << "\"/></properties><point/></object>\n";
-        o << " </objectgroup>\n</map>\n";
+        o << objects << " </objectgroup>\n</map>\n";
         return o.str();
     }
 };
@@ -197,6 +198,40 @@ TEST(LevelCheck, NamesEachFaultItIsThereFor) {
         MapSketch m = pit();
         m.properties = R"(<property name="ways_out" value="14,17"/>)";
         cases.push_back({"a pit whose way out the map names", m, ""});
+    }
+    {
+        // A switch and a button each drive bars of their own emblem, and the reverse.
+        const auto object = [](int id, const char* type, const char* place, const char* props) {
+            return std::string("  <object id=\"") + std::to_string(id) + "\" type=\"" + type +
+                   "\" " + place + "><properties>" + props + "</properties></object>\n";
+        };
+        const std::string emblem1 = R"(<property name="emblem" type="int" value="1"/>)";
+        const std::string emblem2 = R"(<property name="emblem" type="int" value="2"/>)";
+        const char* on_floor = R"(x="160" y="272" width="16" height="16")";
+        const char* in_ceiling = R"(x="240" y="48" width="16" height="16")";
+        MapSketch m = MapSketch::room();
+        m.objects = object(10, "switch", on_floor, emblem1.c_str()) +
+                    object(11, "bars_container", in_ceiling, emblem1.c_str());
+        cases.push_back({"a switch and its bars", m, ""});
+        m.objects = object(10, "button", on_floor, emblem2.c_str()) +
+                    object(11, "bars_container", in_ceiling, emblem1.c_str());
+        cases.push_back(
+            {"a button whose emblem has no bars", m, "button 10: no bars of its emblem 2 to open"});
+        cases.push_back({"bars whose emblem has no trigger", m,
+                         "bars_container 11: no switch or button of its emblem 1"});
+        m.objects =
+            object(10, "switch", on_floor, "") + object(11, "bars_container", in_ceiling, "");
+        cases.push_back({"a switch and bars of the default emblem", m, ""});
+    }
+    {
+        // A smasher hangs with its block's top at the ceiling; under a low ceiling it has no room.
+        MapSketch m = MapSketch::room();
+        m.objects = R"(  <object id="10" type="smasher" x="160" y="64" width="16" height="32"/>)"
+                    "\n";
+        cases.push_back({"a smasher over open room", m, ""});
+        for (int c = 10; c <= 11; ++c) m.rows[6][c] = '#';
+        cases.push_back({"a smasher with a wall under its block", m,
+                         "smasher 10 has no room to drop: tile row 6"});
     }
 
     const fs::path dir =

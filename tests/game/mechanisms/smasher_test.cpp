@@ -2,6 +2,8 @@
 // ceiling crush and the catch of a character the block passed through.
 #include "game/mechanisms/smasher.hpp"
 
+#include <algorithm>
+
 #include "game/mechanisms/smasher_raycast.hpp"
 #include "tests/game/mechanisms/mechanism_test_support.hpp"
 
@@ -10,6 +12,8 @@ namespace {
 
 // The block hangs from the ceiling (row 0): the top of its picture meets the ceiling's bottom.
 constexpr float HANG_Y = 2 * 16.0f;
+// Fixed steps the block shakes in place before it falls.
+constexpr int SHAKE_FRAMES = static_cast<int>(sb::game::Smasher::SHAKE_DURATION * 60.0 + 0.5);
 
 class SmasherWorld : public MechanismWorld {
   protected:
@@ -54,7 +58,7 @@ TEST_P(SmasherSight, DropsOnlyOnACharacterItsRaysSeeStraightBelow) {
     add_tiles(rows);
     sb::game::Smasher* s = smasher_at(13 * TILE + 8.0f);
     PlayerChara* chara = add_chara({13 * TILE + 8.0f + c.chara_dx, standing_y(10)});
-    frames(40);
+    frames(40 + SHAKE_FRAMES);
     EXPECT_EQ(s->is_activated() || chara->is_dead(), c.drops);
     EXPECT_EQ(chara->is_dead(), c.drops) << "a drop onto a character kills it";
 }
@@ -156,7 +160,7 @@ TEST_F(Smasher, BrothersDropTogetherOntoTheSameGroundAndOnlyTheWatcherSounds) {
     EXPECT_FLOAT_EQ(a->floor_colision->position.x, 16.0f);
     EXPECT_TRUE(b->floor_colision->is_disabled());
     EXPECT_TRUE(c->floor_colision->is_disabled());
-    frames(30);
+    frames(30 + SHAKE_FRAMES);
     ASSERT_TRUE(a->is_activated() && b->is_activated() && c->is_activated());
     for (sb::game::Smasher* s : {a, b, c})
         EXPECT_FLOAT_EQ(s->block->global_position().y, 160.0f - sb::game::Smasher::GROUND_GAP);
@@ -166,13 +170,37 @@ TEST_F(Smasher, BrothersDropTogetherOntoTheSameGroundAndOnlyTheWatcherSounds) {
     EXPECT_EQ(c->audio_hit->plays(), 1);
 }
 
+TEST_F(Smasher, ShakesInPlaceBeforeItFalls) {
+    add_tiles(hall());
+    sb::game::Smasher* s = smasher_at(8 * TILE + 8.0f);
+    frames(1);
+    const float rest_x = s->block_sprite->position.x;
+    const float top = s->block->global_position().y;
+    s->move_to_ground({s->global_position().x, 160.0f}, false);
+    float low_x = rest_x, high_x = rest_x;
+    for (int i = 0; i < SHAKE_FRAMES - 1; ++i) {
+        frames(1);
+        ASSERT_TRUE(s->is_shaking()) << "step " << i;
+        EXPECT_FLOAT_EQ(s->block->global_position().y, top) << "it holds still while it shakes";
+        low_x = std::min(low_x, s->block_sprite->position.x);
+        high_x = std::max(high_x, s->block_sprite->position.x);
+    }
+    EXPECT_FLOAT_EQ(low_x, rest_x - sb::game::Smasher::SHAKE_AMPLITUDE);
+    EXPECT_FLOAT_EQ(high_x, rest_x + sb::game::Smasher::SHAKE_AMPLITUDE);
+    EXPECT_EQ(s->block->global_position().x, s->global_position().x) << "only the picture shakes";
+    frames(3);
+    EXPECT_FALSE(s->is_shaking());
+    EXPECT_FLOAT_EQ(s->block_sprite->position.x, rest_x) << "it falls straight";
+    EXPECT_GT(s->block->global_position().y, top) << "then it falls";
+}
+
 TEST_F(Smasher, DropsAgainOnlyOnceBackAtTheTopWithItsRaysReset) {
     add_tiles(hall());
     sb::game::Smasher* s = smasher_at(8 * TILE + 8.0f);
     frames(10);
     ASSERT_EQ(s->raycasts[1]->mode(), SmasherRaycast::WATCHING);
     s->move_to_ground({s->global_position().x, 160.0f}, false);
-    frames(20);
+    frames(20 + SHAKE_FRAMES);
     const float low = s->block->global_position().y;
     s->move_to_ground({s->global_position().x, 100.0f}, false);
     frames(1);
