@@ -217,8 +217,8 @@ TEST(LevelCheck, NamesEachFaultItIsThereFor) {
                     object(11, "bars_container", in_ceiling, emblem1.c_str());
         cases.push_back(
             {"a button whose emblem has no bars", m, "button 10: no bars of its emblem 2 to open"});
-        cases.push_back({"bars whose emblem has no trigger", m,
-                         "bars_container 11: no switch or button of its emblem 1"});
+        m.objects = object(11, "bars_container", in_ceiling, emblem1.c_str());
+        cases.push_back({"bars without a trigger stand closed for good", m, ""});
         m.objects =
             object(10, "switch", on_floor, "") + object(11, "bars_container", in_ceiling, "");
         cases.push_back({"a switch and bars of the default emblem", m, ""});
