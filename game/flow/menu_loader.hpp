@@ -74,7 +74,7 @@ class MenuLoader : public sb::Node, public MenuLoaderCalls, public MenuNavigatio
     void load_levels_menu() override;
     void load_pause_menu(int mode);
     void load_settings_menu() override;
-    void load_controls_menu();
+    void load_controls_menu() override;
     void load_language_menu();
     void load_video_menu();
     void load_audio_menu();
@@ -83,14 +83,14 @@ class MenuLoader : public sb::Node, public MenuLoaderCalls, public MenuNavigatio
     void load_data_menu();
     void load_credits_menu();
     void load_keyboard_test() override;
-    void load_keys_finder(bool came_from_controls_menu);
+    void load_keys_finder(bool came_from_controls_menu) override;
 
     // --- back to a parent menu -------------------------------------------------------------------
     void modifiers_to_save() override;
     void levels_to_main() override;
     void settings_to_main();
-    void test_to_controls();
-    void controls_to_settings();
+    void test_to_controls() override;
+    void controls_to_settings() override;
     void language_to_settings();
     void video_to_settings();
     void audio_to_settings();
@@ -114,7 +114,7 @@ class MenuLoader : public sb::Node, public MenuLoaderCalls, public MenuNavigatio
     void unload_end_credits() override;
     void quit_credits() override;
     void end_credits_to_main();
-    void manage_finish_keyboard_test();
+    void manage_finish_keyboard_test() override;
     void end_failed_run(const std::string& notice) override;
     void show_notice(const std::string& notice) override;
     void set_playing(bool state) override { playing_ = state; }

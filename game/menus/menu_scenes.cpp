@@ -1,5 +1,8 @@
 #include "game/menus/menu_scenes.hpp"
 
+#include "game/menus/controls_menu.hpp"
+#include "game/menus/keyboard_test.hpp"
+#include "game/menus/keys_finder.hpp"
 #include "game/menus/levels_menu.hpp"
 #include "game/menus/main_menu.hpp"
 #include "game/menus/modifiers_menu.hpp"
@@ -18,6 +21,9 @@ void register_menu_scenes() {
     add("scenes/main_menu/pause_menu", [] { return build_pause_menu(); });
     add("scenes/main_menu/modifiers_menu", [] { return build_modifiers_menu(); });
     add("scenes/main_menu/levels_menu", [] { return build_levels_menu(); });
+    add("scenes/main_menu/settings_menu/controls_menu", [] { return build_controls_menu(); });
+    add("scenes/main_menu/settings_menu/keyboard_test", [] { return build_keyboard_test(); });
+    add("scenes/main_menu/settings_menu/keys_finder", [] { return build_keys_finder(); });
 }
 
 }  // namespace sb::game

@@ -62,6 +62,14 @@ class MenuNavigationCalls {
     virtual void quit_credits() = 0;
     // Leaves the game, as the main menu's last entry does.
     virtual void quit_program() = 0;
+    // The controls menu, the keys finder (from the controls menu or the keyboard test), and
+    // the ways back from them.
+    virtual void load_controls_menu() = 0;
+    virtual void load_keys_finder(bool came_from_controls_menu) = 0;
+    virtual void test_to_controls() = 0;
+    virtual void controls_to_settings() = 0;
+    // The keyboard test or the keys finder is done: play resumes.
+    virtual void manage_finish_keyboard_test() = 0;
 };
 
 // What characters, hazards, timers, menus and the screen scaler ask of the level loader.
