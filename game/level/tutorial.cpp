@@ -119,11 +119,13 @@ void Tutorial::set_general_input_controller(sb::Node* input_tracker) {
 }
 
 void Tutorial::enter_tree() {
-    if (device != -1 || !tree()) return;
-    // Built without the loader: label the caps once it is all in place.
+    if (!tree()) return;
+    // Again once in place: at start-up the level can be built before the stored bindings are
+    // restored (they are, at the end of the first frame), and a level built without the loader
+    // has not been labelled at all.
     sb::Handle<sb::Node> self(this);
     call_deferred([self] {
-        if (auto* me = dynamic_cast<Tutorial*>(self.get()); me && me->device == -1) me->set_keys();
+        if (auto* me = dynamic_cast<Tutorial*>(self.get())) me->set_keys();
     });
 }
 

@@ -139,6 +139,29 @@ TEST_F(Tutorial, SwappedTheLeftHandsCapsStandOverTheRightSideAndMirroredTheyRead
     }
 }
 
+TEST_F(Tutorial, AGameStartedOnTheTutorialShowsTheStoredKeys) {
+    // Stored by an earlier visit to the controls menu: jump on Space.
+    Value controls = GeneralInputController::default_controls();
+    controls["up_l"][0] = sb::InputEvent::physical_key(SDL_SCANCODE_SPACE).to_json();
+    main->save_load->save_settings("controls", controls);
+    main->save_load->save_settings(
+        "controls_bools",
+        Value{{"keyboard_controls_overwitten", true}, {"controller_controls_overwitten", false}});
+    unregister_scene(level_scene_path(TUTORIAL_LEVEL));
+    // The level is built in the first frame, before the stored bindings are restored.
+    sb::SceneTree next;
+    MainScene* restarted = build_main_scene(next, config);
+    CommandLine options;
+    options.level = TUTORIAL_LEVEL;
+    ASSERT_TRUE(start_from_command_line(*restarted, options));
+    for (int i = 0; i < 3; ++i) next.iteration(sb::SceneTree::PHYSICS_DELTA);
+    auto* level = dynamic_cast<LevelLoader*>(restarted->level_loader.get());
+    auto* shown_tutorial =
+        dynamic_cast<sb::game::Tutorial*>(level ? level->current_level_instance.get() : nullptr);
+    ASSERT_NE(shown_tutorial, nullptr);
+    EXPECT_EQ(shown_tutorial->caps_of(action::UP_L).front()->shown(), "large Space");
+}
+
 class TutorialOnAPhone : public Tutorial {
   protected:
     bool mobile_build() const override { return true; }

@@ -31,6 +31,7 @@ Entries defaults_of(const std::string& action, bool keys) {
 }
 
 TEST_F(ControlsMenu, ARemappedJumpKeyJumpsTheLeftHeirAndIsKeptAfterARestart) {
+    main->save_load->delete_settings("keyboard_test");
     open_controls();
     ASSERT_NE(controls(), nullptr);
     EXPECT_EQ(controls()->page(), Screen::PAGE_KEYBOARD);

@@ -12,6 +12,10 @@ constexpr SDL_Scancode DEFAULT_SIX[6] = {SDL_SCANCODE_A,    SDL_SCANCODE_W,  SDL
 
 class KeyboardTest : public ControlsWorld {
   protected:
+    void SetUp() override {
+        ControlsWorld::SetUp();
+        main->save_load->delete_settings("keyboard_test");  // a first keyboard player
+    }
     // Levels mode on a real map, started from a controller; the first keyboard press (a first
     // input of the right heir) brings the test up.
     void start_level_with_test(int level) {
