@@ -1,6 +1,8 @@
 #include "game/level/tutorial.hpp"
 
 #include <algorithm>
+#include <cstring>
+#include <utility>
 
 #include "engine/core/scene_tree.hpp"
 #include "engine/input/input_map.hpp"
@@ -25,6 +27,18 @@ constexpr std::array<const char*, Tutorial::ACTION_COUNT> TUTORIAL_DEFAULTS_PS =
     "LS Left", "L1", "LS Right", "RS Left", "R1", "RS Right", "Share"};
 constexpr const char* TUTORIAL_SET_NAMES[Tutorial::SETS] = {"left", "right", "reset"};
 // clang-format on
+
+// Key names as a cap has room for them: "Keypad 4" reads "KP 4", "Left Shift" "L Shift".
+std::string tutorial_cap_text(const sb::InputEvent* e, std::string text) {
+    if (!e || !e->is_key()) return text;
+    // clang-format off
+    constexpr std::pair<const char*, const char*> SHORTER[] = {
+        {"Keypad ", "KP "}, {"Left ", "L "}, {"Right ", "R "}};
+    // clang-format on
+    for (const auto& [long_form, short_form] : SHORTER)
+        if (text.rfind(long_form, 0) == 0) return short_form + text.substr(std::strlen(long_form));
+    return text;
+}
 
 // Indexes whose default is a stick direction (the others are buttons).
 bool tutorial_stick_index(int index) {
@@ -180,7 +194,7 @@ void Tutorial::set_keys() {
                     first = &e;
                     break;
                 }
-        const std::string text = input_names.get_label_for_input(first);
+        const std::string text = tutorial_cap_text(first, input_names.get_label_for_input(first));
         const std::string english = input_names.get_english_label_for_input(first);
         for (TutorialKey* cap : caps_of(TUTORIAL_ACTIONS[size_t(index)]))
             cap->set_key(text, english);

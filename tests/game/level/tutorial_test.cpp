@@ -67,7 +67,8 @@ TEST_F(Tutorial, KeyboardCapsShowTheFirstBoundKey) {
     };
     const Remap remaps[] = {
         {action::UP_L, SDL_SCANCODE_SPACE, "large Space"},
-        {action::LEFT_L, SDL_SCANCODE_LSHIFT, "large Left Shift"},
+        {action::LEFT_L, SDL_SCANCODE_LSHIFT, "large L Shift"},
+        {action::LEFT_R, SDL_SCANCODE_KP_4, "large KP 4"},
         {action::RIGHT_L, SDL_SCANCODE_DOWN, "arrow 180"},
         {action::RESET, SDL_SCANCODE_F2, "small F2"},
     };
