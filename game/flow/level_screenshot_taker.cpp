@@ -9,6 +9,7 @@
 #include "game/flow/level_loader.hpp"
 #include "game/flow/menu_loader.hpp"
 #include "game/level/level_previews.hpp"
+#include "game/persistence/save_load.hpp"
 #include "game/presentation/crt_shader.hpp"
 #include "game/state/global.hpp"
 #include "game/state/level_loader_rules.hpp"
@@ -57,9 +58,14 @@ void LevelScreenshotTaker::process(double /*delta*/) {
     if (--wait_ > 0) return;
     switch (stage_) {
         case Stage::Starting:
-            // As if chosen in the level select, which also takes the menu away.
-            if (MenuLoader* menus = menu_loader.get())
+            // As if chosen in the level select, which also takes the menu away. The tool is no
+            // keyboard player: the first-play keyboard test would cover the pictures.
+            if (MenuLoader* menus = menu_loader.get()) {
+                if (SaveLoad* store = menus->save_load.get())
+                    if (!store->settings().keyboard_test)
+                        store->save_settings("keyboard_test", true);
                 menus->manage_load_level(TUTORIAL_LEVEL, 0, 0, 0);
+            }
             stage_ = Stage::WarmingUp;
             wait_ = START_WAIT_STEPS;
             return;

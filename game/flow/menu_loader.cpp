@@ -288,6 +288,9 @@ void MenuLoader::load_keyboard_test() {
     if (tree()) tree()->set_paused(true);
     set_level_container_visible(false);
     playing_ = false;
+    // The level under the test must not take `reset` or the debug keys: the player is holding
+    // keys down on purpose, and a reload would unpause the level behind the test.
+    if (LevelLoader* loader = level_loader.get()) loader->set_playing(false);
     Opened opened = open(keyboard_test);
     if (!opened.node) return;
     MenuScreen* screen = opened.screen;
@@ -762,6 +765,7 @@ void MenuLoader::manage_finish_keyboard_test() {
     if (save_load) save_load->load_data();
     LevelLoader* loader = level_loader.get();
     if (loader) loader->set_keyboard_test_pending(false);
+    if (loader && loader->current_level_instance.get()) loader->set_playing(true);
     for (const auto& chara : Global::get().player_charas)
         if (chara) chara->chara_disabled = false;
     call_deferred([this] { playing_ = true; });

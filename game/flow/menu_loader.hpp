@@ -84,14 +84,14 @@ class MenuLoader : public sb::Node, public MenuLoaderCalls, public MenuNavigatio
     void load_data_menu() override;
     void load_credits_menu() override;
     void load_keyboard_test() override;
-    void load_keys_finder(bool came_from_controls_menu);
+    void load_keys_finder(bool came_from_controls_menu) override;
 
     // --- back to a parent menu -------------------------------------------------------------------
     void modifiers_to_save() override;
     void levels_to_main() override;
     void settings_to_main() override;
-    void test_to_controls();
-    void controls_to_settings();
+    void test_to_controls() override;
+    void controls_to_settings() override;
     void language_to_settings() override;
     void video_to_settings() override;
     void audio_to_settings() override;
@@ -115,7 +115,7 @@ class MenuLoader : public sb::Node, public MenuLoaderCalls, public MenuNavigatio
     void unload_end_credits() override;
     void quit_credits() override;
     void end_credits_to_main();
-    void manage_finish_keyboard_test();
+    void manage_finish_keyboard_test() override;
     void store_extra_time(int percent) override;
     void restart_from_scratch() override;
     void end_failed_run(const std::string& notice) override;

@@ -45,11 +45,27 @@ void LevelTileLayer::draw(sb::Canvas& canvas, const sb::Transform2D& xf, const s
     }
 }
 
+namespace {
+std::unordered_map<std::string, LevelRootType>& level_root_types() {
+    static std::unordered_map<std::string, LevelRootType> types;
+    return types;
+}
+}  // namespace
+
+void register_level_root(const std::string& map_name, LevelRootType type) {
+    level_root_types()[map_name] = std::move(type);
+}
+
 std::unique_ptr<sb::Node2D> build_level_scene(const std::shared_ptr<const LevelMap>& map) {
     constexpr float HALF_WIDTH = GeneralLevelController::PICTURE_WIDTH * 0.5f;
+    const auto root_type = level_root_types().find(map->name);
+    const LevelRootType* special =
+        root_type == level_root_types().end() ? nullptr : &root_type->second;
     // The root sits on the picture's middle column so that flipping its scale mirrors the level in
     // place; the controller shifts back, so everything below it is in picture pixels.
-    auto root = std::make_unique<sb::Node2D>(map->name);
+    std::unique_ptr<sb::Node2D> root = special && special->make
+                                           ? special->make(map->name)
+                                           : std::make_unique<sb::Node2D>(map->name);
     root->position = {HALF_WIDTH, 0.0f};
     auto* controller = root->add<GeneralLevelController>();
     controller->position = {-HALF_WIDTH, 0.0f};
@@ -114,6 +130,7 @@ std::unique_ptr<sb::Node2D> build_level_scene(const std::shared_ptr<const LevelM
             controller->quantum_managers.emplace_back(it->second);
     }
     controller->build_ui();
+    if (special && special->built) special->built(*root);
     return root;
 }
 

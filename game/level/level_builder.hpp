@@ -3,7 +3,9 @@
 // the counters and timer common to every level.
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "engine/core/node2d.hpp"
 #include "game/level/level_map.hpp"
@@ -14,6 +16,15 @@ class LevelTileLayer;
 
 // Never fails: the map was checked when it was read.
 std::unique_ptr<sb::Node2D> build_level_scene(const std::shared_ptr<const LevelMap>& map);
+
+// A level whose root carries a script of its own (the tutorial): `make` creates the root, named
+// after the map, and `built` runs once everything below it is built and linked.
+struct LevelRootType {
+    std::function<std::unique_ptr<sb::Node2D>(const std::string& name)> make;
+    std::function<void(sb::Node2D& root)> built;
+};
+// The root of the maps named `map_name` (a map file's name without ".tmx").
+void register_level_root(const std::string& map_name, LevelRootType type);
 
 // Draws one tile layer of a map.
 class LevelTileLayer : public sb::Node2D {

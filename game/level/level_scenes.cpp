@@ -11,6 +11,7 @@
 #include "game/level/mechanism_objects_2.hpp"
 #include "game/level/mechanism_objects_3.hpp"
 #include "game/level/speedrun_timer.hpp"
+#include "game/level/tutorial.hpp"
 #include "game/player/player_scene.hpp"
 #include "game/state/global.hpp"
 #include "game/state/scenes.hpp"
@@ -72,6 +73,7 @@ void register_level_scenes() {
     register_mechanism_objects_1();
     register_mechanism_objects_2();
     register_mechanism_objects_3();
+    register_tutorial_objects();
 }
 
 }  // namespace sb::game

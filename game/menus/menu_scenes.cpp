@@ -2,8 +2,11 @@
 
 #include "game/menus/accessibility_menu.hpp"
 #include "game/menus/audio_menu.hpp"
+#include "game/menus/controls_menu.hpp"
 #include "game/menus/credits_menu.hpp"
 #include "game/menus/data_menu.hpp"
+#include "game/menus/keyboard_test.hpp"
+#include "game/menus/keys_finder.hpp"
 #include "game/menus/language_menu.hpp"
 #include "game/menus/levels_menu.hpp"
 #include "game/menus/main_menu.hpp"
@@ -35,6 +38,9 @@ void register_menu_scenes() {
     add((settings + "speedrun_menu").c_str(), [] { return build_speedrun_menu(); });
     add((settings + "data_menu").c_str(), [] { return build_data_menu(); });
     add((settings + "credits_menu").c_str(), [] { return build_credits_menu(); });
+    add("scenes/main_menu/settings_menu/controls_menu", [] { return build_controls_menu(); });
+    add("scenes/main_menu/settings_menu/keyboard_test", [] { return build_keyboard_test(); });
+    add("scenes/main_menu/settings_menu/keys_finder", [] { return build_keys_finder(); });
 }
 
 }  // namespace sb::game

@@ -67,7 +67,6 @@ class MenuNavigationCalls {
     virtual void load_language_menu() {}
     virtual void load_video_menu() {}
     virtual void load_audio_menu() {}
-    virtual void load_controls_menu() {}
     virtual void load_accessibility_menu() {}
     virtual void load_speedrun_menu() {}
     virtual void load_data_menu() {}
@@ -90,6 +89,14 @@ class MenuNavigationCalls {
     virtual void restart_from_scratch() {}
     // The pause menu, or a menu opened from it, is up.
     virtual bool is_paused() const { return false; }
+    // The controls menu, the keys finder (from the controls menu or the keyboard test), and
+    // the ways back from them.
+    virtual void load_controls_menu() {}
+    virtual void load_keys_finder(bool /*came_from_controls_menu*/) {}
+    virtual void test_to_controls() {}
+    virtual void controls_to_settings() {}
+    // The keyboard test or the keys finder is done: play resumes.
+    virtual void manage_finish_keyboard_test() {}
 };
 
 // What characters, hazards, timers, menus and the screen scaler ask of the level loader.

@@ -623,6 +623,7 @@ TEST_F(MenuLoaderTest,
 TEST_F(MenuLoaderTest, FinishKeyboardTestReleasesTheCharactersAndResumesTheLevel) {
     register_scene("scenes/main_menu/settings_menu/keyboard_test",
                    [] { return std::make_unique<FakeKeyboardTest>(); });
+    main->save_load->delete_settings("keyboard_test");  // a first keyboard player
     open_main_menu();
     menus->manage_load_level(5, 0, 0, 0);  // the first level on the keyboard: the test comes
     // The stand-in level has no spawn points: its two characters are the live ones.

@@ -82,6 +82,9 @@ class MenuWorld : public ::testing::Test {
         config.system_locale = [] { return std::string("en_US.UTF-8"); };
         config.files = file_layer();
         main = build_main_scene(tree, config);
+        // A player who has done the first-play keyboard test (it has tests of its own), so that
+        // levels start without it.
+        main->save_load->save_settings("keyboard_test", true);
         load_test_translations();
         menus = dynamic_cast<MenuLoader*>(main->menu_loader.get());
         loader = main->level_loader.get();
