@@ -1,7 +1,11 @@
 // The level select: stepping through the levels (one and ten at a time, with the final level
 // locked and unlocked), the value rows, the preview it asks for, the choices kept for the next
 // visit, and levels mode started from it, through whole frames.
+#include <algorithm>
+#include <vector>
+
 #include "game/level/level_previews.hpp"
+#include "tests/game/levels/authored_levels.hpp"
 #include "tests/game/menus/menu_test_support.hpp"
 
 namespace sb::game::testing {
@@ -136,8 +140,14 @@ TEST_F(LevelsMenuTest, ThePreviewFollowsOnlyTheYesChoices) {
         frames(2);
         Global::get().reset();
     }
-    // A level without a map has no picture yet: an empty frame, no failure.
-    LevelsMenu* m = open_levels(false, 60);
+    // A level without a map has no picture yet: an empty frame, no failure. Levels keep landing,
+    // so take the first one still without a map (none once every level has one).
+    const std::vector<int> mapped = authored_levels();
+    int unmapped = -1;
+    for (int i = 0; i < LEVEL_COUNT && unmapped < 0; ++i)
+        if (std::find(mapped.begin(), mapped.end(), i) == mapped.end()) unmapped = i;
+    if (unmapped < 0) return;
+    LevelsMenu* m = open_levels(false, unmapped);
     ASSERT_NE(m, nullptr);
     EXPECT_FALSE(m->preview_shown());
 }
