@@ -168,13 +168,7 @@ std::unique_ptr<CrumblingPlatform> build_crumbling_platform_scene() {
         {"Timer2", CrumblingPlatform::FIRST_CRACK_TIME, &CrumblingPlatform::timer2},
         {"Timer3", CrumblingPlatform::SECOND_CRACK_TIME, &CrumblingPlatform::timer3},
     };
-    for (const TimerRow& row : timers) {
-        auto* t = p->add<Timer>(row.name);
-        t->wait_time = row.seconds;
-        t->one_shot = true;
-        t->clock = Timer::Clock::Physics;
-        p->*row.field = t;
-    }
+    for (const TimerRow& row : timers) p->*row.field = add_step_timer(p, row.name, row.seconds);
     return made;
 }
 

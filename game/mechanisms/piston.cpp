@@ -190,13 +190,7 @@ std::unique_ptr<Piston> build_piston_scene() {
          &Piston::detect_player_cooldown_timer},
         {"ToggleCooldownTimer", Piston::TOGGLE_COOLDOWN, &Piston::toggle_cooldown_timer},
     };
-    for (const TimerRow& row : timers) {
-        auto* t = p->add<Timer>(row.name);
-        t->wait_time = row.seconds;
-        t->one_shot = true;
-        t->clock = Timer::Clock::Physics;
-        p->*row.field = t;
-    }
+    for (const TimerRow& row : timers) p->*row.field = add_step_timer(p, row.name, row.seconds);
     return made;
 }
 

@@ -134,4 +134,12 @@ void on_first_input(Node& owner, std::function<void()> start) {
     });
 }
 
+sb::Timer* add_step_timer(sb::Node* parent, const char* name, double seconds) {
+    auto* t = parent->add<sb::Timer>(name);
+    t->wait_time = seconds;
+    t->one_shot = true;
+    t->clock = sb::Timer::Clock::Physics;
+    return t;
+}
+
 }  // namespace sb::game::platform_parts

@@ -10,6 +10,7 @@
 #include "engine/audio/audio_stream_player.hpp"
 #include "engine/core/math.hpp"
 #include "engine/core/node.hpp"
+#include "engine/core/timer.hpp"
 #include "engine/render/animated_sprite2d.hpp"
 #include "engine/render/sprite_frames.hpp"
 #include "game/player/player_chara.hpp"
@@ -41,6 +42,8 @@ void show(sb::AnimatedSprite2D* sprite, const std::shared_ptr<sb::SpriteFrames>&
 // A rectangle shape of `size` centred at `at` under `parent`.
 sb::CollisionShape2D* add_rect(sb::Node* parent, const char* name, sb::Vec2 size, sb::Vec2 at = {});
 sb::AudioStreamPlayer2D* add_sound(sb::Node* parent, const char* name);
+// A one-shot timer on the fixed-step clock, so a mechanism's waits repeat exactly in replays.
+sb::Timer* add_step_timer(sb::Node* parent, const char* name, double seconds);
 // A one-shot burst of `amount` bits of `color`, thrown toward `direction`.
 sb::CPUParticles2D* add_burst(sb::Node* parent, const char* name, sb::Color color, int amount,
                               sb::Vec2 direction);

@@ -11,12 +11,15 @@
 #include "engine/core/log.hpp"
 #include "engine/core/scene_tree.hpp"
 #include "engine/input/input_map.hpp"
+#include "engine/resource/resource_cache.hpp"
 #include "game/flow/level_loader.hpp"
 #include "game/flow/main_scene.hpp"
 #include "game/flow/replay_session.hpp"
 #include "game/persistence/save_load.hpp"
 #include "game/player/replay.hpp"
+#include "game/state/global.hpp"
 #include "game/state/level_loader_rules.hpp"
+#include "game/state/scenes.hpp"
 #include "tests/game/flow/level_loader_test_support.hpp"
 
 namespace sb::game::testing {
@@ -73,6 +76,19 @@ inline Replay dealt(Replay r, Deal d) {
         s.fresh = deal_bits(s.fresh, d);
     }
     return r;
+}
+
+// The shared state a replay run starts from and leaves behind: a desktop build's flags, the
+// registry's own scenes, the source tree as the data folder.
+inline void enter_replay_world() {
+    Global::reinit(BuildFlags{false, false});
+    reset_scene_registry();
+    Global::get().set_data_dir(STAFFBOUND_SOURCE_DIR);
+}
+inline void leave_replay_world() {
+    Global::get().player_charas = {};
+    Global::get().set_data_dir(ResourceCache::find_data_dir({}));
+    reset_scene_registry();
 }
 
 // Plays `replay` (already dealt) on level `level`, mirrored and swapped as `d` says, in a main

@@ -45,16 +45,8 @@ std::vector<FixtureDeal> fixture_cases() {
 
 class FixtureReplay : public ::testing::TestWithParam<FixtureDeal> {
   protected:
-    void SetUp() override {
-        Global::reinit(BuildFlags{false, false});
-        reset_scene_registry();
-        Global::get().set_data_dir(STAFFBOUND_SOURCE_DIR);
-    }
-    void TearDown() override {
-        Global::get().player_charas = {};
-        Global::get().set_data_dir(ResourceCache::find_data_dir({}));
-        reset_scene_registry();
-    }
+    void SetUp() override { enter_replay_world(); }
+    void TearDown() override { leave_replay_world(); }
 };
 
 TEST_P(FixtureReplay, Wins) {

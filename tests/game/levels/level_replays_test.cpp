@@ -54,16 +54,8 @@ Result<Replay> replay_for(const std::string& name, Deal d) {
 
 class LevelReplays : public ::testing::Test {
   protected:
-    void SetUp() override {
-        Global::reinit(BuildFlags{false, false});
-        reset_scene_registry();
-        Global::get().set_data_dir(STAFFBOUND_SOURCE_DIR);
-    }
-    void TearDown() override {
-        Global::get().player_charas = {};
-        Global::get().set_data_dir(ResourceCache::find_data_dir({}));
-        reset_scene_registry();
-    }
+    void SetUp() override { enter_replay_world(); }
+    void TearDown() override { leave_replay_world(); }
 
     // Plays `replay` on level `index` dealt `d`; the frame of the meeting, 0 when they never met.
     uint64_t play(int index, Replay replay, Deal d) {
