@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "engine/core/log.hpp"
@@ -20,6 +22,7 @@
 #include "game/state/global.hpp"
 #include "game/state/level_loader_rules.hpp"
 #include "game/state/scenes.hpp"
+#include "game/state/steam_manager.hpp"
 #include "tests/game/flow/level_loader_test_support.hpp"
 
 namespace sb::game::testing {
@@ -123,6 +126,96 @@ inline uint64_t play_dealt_replay(Replay replay, int level, Deal d, int max_fram
         session->after_frame();
     }
     return session->won_at_frame();
+}
+
+// The replay with one action's press (or release) at `step` moved by `delta` steps; empty when
+// the move would leave the replay.
+inline std::optional<Replay> shifted(const Replay& r, int action, size_t step, bool press,
+                                     int delta) {
+    Replay out = r;
+    out.steps.push_back({});  // room for a release moved past the last step
+    const uint8_t mask = static_cast<uint8_t>(1u << action);
+    // Earlier: the step before takes the new state; later: this step keeps the old one.
+    const long target = delta < 0 ? static_cast<long>(step) - 1 : static_cast<long>(step);
+    if (target < 0 || target >= static_cast<long>(out.steps.size())) return std::nullopt;
+    const bool hold = delta < 0 ? press : !press;
+    uint8_t& held = out.steps[static_cast<size_t>(target)].held;
+    held = hold ? static_cast<uint8_t>(held | mask) : static_cast<uint8_t>(held & ~mask);
+    if (out.steps.back().held == 0) out.steps.pop_back();
+    uint8_t previous = 0;
+    for (ReplayStep& s : out.steps) {
+        s.fresh = static_cast<uint8_t>(s.held & ~previous);
+        previous = s.held;
+    }
+    return out;
+}
+
+// The replay with every press moved by `press_delta` steps and every release by `release_delta`
+// at once, as a hand that is a little slow (or hasty) all through the level; a hold never
+// shrinks below one step.
+inline Replay shifted_all(const Replay& r, int press_delta, int release_delta) {
+    const long n = static_cast<long>(r.steps.size()) + 1;
+    Replay out = r;
+    out.steps.assign(static_cast<size_t>(n), {});
+    for (int a = 0; a < static_cast<int>(REPLAY_ACTIONS.size()); ++a) {
+        long start = -1;
+        for (long i = 0; i <= static_cast<long>(r.steps.size()); ++i) {
+            const bool now = i < static_cast<long>(r.steps.size()) &&
+                             (r.steps[static_cast<size_t>(i)].held >> a & 1);
+            if (now && start < 0) start = i;
+            if (!now && start >= 0) {
+                const long from = std::max(0L, start + press_delta);
+                const long to = std::min(n, std::max(from + 1, i + release_delta));
+                for (long k = from; k < to; ++k)
+                    out.steps[static_cast<size_t>(k)].held |= static_cast<uint8_t>(1u << a);
+                start = -1;
+            }
+        }
+    }
+    if (out.steps.back().held == 0) out.steps.pop_back();
+    uint8_t previous = 0;
+    for (ReplayStep& s : out.steps) {
+        s.fresh = static_cast<uint8_t>(s.held & ~previous);
+        previous = s.held;
+    }
+    return out;
+}
+
+// Fails for each press or release of `replay` (which wins level `index`) that loses the level when
+// moved one step earlier or later, and with `all_at_once` when every press or every release is
+// moved at once (the first levels forgive a hand that is late all through): no win hangs on a
+// single step.
+inline void expect_wins_one_step_off(int index, const Replay& replay, int max_frames,
+                                     bool all_at_once) {
+    const std::string name = level_names()[static_cast<size_t>(index)];
+    int tried = 0;
+    for (int a = 0; a < static_cast<int>(REPLAY_ACTIONS.size()); ++a) {
+        bool before = false;
+        for (size_t i = 0; i <= replay.steps.size(); ++i) {
+            const bool now = i < replay.steps.size() && (replay.steps[i].held >> a & 1);
+            if (now != before) {
+                for (int delta : {-1, 1}) {
+                    auto variant = shifted(replay, a, i, now, delta);
+                    if (!variant) continue;
+                    ++tried;
+                    EXPECT_GT(play_dealt_replay(*variant, index, Deal::Plain, max_frames), 0u)
+                        << name << ": " << (now ? "press" : "release") << " of "
+                        << REPLAY_ACTIONS[static_cast<size_t>(a)] << " at step " << i
+                        << (delta < 0 ? " one step earlier" : " one step later");
+                }
+            }
+            before = now;
+        }
+    }
+    EXPECT_GT(tried, 4) << "the replay has hardly any input";
+    // And all of them at once, for a hand that is late (or early) through the whole level.
+    if (!all_at_once) return;
+    for (auto [press, release] :
+         {std::pair{-1, 0}, std::pair{1, 0}, std::pair{0, -1}, std::pair{0, 1}})
+        EXPECT_GT(
+            play_dealt_replay(shifted_all(replay, press, release), index, Deal::Plain, max_frames),
+            0u)
+            << name << ": every press moved by " << press << ", every release by " << release;
 }
 
 }  // namespace sb::game::testing

@@ -282,10 +282,14 @@ TEST_F(TogglePlatform, MirrorAndSwapHandItOverAsTheMapFlagsSay) {
         auto* layout = tree.root()->add<FakeLayout>();
         layout->state = {c.mirrored, c.swapped, c.souldnt_swap_on_mirror,
                          c.should_swap_on_chara_swap};
-        auto* platform = place(build_toggle_platform_scene(true), {x, 100.0f}, layout);
+        sb::Handle<sb::game::TogglePlatform> platform(
+            place(build_toggle_platform_scene(true), {x, 100.0f}, layout));
         x += 20.0f;
         frames(2);
-        sb::game::TogglePlatform* now = c.handed_over ? platform->replacement() : platform;
+        // Handed over, the platform has freed itself for its replacement, the layout's one child.
+        EXPECT_EQ(platform.get() == nullptr, c.handed_over);
+        ASSERT_EQ(layout->child_count(), 1u);
+        auto* now = dynamic_cast<sb::game::TogglePlatform*>(layout->child(0));
         ASSERT_NE(now, nullptr);
         EXPECT_EQ(now->left, !c.handed_over);
         EXPECT_EQ(now->already_mirrored, c.handed_over);
