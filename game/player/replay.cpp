@@ -223,6 +223,10 @@ ReplayPlayer::ReplayPlayer(SceneTree& tree, Replay replay)
 
 ReplayPlayer::~ReplayPlayer() {
     if (connection_) tree_.physics_frame.disconnect(connection_);
+    // A player that stops leaves no key held down for whatever plays next.
+    InputMap& input = InputMap::of(tree_);
+    for (size_t i = 0; i < REPLAY_ACTIONS.size(); ++i)
+        if (held_ & (1u << i)) input.action_release(REPLAY_ACTIONS[i]);
 }
 
 void ReplayPlayer::play_step() {
