@@ -433,7 +433,7 @@ void MenuLoader::restart_from_scratch() {
 void MenuLoader::mark_keyboard_test_pending() {
     LevelLoader* loader = level_loader.get();
     if (!loader || !save_load) return;
-    // The keyboard test screen is not in this build yet: it is not made pending until it is.
+    // Without a keyboard test screen (a world that registers none) nothing is made pending.
     if (!has_scene(keyboard_test)) return;
     loader->set_keyboard_test_pending(!save_load->settings().keyboard_test);
 }
