@@ -111,7 +111,7 @@ class MenuLoader : public sb::Node, public MenuLoaderCalls, public MenuNavigatio
     void pause_to_main() override;
     void manage_restart_game() override;
     void load_intro_cutscene(int save_file, const StoryRecord& data, bool ending) override;
-    void load_end_credits();
+    void load_end_credits() override;
     void unload_end_credits() override;
     void quit_credits() override;
     void end_credits_to_main();

@@ -20,6 +20,8 @@ class MenuLoaderCalls {
     virtual ~MenuLoaderCalls() = default;
     virtual void set_playing(bool state) = 0;
     virtual void load_intro_cutscene(int save_file, const StoryRecord& data, bool ending) = 0;
+    // The final level was climbed: the end credits run over it.
+    virtual void load_end_credits() = 0;
     virtual void unload_end_credits() = 0;
     virtual void load_keyboard_test() = 0;
     // A level could not be started and the run is over: back to the title screen, where

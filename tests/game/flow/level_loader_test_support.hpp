@@ -54,6 +54,7 @@ class RecordingMenuLoader : public sb::Node, public MenuLoaderCalls {
     void load_intro_cutscene(int save_file, const StoryRecord&, bool ending) override {
         calls.push_back("cutscene " + std::to_string(save_file) + (ending ? " ending" : " intro"));
     }
+    void load_end_credits() override { calls.push_back("load_end_credits"); }
     void unload_end_credits() override { calls.push_back("unload_end_credits"); }
     void load_keyboard_test() override { calls.push_back("keyboard_test"); }
     void end_failed_run(const std::string& notice) override {
