@@ -90,6 +90,8 @@ class Node {
     // Frees the node (and its children) at the end of the frame.
     void queue_free();
     bool is_queued_for_deletion() const { return queued_for_deletion_; }
+    // No node, or one on its way out: either way nothing to use.
+    static bool is_going(const Node* node) { return !node || node->is_queued_for_deletion(); }
 
     // --- helpers ------------------------------------------------------------------------------
     Handle<Node> handle() { return Handle<Node>(this); }

@@ -40,10 +40,6 @@ void play_sound(const sb::Handle<sb::AudioStreamPlayer>& player) {
     if (auto* p = player.get()) p->play();
 }
 
-bool level_node_is_going(const sb::Node* node) {
-    return !node || node->is_queued_for_deletion();
-}
-
 // A translated notice with each '#' replaced by the next of `numbers`, in order.
 std::string loader_notice(const std::string& key, std::initializer_list<std::string> numbers) {
     std::string text = tr(key);
@@ -227,11 +223,12 @@ std::unique_ptr<sb::Node> LevelLoader::instantiate_resumed_story() {
     // record keeps the saved level until this run saves, so nothing is lost when the map returns.
     while (!scene && step_back_in_run()) scene = instantiate_level(level_index, true);
     if (!scene) return nullptr;
-    sb::log::print("level loader: the story was saved at level " + three_digits(saved) +
-                   ", which cannot be loaded; it resumes at level " + three_digits(level_index));
+    sb::log::print("level loader: the story was saved at level " + level_number_text(saved) +
+                   ", which cannot be loaded; it resumes at level " +
+                   level_number_text(level_index));
     if (auto* menu = as_calls<MenuLoaderCalls>(menu_loader))
-        menu->show_notice(loader_notice("notice_story_resumed",
-                                        {three_digits(saved), three_digits(level_index)}));
+        menu->show_notice(loader_notice(
+            "notice_story_resumed", {level_number_text(saved), level_number_text(level_index)}));
     return scene;
 }
 
@@ -321,7 +318,7 @@ void LevelLoader::level_failed_to_load(int level) {
     if (tree()) tree()->set_paused(false);
     if (auto* menu = as_calls<MenuLoaderCalls>(menu_loader)) {
         menu->set_playing(false);
-        menu->end_failed_run(loader_notice("notice_level_failed", {three_digits(level)}));
+        menu->end_failed_run(loader_notice("notice_level_failed", {level_number_text(level)}));
     }
 }
 
@@ -345,7 +342,7 @@ void LevelLoader::unload_level() {
 
 GeneralLevelController* LevelLoader::live_level_controller() const {
     sb::Node* level = current_level_instance.get();
-    if (level_node_is_going(level)) return nullptr;
+    if (sb::Node::is_going(level)) return nullptr;
     return dynamic_cast<GeneralLevelController*>(level->child(0));
 }
 
@@ -353,12 +350,12 @@ GeneralLevelController* LevelLoader::live_level_controller() const {
 // ---------------------------------------------------------------------------
 
 bool LevelLoader::has_counter_screen() const {
-    return !level_node_is_going(level_counter_instance.get());
+    return !sb::Node::is_going(level_counter_instance.get());
 }
 
 bool LevelLoader::cancel_counter_screen() {
     LevelCounterScreen* screen = level_counter_instance.get();
-    if (level_node_is_going(screen)) return false;
+    if (sb::Node::is_going(screen)) return false;
     screen->get_signal().disconnect(counter_connection_);
     counter_connection_ = 0;
     screen->queue_free();
@@ -604,7 +601,7 @@ void LevelLoader::check_keyboard_test() {
 }
 
 void LevelLoader::manage_update_tutorial_keys() {
-    if (level_index != TUTORIAL_LEVEL || level_node_is_going(current_level_instance.get())) return;
+    if (level_index != TUTORIAL_LEVEL || sb::Node::is_going(current_level_instance.get())) return;
     if (auto* tutorial = as_calls<TutorialLevelCalls>(current_level_instance)) tutorial->set_keys();
 }
 
@@ -634,8 +631,9 @@ bool LevelLoader::is_last_level_unlocked() const {
 }
 
 std::string LevelLoader::get_level_number_string() const {
-    return three_digits(random_order_ ? level_at(random_levels_order, random_level_loaded_index)
-                                      : level_loaded_index);
+    return level_number_text(random_order_
+                                 ? level_at(random_levels_order, random_level_loaded_index)
+                                 : level_loaded_index);
 }
 
 // --- the per-frame update -----------------------------------------------------------------------
@@ -665,7 +663,7 @@ void LevelLoader::process(double delta) {
 std::vector<PlayerChara*> LevelLoader::live_characters() const {
     std::vector<PlayerChara*> found;
     sb::Node* level = current_level_instance.get();
-    if (!tree() || level_node_is_going(level)) return found;
+    if (!tree() || sb::Node::is_going(level)) return found;
     for (sb::Node* node : tree()->get_nodes_in_group("player_chara")) {
         auto* chara = dynamic_cast<PlayerChara*>(node);
         // A character of another level (one being freed) makes the press meaningless.

@@ -19,6 +19,7 @@
 #include "engine/core/node.hpp"
 #include "game/state/level_loader_rules.hpp"
 #include "game/state/loader_calls.hpp"
+#include "game/state/number_texts.hpp"
 #include "game/state/run_stats.hpp"
 
 namespace sb {
@@ -107,10 +108,12 @@ class LevelLoader : public sb::Node, public LevelLoaderCalls {
     }
 
     std::string get_level_number_string() const override;
-    std::string get_next_level_number_string() const { return three_digits(level_index); }
-    std::string get_random_levels_index_string() const { return three_digits(random_levels_index); }
+    std::string get_next_level_number_string() const { return level_number_text(level_index); }
+    std::string get_random_levels_index_string() const {
+        return level_number_text(random_levels_index);
+    }
     std::string get_retries_number_string() const override {
-        return retries_text(stats_.retry_count);
+        return retries_number_text(stats_.retry_count, true);
     }
 
     // --- statistics and clocks

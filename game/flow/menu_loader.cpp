@@ -29,10 +29,6 @@ namespace sb::game {
 
 namespace {
 
-bool menu_node_is_going(const sb::Node* node) {
-    return !node || node->is_queued_for_deletion();
-}
-
 void free_node(const sb::Handle<sb::Node>& handle) {
     if (sb::Node* node = handle.get())
         if (!node->is_queued_for_deletion()) node->queue_free();
@@ -91,7 +87,7 @@ MenuLoader::MenuLoader() : Node("menu_loader") {
 
 MenuScreen* MenuLoader::current_menu() const {
     sb::Node* node = current_menu_instance_.get();
-    return menu_node_is_going(node) ? nullptr : dynamic_cast<MenuScreen*>(node);
+    return sb::Node::is_going(node) ? nullptr : dynamic_cast<MenuScreen*>(node);
 }
 
 void MenuLoader::free_current_menu() {
@@ -393,7 +389,7 @@ void MenuLoader::store_extra_time(int percent) {
     global.extra_time = percent;
     if (current_save_file_ == 0) return;  // levels mode: nothing is stored
     LevelLoader* loader = level_loader.get();
-    const bool intro_live = !menu_node_is_going(cutscene_instance_.get()) && cutscene_is_intro_;
+    const bool intro_live = !sb::Node::is_going(cutscene_instance_.get()) && cutscene_is_intro_;
     if (intro_live) {
         // The record may not be written before the story has started: a time above 0 without
         // the intro mark would lock the file's modifiers.
@@ -454,7 +450,7 @@ void MenuLoader::manage_load_save(int save_file, StoryRecord dic, bool last_leve
     }
     // A story that has just watched its intro keeps that on disk at once: a player who leaves
     // before the first save does not sit through it again.
-    const bool after_intro = cutscene_is_intro_ && !menu_node_is_going(cutscene_instance_.get());
+    const bool after_intro = cutscene_is_intro_ && !sb::Node::is_going(cutscene_instance_.get());
     free_current_menu();
     free_cutscene();
     if (after_intro && intro_extra_time_) {
@@ -536,7 +532,7 @@ void MenuLoader::load_pause_menu(int mode) {
     from_pause_ = true;
     if (tree()) tree()->set_paused(true);
     LevelLoader* loader = level_loader.get();
-    const bool intro_live = !menu_node_is_going(cutscene_instance_.get()) && cutscene_is_intro_;
+    const bool intro_live = !sb::Node::is_going(cutscene_instance_.get()) && cutscene_is_intro_;
     const bool saved = loader && !intro_live && loader->save();
     playing_ = false;
     if (loader) loader->set_playing(false);
@@ -550,7 +546,7 @@ void MenuLoader::load_pause_menu(int mode) {
         screen->level_loader = level_loader;
         screen->subviewport_container = subviewport_container;
         screen->run_saved = saved;
-        if (!menu_node_is_going(cutscene_instance_.get())) {
+        if (!sb::Node::is_going(cutscene_instance_.get())) {
             screen->cutscene = true;
             screen->cutscene_is_intro = cutscene_is_intro_;
             screen->cutscene_instance = cutscene_instance_;
@@ -673,7 +669,7 @@ void MenuLoader::manage_restart_game() {
 
 StoryCutsceneCalls* MenuLoader::cutscene_calls() const {
     sb::Node* node = cutscene_instance_.get();
-    return menu_node_is_going(node) ? nullptr : dynamic_cast<StoryCutsceneCalls*>(node);
+    return sb::Node::is_going(node) ? nullptr : dynamic_cast<StoryCutsceneCalls*>(node);
 }
 
 void MenuLoader::free_cutscene() {
@@ -793,7 +789,7 @@ MenuMusicCalls* MenuLoader::music() const {
 }
 
 void MenuLoader::set_visible(sb::Node* node, bool visible) {
-    if (menu_node_is_going(node)) return;
+    if (sb::Node::is_going(node)) return;
     if (auto* node2d = dynamic_cast<sb::Node2D*>(node)) node2d->visible = visible;
 }
 

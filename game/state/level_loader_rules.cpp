@@ -175,17 +175,4 @@ int music_level(bool random, int level_index, int position, const std::vector<in
     return position;
 }
 
-std::string three_digits(int number) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%03d", std::clamp(number, 0, 999));
-    return text;
-}
-
-std::string retries_text(int retries) {
-    if (retries > 99999) return "99999";
-    char text[16];
-    std::snprintf(text, sizeof text, "%05d", std::max(retries, 0));
-    return text;
-}
-
 }  // namespace sb::game

@@ -49,7 +49,5 @@ int next_position_after_win(int position);
 int music_level(bool random, int level_index, int position, const std::vector<int>& order);
 
 // Three digits with leading zeros (7 -> "007"); five digits for retries, "99999" above that.
-std::string three_digits(int number);
-std::string retries_text(int retries);
 
 }  // namespace sb::game

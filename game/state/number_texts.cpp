@@ -1,5 +1,7 @@
 #include "game/state/number_texts.hpp"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 
@@ -38,13 +40,13 @@ Clock split(double seconds) {
 
 std::string level_number_text(int number) {
     char text[16];
-    std::snprintf(text, sizeof text, "%03d", number);
+    std::snprintf(text, sizeof text, "%03d", std::clamp(number, 0, 999));
     return text;
 }
 
-std::string retries_number_text(int number) {
+std::string retries_number_text(int number, bool capped) {
     char text[16];
-    std::snprintf(text, sizeof text, "%05d", number);
+    std::snprintf(text, sizeof text, "%05d", std::clamp(number, 0, capped ? 99999 : INT_MAX));
     return text;
 }
 

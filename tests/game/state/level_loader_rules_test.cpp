@@ -114,15 +114,5 @@ TEST(MusicLevel, FollowsThePositionInRandomOrder) {
     EXPECT_EQ(music_level(true, 101, 0, from_final), 101);
 }
 
-TEST(NumberTexts, PaddedWithZeros) {
-    EXPECT_EQ(three_digits(7), "007");
-    EXPECT_EQ(three_digits(42), "042");
-    EXPECT_EQ(three_digits(101), "101");
-    EXPECT_EQ(retries_text(42), "00042");
-    EXPECT_EQ(retries_text(99999), "99999");
-    EXPECT_EQ(retries_text(100000), "99999");
-    EXPECT_EQ(retries_text(0), "00000");
-}
-
 }  // namespace
 }  // namespace sb::game

@@ -38,5 +38,19 @@ TEST(NumberTexts, ClocksReadAsTheyAreUpToTheHundredthHour) {
     }
 }
 
+TEST(NumberTexts, PaddedWithZeros) {
+    EXPECT_EQ(level_number_text(7), "007");
+    EXPECT_EQ(level_number_text(42), "042");
+    EXPECT_EQ(level_number_text(101), "101");
+    EXPECT_EQ(retries_number_text(42), "00042");
+    EXPECT_EQ(retries_number_text(99999, true), "99999");
+    EXPECT_EQ(retries_number_text(100000, true), "99999");
+    EXPECT_EQ(retries_number_text(1234567), "1234567");
+    EXPECT_EQ(retries_number_text(0), "00000");
+    EXPECT_EQ(level_number_text(1000), "999");
+    EXPECT_EQ(level_number_text(-3), "000");
+    EXPECT_EQ(retries_number_text(-1), "00000");
+}
+
 }  // namespace
 }  // namespace sb::game
