@@ -1,5 +1,6 @@
 #include "engine/physics/character_body_2d.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/scene_tree.hpp"
@@ -100,6 +101,20 @@ bool CharacterBody2D::move_and_slide() {
     float margin = std::isfinite(safe_margin) ? clamp(safe_margin, 0.001f, 8.0f) : 0.08f;
     int slides = clamp(max_slides, 1, 32);
 
+    if (may_rest && world() && world_index >= 0) {
+        auto& w = world()->impl();
+        auto slot = static_cast<uint32_t>(world_index);
+        w.refresh_with_dependents(slot);
+        if (still_at_rest(w, slot, margin)) {
+            // The same move as last step, on the same world: it would find what it found then.
+            crushed_ = false;
+            position_delta_ = real_velocity_ = {};
+            rest_tick_ = w.change_tick;
+            rest_step_ = w.step_index;
+            return !collisions_.empty();
+        }
+    }
+
     bool was_on_floor = on_floor_;
     Handle<Node> old_floor = floor_collider_;
 
@@ -119,6 +134,8 @@ bool CharacterBody2D::move_and_slide() {
     auto& w = world()->impl();
     auto slot = static_cast<uint32_t>(world_index);
     w.refresh_with_dependents(slot);
+    const bool started_still =
+        velocity == Vec2{} && pending_pushes_.empty() && !crushed_ && was_on_floor;
     Vec2 start = w.objects[slot].xform.origin;
 
     for (const auto& p : pending_pushes_) {
@@ -208,7 +225,42 @@ bool CharacterBody2D::move_and_slide() {
     Vec2 end = w.objects[slot].xform.origin;
     position_delta_ = end - start;
     real_velocity_ = position_delta_ / dt;
+    rest_valid_ = may_rest && started_still && old_platform_velocity == Vec2{} && on_floor_ &&
+                  floor_collider_ == old_floor && floor_collider_.get() != nullptr &&
+                  position_delta_ == Vec2{} && velocity == Vec2{} && !crushed_;
+    rest_xform_ = w.objects[slot].xform;
+    rest_tick_ = w.change_tick;
+    rest_step_ = w.step_index;
     return !collisions_.empty();
+}
+
+bool CharacterBody2D::still_at_rest(physics_detail::WorldImpl& w, uint32_t slot,
+                                    float margin) const {
+    if (!rest_valid_ || !may_rest || velocity != Vec2{} || !pending_pushes_.empty() ||
+        pending_crushed_ || !on_floor_ || floor_collider_.get() == nullptr)
+        return false;
+    // Slept through a step unchecked (paused, or not moved): the log no longer covers it.
+    if (w.step_index > rest_step_ + 1) return false;
+    const physics_detail::ObjectRec& o = w.objects[slot];
+    const Transform2D& now = o.xform;
+    if (!(now.x == rest_xform_.x && now.y == rest_xform_.y && now.origin == rest_xform_.origin))
+        return false;
+    bool any = false;
+    Vec2 low, high;
+    for (uint32_t id : o.colliders) {
+        const physics_detail::Collider& c = w.colliders[id];
+        if (!c.active) continue;
+        const Vec2 a = c.geom.aabb.position, b = c.geom.aabb.end();
+        low = any ? Vec2{std::min(low.x, a.x), std::min(low.y, a.y)} : a;
+        high = any ? Vec2{std::max(high.x, b.x), std::max(high.y, b.y)} : b;
+        any = true;
+    }
+    if (!any) return false;
+    // What the move reaches: out of overlaps within the margin, and the snap down to the floor.
+    const float reach = 2.0f * margin + std::max(floor_snap_length, 0.0f) + 1.0f;
+    const Rect2 region{{low.x - reach, low.y - reach},
+                       {high.x - low.x + 2.0f * reach, high.y - low.y + 2.0f * reach}};
+    return !w.changed_since(rest_tick_, region);
 }
 
 }  // namespace sb

@@ -12,6 +12,9 @@
 #include "engine/physics/physics_body_2d.hpp"
 
 namespace sb {
+namespace physics_detail {
+struct WorldImpl;
+}
 
 class CharacterBody2D : public PhysicsBody2D {
   public:
@@ -38,6 +41,9 @@ class CharacterBody2D : public PhysicsBody2D {
     PlatformOnLeave platform_on_leave = PlatformOnLeave::AddVelocity;
     // Layers whose moving bodies carry this one when it stands on them.
     uint32_t platform_floor_layers = 0xFFFFFFFFu;
+    // A body that often lies still (a crate) may skip its move while nothing near it changed
+    // since a move that found it at rest on a still floor: the move would find the same again.
+    bool may_rest = false;
 
     // Moves by velocity × one fixed step. Returns true when it hit something.
     bool move_and_slide();
@@ -80,6 +86,13 @@ class CharacterBody2D : public PhysicsBody2D {
   private:
     void classify(const KinematicCollision2D& c, bool set_floor_body);
     void apply_floor_snap(float margin);
+    bool still_at_rest(physics_detail::WorldImpl& w, uint32_t slot, float margin) const;
+
+    // The last full move found the body at rest: where, when, and what the world had done.
+    bool rest_valid_ = false;
+    uint64_t rest_tick_ = 0;
+    uint64_t rest_step_ = 0;
+    Transform2D rest_xform_;
 
     bool on_floor_ = false;
     bool on_wall_ = false;

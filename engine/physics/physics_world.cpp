@@ -150,10 +150,38 @@ uint32_t WorldImpl::add(CollisionObject2D* node) {
     return slot;
 }
 
+void WorldImpl::note_change(const Rect2& box) {
+    // A long pause with the world still changing: forget the log rather than let it grow.
+    if (changes.size() >= 4096) {
+        changes.clear();
+        forgotten_tick = change_tick;
+    }
+    changes.push_back({++change_tick, box});
+}
+
+void WorldImpl::start_change_step() {
+    ++step_index;
+    const uint64_t previous_start = step_start_tick;
+    step_start_tick = change_tick;
+    // A body that checked during the previous step needs only what came after its check.
+    auto kept = std::find_if(changes.begin(), changes.end(),
+                             [previous_start](const Change& c) { return c.tick > previous_start; });
+    changes.erase(changes.begin(), kept);
+    forgotten_tick = std::max(forgotten_tick, previous_start);
+}
+
+bool WorldImpl::changed_since(uint64_t tick, const Rect2& region) const {
+    if (tick < forgotten_tick) return true;
+    for (auto it = changes.rbegin(); it != changes.rend() && it->tick > tick; ++it)
+        if (boxes_touch(region, it->box)) return true;
+    return false;
+}
+
 void WorldImpl::remove(uint32_t slot) {
     ObjectRec& o = objects[slot];
     if (!o.live) return;
     for (uint32_t c : o.colliders) {
+        if (colliders[c].in_grid && !o.area) note_change(colliders[c].geom.aabb);
         if (colliders[c].in_grid) grid_of(colliders[c]).remove(c);
         colliders[c] = Collider{};
         free_colliders.push_back(c);
@@ -178,6 +206,7 @@ void WorldImpl::remove(uint32_t slot) {
 void WorldImpl::rebuild_colliders(uint32_t slot) {
     ObjectRec& o = objects[slot];
     for (uint32_t c : o.colliders) {
+        if (colliders[c].in_grid && !o.area) note_change(colliders[c].geom.aabb);
         if (colliders[c].in_grid) grid_of(colliders[c]).remove(c);
         colliders[c] = Collider{};
         free_colliders.push_back(c);
@@ -221,6 +250,7 @@ void WorldImpl::build_geometry(uint32_t slot) {
     const auto* pieces = o.tile_map ? &o.tile_map->pieces() : nullptr;
     for (uint32_t id : o.colliders) {
         Collider& c = colliders[id];
+        if (c.in_grid && !o.area) note_change(c.geom.aabb);
         bool ok = false;
         if (usable && c.shape) {
             const CollisionShape2D* s = c.shape;
@@ -256,6 +286,7 @@ void WorldImpl::build_geometry(uint32_t slot) {
         }
         if (ok && c.one_way && !c.one_way_dir.is_finite()) ok = false;
         c.active = ok;
+        if (ok && !o.area) note_change(c.geom.aabb);
         UniformGrid& g = o.area ? area_grid : grid;
         if (ok) {
             if (c.in_grid)
@@ -854,6 +885,7 @@ void PhysicsWorld::attach(SceneTree* tree) {
 void PhysicsWorld::begin_step() {
     auto& w = *impl_;
     if (w.tree && w.tree->is_paused()) return;
+    w.start_change_step();
     for (uint32_t slot : std::vector<uint32_t>(w.order))
         if (w.objects[slot].node->object_type() != CollisionObject2D::Type::Animatable)
             w.refresh(slot);

@@ -94,6 +94,21 @@ struct WorldImpl {
     UniformGrid& grid_of(const Collider& c) { return objects[c.object].area ? area_grid : grid; }
     uint64_t next_serial = 1;
     std::vector<AreaEvent> events;
+    // Where bodies' shapes appeared, moved or went, in order, so that a body at rest can tell
+    // whether the world around it is still the one its last move measured. Kept for the current
+    // and the previous step; a body that slept through more than that moves again anyway.
+    struct Change {
+        uint64_t tick;
+        Rect2 box;
+    };
+    std::vector<Change> changes;
+    uint64_t change_tick = 0;
+    uint64_t step_index = 0;
+    uint64_t step_start_tick = 0;
+    uint64_t forgotten_tick = 0;  // changes up to this one were dropped unseen
+    void note_change(const Rect2& box);
+    void start_change_step();
+    bool changed_since(uint64_t tick, const Rect2& region) const;
     bool dispatching = false;
     // Scratch buffers.
     std::vector<uint32_t> candidates;

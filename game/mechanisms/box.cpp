@@ -13,6 +13,8 @@ Box::Box() : CharacterBody2D("box") {
     collision_mask = WORLD;
     // Nothing drags the box along: it moves only when pushed or falling.
     platform_on_leave = PlatformOnLeave::DoNothing;
+    // Most crates lie still most of the time.
+    may_rest = true;
 }
 
 void Box::ready() {
