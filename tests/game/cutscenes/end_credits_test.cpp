@@ -16,6 +16,7 @@
 #include "engine/render/sprite2d.hpp"
 #include "engine/render/text_layout.hpp"
 #include "engine/render/unifont.hpp"
+#include "game/cutscenes/cutscene_text.hpp"
 #include "game/cutscenes/full_fade.hpp"
 #include "game/presentation/translation_loader.hpp"
 #include "tests/game/menus/menu_test_support.hpp"
@@ -83,10 +84,18 @@ class EndCreditsWorld : public MenuWorld {
             if (dynamic_cast<FullFade*>(child.get()) && !child->is_queued_for_deletion()) ++n;
         return n;
     }
+    // The fade rectangle's quads drawn now.
     int full_screen_quads_drawn() const {
         FullScreenQuads canvas;
-        sb::draw_tree(main->menu_container.get(), canvas);
+        for (const auto& child : main->menu_container->children())
+            if (dynamic_cast<FullFade*>(child.get())) sb::draw_tree(child.get(), canvas);
         return canvas.count;
+    }
+    // Opens the pause menu and waits until it takes choices.
+    PauseMenu* open_pause() {
+        tap("pause");
+        frames(3);
+        return screen<PauseMenu>();
     }
     // The names of what the menu container holds, freed nodes left out.
     std::vector<std::string> container_children() const {
@@ -97,6 +106,14 @@ class EndCreditsWorld : public MenuWorld {
     }
     int elapsed_frames = 0;
 };
+
+// What a label shows, its colour tags left out.
+std::string shown_text(const sb::Label& label) {
+    std::string text;
+    for (const sb::TextChar& ch : sb::parse_tagged_text(label.text, Color(), true))
+        text += cutscene_utf8(ch.cp);
+    return text;
+}
 
 float alpha(const sb::Node2D* node) {
     return node ? node->modulate.a : -1.0f;
@@ -157,10 +174,9 @@ TEST_F(EndCreditsWorld, TheSequenceRunsOverTheLevelAndOpensTheMainMenuOnceAt32Se
         EXPECT_NEAR(alpha(c->logo_quorvel.get()), p.studio, 0.05f) << p.at;
         EXPECT_NEAR(alpha(rect.get()), p.fade, 0.05f) << p.at;
         EXPECT_EQ(c->page_count(), p.page) << p.at;
-        if (p.page > 0)
-            EXPECT_NE(c->credits_label->text.find(EndCredits::page_text(p.page - 1)),
-                      std::string::npos)
-                << p.at;
+        if (p.page > 0) {
+            EXPECT_EQ(shown_text(*c->credits_label), EndCredits::page_text(p.page - 1)) << p.at;
+        }
         EXPECT_EQ(main_menus, 0) << p.at;
         EXPECT_NE(loader->current_level_instance.get(), nullptr) << p.at;  // the level stays
     }
@@ -215,26 +231,15 @@ TEST_F(EndCreditsWorld, LeavingEarlyFreesTheFadeRectangleWithTheCredits) {
     const struct {
         const char* name;
         double at;
-        std::function<void(EndCreditsWorld&)> leave;
+        const char* option;      // chosen in the pause menu
         const char* menu_after;  // what the menu container then holds besides nothing else
     } exits[] = {
-        {"main menu at 5 s", 5.0,
-         [](EndCreditsWorld& w) { w.screen<PauseMenu>()->accept_option("mainmenu", 0); },
-         "main_menu"},
-        {"main menu at 31 s", 31.0,
-         [](EndCreditsWorld& w) { w.screen<PauseMenu>()->accept_option("mainmenu", 0); },
-         "main_menu"},
-        {"restart level", 31.0,
-         [](EndCreditsWorld& w) { w.screen<PauseMenu>()->accept_option("restartlevel", 0); },
-         nullptr},
-        {"previous level", 20.0,
-         [](EndCreditsWorld& w) { w.screen<PauseMenu>()->accept_option("previouslevel", 0); },
-         nullptr},
-        {"next level", 20.0,
-         [](EndCreditsWorld& w) { w.screen<PauseMenu>()->accept_option("nextlevel", 0); }, nullptr},
-        {"restart game", 31.0,
-         [](EndCreditsWorld& w) { w.screen<PauseMenu>()->accept_option("restartgame", 0); },
-         nullptr},
+        {"main menu at 5 s", 5.0, "mainmenu", "main_menu"},
+        {"main menu at 31 s", 31.0, "mainmenu", "main_menu"},
+        {"restart level", 31.0, "restartlevel", nullptr},
+        {"previous level", 20.0, "previouslevel", nullptr},
+        {"next level", 20.0, "nextlevel", nullptr},
+        {"restart game", 31.0, "restartgame", nullptr},
     };
     for (const auto& exit : exits) {
         SCOPED_TRACE(exit.name);
@@ -244,16 +249,17 @@ TEST_F(EndCreditsWorld, LeavingEarlyFreesTheFadeRectangleWithTheCredits) {
         const sb::Handle<EndCredits> live(c);
         run_to(exit.at);
         ASSERT_EQ(fade_rectangles(), 1);
-        tap("pause");
-        ASSERT_NE(screen<PauseMenu>(), nullptr);
-        exit.leave(*this);
+        PauseMenu* pause = open_pause();
+        ASSERT_NE(pause, nullptr);
+        pause->accept_option(exit.option, 0);
         frames(3);
         EXPECT_FALSE(live);
         EXPECT_EQ(menus->end_credits_instance(), nullptr);
         EXPECT_EQ(fade_rectangles(), 0);
         EXPECT_EQ(full_screen_quads_drawn(), 0);
-        if (exit.menu_after)
+        if (exit.menu_after) {
             EXPECT_EQ(container_children(), std::vector<std::string>{exit.menu_after});
+        }
         // Nothing of the credits is left to open the main menu later.
         sb::Node* menu_now = menus->current_menu();
         frames(35 * FPS);
@@ -272,8 +278,7 @@ TEST_F(EndCreditsWorld, RestartLevelStaysOfferedAndClimbingAgainStartsTheCredits
     EndCredits* c = start_credits();
     ASSERT_NE(c, nullptr);
     run_to(12.0);
-    tap("pause");
-    PauseMenu* pause = screen<PauseMenu>();
+    PauseMenu* pause = open_pause();
     ASSERT_NE(pause, nullptr);
     std::vector<std::string> offered;
     for (size_t i = 0; i < pause->options->option_count(); ++i)
