@@ -86,7 +86,7 @@ class LevelLoader : public sb::Node, public LevelLoaderCalls {
     void next_level(bool instantly) override;
     void previous_level() override;
     void reset_level(bool from_button) override;
-    void unload_level();
+    void unload_level() override;
 
     void set_playing(bool state);
     bool is_playing() const override { return playing_; }

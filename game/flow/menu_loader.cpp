@@ -740,6 +740,11 @@ void MenuLoader::quit_credits() {
 void MenuLoader::end_credits_to_main() {
     LevelLoader* loader = level_loader.get();
     if (loader) loader->set_playing(false);
+    // The run is over, as when it is left through the pause menu: the story's extra time must not
+    // carry into what the player starts next.
+    current_save_file_ = 0;
+    intro_extra_time_.reset();
+    if (Global& global = Global::get(); global.in_story_mode) global.extra_time = 0;
     std::unique_ptr<sb::Node> node = load_scene(main_menu);
     playing_ = false;
     if (!node) return;

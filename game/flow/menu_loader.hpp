@@ -114,7 +114,7 @@ class MenuLoader : public sb::Node, public MenuLoaderCalls, public MenuNavigatio
     void load_end_credits() override;
     void unload_end_credits() override;
     void quit_credits() override;
-    void end_credits_to_main();
+    void end_credits_to_main() override;
     void manage_finish_keyboard_test() override;
     void store_extra_time(int percent) override;
     void restart_from_scratch() override;

@@ -23,6 +23,8 @@ class MenuLoaderCalls {
     // The final level was climbed: the end credits run over it.
     virtual void load_end_credits() = 0;
     virtual void unload_end_credits() = 0;
+    // The end credits are over: the main menu opens beneath their last fade.
+    virtual void end_credits_to_main() {}
     virtual void load_keyboard_test() = 0;
     // A level could not be started and the run is over: back to the title screen, where
     // `notice` tells the player why.
@@ -107,6 +109,8 @@ class LevelLoaderCalls {
     virtual ~LevelLoaderCalls() = default;
     virtual void next_level(bool instantly) = 0;
     virtual void previous_level() = 0;
+    // Frees the live level, as the end credits do when they finish over it.
+    virtual void unload_level() {}
     // Reloads the level; `from_button` when the player asked for it.
     virtual void reset_level(bool from_button) = 0;
     virtual bool is_playing() const = 0;
