@@ -10,6 +10,8 @@
 #include "engine/render/crt_program.hpp"
 #include "game/level/level_builder.hpp"
 #include "game/level/level_map.hpp"
+#include "game/level/level_scenes.hpp"
+#include "game/state/global.hpp"
 #include "render_gl_support.hpp"
 
 namespace sb {
@@ -21,6 +23,8 @@ struct LevelShot {
     SceneTree tree;
     explicit LevelShot(const std::string& level) {
         const fs::path data = STAFFBOUND_SOURCE_DIR;
+        game::Global::get().set_data_dir(data);
+        game::register_level_scenes();
         tree.service<TextureRegistry>().set_base_dir(data);
         auto map = game::read_level_map(data / "scenes/levels" / (level + ".tmx"), data);
         EXPECT_TRUE(map) << map.error();
