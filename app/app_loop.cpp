@@ -85,7 +85,9 @@ int run_headless(const game::CommandLine& options, const SceneBuilder& build_sce
     long frames = options.frames >= 0 ? options.frames : 60;
     for (long frame = 0; frame < frames; ++frame) {
         tree.iteration(SceneTree::PHYSICS_DELTA);
-        draw(f, display.window_size(), tree.physics_time());
+        // Nothing is shown, so nothing is batched: a headless frame is the simulation alone.
+        // Asked-for pictures are still answered (with the reason there is none).
+        f.display.run_captures(f.renderer);
     }
     return 0;
 }

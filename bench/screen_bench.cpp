@@ -1,13 +1,15 @@
-// The cost of the CRT effect: a room of the game's size (two layers of 16-pixel tiles over the
-// 512 by 352 map) drawn into a 1920 by 1080 view at zoom 4.21875, then shown through the effect
-// with all four switches on, or unchanged. Argument 0: the effect off; 1: on. The effect's cost is
-// the difference; "world_ms" is the world's own drawing in the same run, for comparison.
+// One frame at 1920 by 1080: a room of the game's size (two layers of 16-pixel tiles over the 512
+// by 352 map) seen at zoom 4.21875, then shown through the CRT effect with all four switches on,
+// or unchanged. First argument 0: the effect off; 1: on. Second argument 1: the world drawn at its
+// own size and scaled up by the final pass; 0: drawn at the window's size, as before. "world_ms"
+// is the world's own drawing in the same run.
 #include <benchmark/benchmark.h>
 
 #include <epoxy/gl.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <string>
 
 #include "engine/core/scene_tree.hpp"
 #include "engine/platform/window.hpp"
@@ -64,6 +66,7 @@ void BM_ScreenFrame1080(benchmark::State& state) {
         return;
     }
     GlRenderer& r = **renderer;
+    r.set_native_drawing(state.range(1) != 0);
     r.set_window_size({1920, 1080});
     r.set_view_rect({0, 0, 1920, 1080});
     Room room;
@@ -87,8 +90,12 @@ void BM_ScreenFrame1080(benchmark::State& state) {
     }
     state.counters["world_ms"] = world_seconds * 1000.0 / double(state.iterations());
     state.counters["sprites"] = double(r.last_sprite_count());
-    state.SetLabel(state.range(0) ? "CRT, all four switches on" : "effect off");
+    state.SetLabel(std::string(state.range(0) ? "CRT, all four switches on" : "effect off") +
+                   (state.range(1) ? ", native picture" : ", window-sized picture"));
 }
-BENCHMARK(BM_ScreenFrame1080)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ScreenFrame1080)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace

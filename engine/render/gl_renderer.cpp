@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "engine/core/log.hpp"
@@ -117,6 +118,8 @@ struct GlRenderer::Impl {
 
     GLuint fbo = 0, fbo_texture = 0;
     Vec2i fbo_size{};
+    // Where the last picture lies in the framebuffer, top-down, as shares of its size.
+    float picture_rect[4] = {0.0f, 0.0f, 1.0f, 1.0f};
 
     struct GpuTexture {
         GLuint id = 0;
@@ -129,7 +132,7 @@ struct GlRenderer::Impl {
         GLuint id = 0;
         bool failed = false;
         std::unordered_map<std::string, GLint> locations;
-        GLint picture = -1, view_size = -1, window_size = -1, time = -1;
+        GLint picture = -1, picture_rect = -1, view_size = -1, window_size = -1, time = -1;
     };
     std::unordered_map<std::string, PostProgram> post_programs;  // by source text
     PostProgram pass_through;
@@ -215,6 +218,7 @@ struct GlRenderer::Impl {
             } else {
                 p.id = *linked;
                 p.picture = glGetUniformLocation(p.id, "u_picture");
+                p.picture_rect = glGetUniformLocation(p.id, "u_picture_rect");
                 p.view_size = glGetUniformLocation(p.id, "u_view_size");
                 p.window_size = glGetUniformLocation(p.id, "u_window_size");
                 p.time = glGetUniformLocation(p.id, "u_time");
@@ -292,15 +296,54 @@ void GlRenderer::set_view_rect(const ViewRect& rect) {
 
 void GlRenderer::draw_view(Node* root, const ViewCamera& camera, const TextureRegistry& textures) {
     batch_.clear();
+    batch_.visible_world.reset();
+    if (view_.width > 0 && view_.height > 0) batch_.visible_world = visible_world_of(camera, view_);
     draw_tree(root, batch_);
     draw_batch(batch_, camera, textures);
+}
+
+PictureLayout picture_layout(const ViewRect& view, const ViewCamera& camera, bool native) {
+    PictureLayout out;
+    const Vec2 view_size{float(std::max(view.width, 1)), float(std::max(view.height, 1))};
+    out.camera = camera;
+    Vec2 picture = view_size;
+    if (native) {
+        // A zoom below 1 shows more world than the view has pixels: that is drawn at the view's
+        // size, as it cannot be scaled up.
+        Vec2 z{camera.zoom.x != 0.0f ? camera.zoom.x : 1.0f,
+               camera.zoom.y != 0.0f ? camera.zoom.y : 1.0f};
+        Vec2 scale{std::max(std::abs(z.x), 1.0f), std::max(std::abs(z.y), 1.0f)};
+        out.camera.zoom = {z.x / scale.x, z.y / scale.y};
+        picture = {view_size.x / scale.x, view_size.y / scale.y};
+    }
+    out.world_to_picture = out.camera.world_to_view(picture);
+    Vec2 shift{};
+    if (native) {
+        // The world's pixel grid keeps its place under the view to a fraction of a picture pixel:
+        // the quads are drawn on whole pixels and the picture is shown shifted back by the
+        // fraction, so a scrolling camera glides instead of stepping a whole picture pixel.
+        shift = {std::ceil(out.world_to_picture.origin.x) - out.world_to_picture.origin.x,
+                 std::ceil(out.world_to_picture.origin.y) - out.world_to_picture.origin.y};
+        out.world_to_picture.origin += shift;
+    }
+    // The small allowance keeps a picture of 448.0001 pixels from taking a column of its own.
+    constexpr float SLACK = 1e-3f;
+    out.size = {std::max(1, int(std::ceil(picture.x + shift.x - SLACK))),
+                std::max(1, int(std::ceil(picture.y + shift.y - SLACK)))};
+    out.rect[0] = shift.x / float(out.size.x);
+    out.rect[1] = shift.y / float(out.size.y);
+    out.rect[2] = picture.x / float(out.size.x);
+    out.rect[3] = picture.y / float(out.size.y);
+    return out;
 }
 
 void GlRenderer::draw_batch(SpriteBatch& batch, const ViewCamera& camera,
                             const TextureRegistry& textures) {
     Impl& g = *impl_;
-    Vec2i size{std::max(view_.width, 1), std::max(view_.height, 1)};
-    batch.build(camera.world_to_view({float(size.x), float(size.y)}), textures);
+    const PictureLayout layout = picture_layout(view_, camera, native_drawing_);
+    const Vec2i size = layout.size;
+    std::copy(std::begin(layout.rect), std::end(layout.rect), std::begin(g.picture_rect));
+    batch.build(layout.world_to_picture, textures);
 
     g.ensure_fbo(size);
     g.use_registry(textures);
@@ -341,11 +384,17 @@ void GlRenderer::present(const PostEffect* effect, double time_seconds) {
     Impl& g = *impl_;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, window_size_.x, window_size_.y);
-    glClearColor(bars_color.r, bars_color.g, bars_color.b, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
+    // Bars only where the view leaves room for them: the pass below covers its whole rectangle.
+    const bool covers = view_.x <= 0 && view_.y <= 0 && view_.x + view_.width >= window_size_.x &&
+                        view_.y + view_.height >= window_size_.y;
+    if (!covers || !g.fbo) {
+        glClearColor(bars_color.r, bars_color.g, bars_color.b, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
     if (!g.fbo) return;
 
     Impl::PostProgram* prog = nullptr;
+    if (effect && effect->stand_in) effect = effect->stand_in.get();
     if (effect && effect->enabled) prog = g.post_program(*effect);
     if (!prog) {
         static const PostEffect pass = PostEffect::pass_through();
@@ -359,6 +408,7 @@ void GlRenderer::present(const PostEffect* effect, double time_seconds) {
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, g.fbo_texture);
     glUniform1i(prog->picture, 0);
+    glUniform4fv(prog->picture_rect, 1, g.picture_rect);
     glUniform2f(prog->view_size, float(view_.width), float(view_.height));
     glUniform2f(prog->window_size, float(window_size_.x), float(window_size_.y));
     glUniform1f(prog->time, static_cast<float>(time_seconds));

@@ -2,9 +2,11 @@
 // build. Needs a current GL context, such as the one `Window` makes; its programs are compiled in
 // the dialect of that context, and everything else is the same on both.
 //
-// The view is an off-screen framebuffer of the view rectangle's pixel size; sprites are drawn into
-// it with nearest filtering, scaled by the camera's zoom, then the framebuffer is drawn into its
-// rectangle of the window through the post-effect program.
+// The world is drawn into an off-screen framebuffer at its own picture size (the view rectangle
+// divided by the camera's zoom: 448 by 256 for a view that shows the native picture), then that
+// picture is scaled to its rectangle of the window once, with nearest filtering, by the
+// post-effect program (or a plain copy). Drawing at the window's size instead, scaled by the zoom,
+// is kept for comparison: it costs a full-window fill for every layer.
 #pragma once
 
 #include <memory>
@@ -15,6 +17,18 @@
 #include "engine/render/shader_source.hpp"
 
 namespace sb {
+
+// How a frame's picture is laid out: its pixel size, the camera the quads are placed with, and
+// where the view's part lies in it (offset and size, top-down, as shares of `size`).
+struct PictureLayout {
+    Vec2i size;
+    ViewCamera camera;
+    Transform2D world_to_picture;
+    float rect[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+};
+// `native`: at the world's own size (a zoom of at least 1 is left to the final pass); otherwise at
+// the view's size.
+PictureLayout picture_layout(const ViewRect& view, const ViewCamera& camera, bool native);
 
 class GlRenderer : public Renderer {
   public:
@@ -34,6 +48,9 @@ class GlRenderer : public Renderer {
     void draw_batch(SpriteBatch& batch, const ViewCamera& camera, const TextureRegistry& textures);
     // The view's picture as drawn by the last `draw_view` (rows top to bottom).
     Result<Image> capture_view();
+    // Whether the world is drawn at its own size (the default) or at the view's.
+    void set_native_drawing(bool on) { native_drawing_ = on; }
+    bool native_drawing() const { return native_drawing_; }
     // The shading language its programs (and post-effects) were compiled in.
     ShaderDialect dialect() const;
     // GL renderer and version strings, for the log.
@@ -45,6 +62,7 @@ class GlRenderer : public Renderer {
     std::unique_ptr<Impl> impl_;
     ViewRect view_{};
     Vec2i window_size_{};
+    bool native_drawing_ = true;
     SpriteBatch batch_;
 };
 

@@ -17,6 +17,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <variant>
@@ -49,6 +50,9 @@ class PostEffect {
     // Grows at every change, so a renderer can skip re-sending unchanged uniforms.
     uint64_t version() const { return version_; }
     bool enabled = true;
+    // A cheaper effect that gives the same picture with the current parameters (such as a plain
+    // copy when every feature is switched off); while set, renderers draw it instead.
+    std::shared_ptr<const PostEffect> stand_in;
 
   private:
     std::string name_;

@@ -4,6 +4,8 @@
 // node's drawing code runs in tests).
 #pragma once
 
+#include <algorithm>
+
 #include "engine/core/math.hpp"
 #include "engine/core/node.hpp"
 #include "engine/core/result.hpp"
@@ -20,6 +22,15 @@ struct ViewRect {
     int width = 0, height = 0;  // the view's picture has this pixel size
     constexpr bool operator==(const ViewRect&) const = default;
 };
+
+// The world rectangle a view shows through `camera`, a picture pixel wider on every side so that
+// quads rounded onto the pixel grid are never cut.
+inline Rect2 visible_world_of(const ViewCamera& camera, const ViewRect& view) {
+    Rect2 r = camera.visible_world_rect({float(view.width), float(view.height)});
+    Vec2 lo{std::min(r.position.x, r.end().x), std::min(r.position.y, r.end().y)};
+    Vec2 hi{std::max(r.position.x, r.end().x), std::max(r.position.y, r.end().y)};
+    return Rect2{lo - Vec2{1.0f, 1.0f}, hi - lo + Vec2{2.0f, 2.0f}};
+}
 
 class Renderer {
   public:

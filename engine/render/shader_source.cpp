@@ -6,14 +6,20 @@ namespace sb {
 
 namespace {
 
-// The view's picture is stored bottom-up, as GL draws; `picture` hides that from effects.
+// The view's picture is stored bottom-up, as GL draws, and may fill only part of its texture
+// (u_picture_rect: offset and size in the texture, top-down, 0..1); `picture` hides both from
+// effects.
 constexpr std::string_view POST_PRELUDE = R"(in vec2 uv;
 out vec4 frag_color;
 uniform sampler2D u_picture;
+uniform vec4 u_picture_rect;
 uniform vec2 u_view_size;
 uniform vec2 u_window_size;
 uniform float u_time;
-vec4 picture(vec2 p) { return texture(u_picture, vec2(p.x, 1.0 - p.y)); }
+vec4 picture(vec2 p) {
+    vec2 t = u_picture_rect.xy + p * u_picture_rect.zw;
+    return texture(u_picture, vec2(t.x, 1.0 - t.y));
+}
 #line 1
 )";
 

@@ -15,6 +15,8 @@ uint32_t pack_color(const Color& c) {
 }  // namespace
 
 void SpriteBatch::draw_sprite(const SpriteDraw& sprite) {
+    // Wholly outside the view: never sorted nor turned into vertices.
+    if (visible_world && !shows(bounding_box(sprite.transform, sprite.size))) return;
     sprites_.push_back(sprite);
 }
 

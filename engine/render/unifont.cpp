@@ -1,5 +1,9 @@
 #include "engine/render/unifont.hpp"
 
+#include <algorithm>
+#include <iterator>
+#include <string_view>
+
 #include "engine/resource/resource_cache.hpp"
 
 namespace sb {
@@ -23,6 +27,56 @@ Glyph make_box(int width) {
     for (int y = 2; y < 14; ++y) g.rows[y] = (y == 2 || y == 13) ? full : sides;
     return g;
 }
+
+// The 32 or 64 digits of one glyph; false when one is not hexadecimal.
+bool decode_glyph(std::string_view bits, Glyph& g) {
+    g.width = bits.size() == 32 ? 8 : 16;
+    const int digits_per_row = g.width / 4;
+    for (int row = 0; row < BitmapFont::HEIGHT; ++row) {
+        uint32_t v = 0;
+        for (int d = 0; d < digits_per_row; ++d) {
+            int h = hex_value(bits[row * digits_per_row + d]);
+            if (h < 0) return false;
+            v = v * 16 + static_cast<uint32_t>(h);
+        }
+        g.rows[row] = static_cast<uint16_t>(g.width == 8 ? v << 8 : v);
+    }
+    return true;
+}
+
+// One line's code point and digits; the reason when the line is not a "code:glyph" pair.
+const char* split_glyph_line(std::string_view line, char32_t& cp, std::string_view& bits) {
+    size_t colon = line.find(':');
+    if (colon == std::string_view::npos || colon == 0 || colon > 6) return "no \"code:glyph\" pair";
+    cp = 0;
+    for (size_t i = 0; i < colon; ++i) {
+        int v = hex_value(line[i]);
+        if (v < 0) return "the code point is not hexadecimal";
+        cp = cp * 16 + static_cast<char32_t>(v);
+    }
+    bits = line.substr(colon + 1);
+    if (bits.size() != 32 && bits.size() != 64) return "a glyph needs 32 or 64 hex digits";
+    return nullptr;
+}
+
+// Calls `each(line_number, line, offset)` for every non-empty line, without its line end.
+template <typename Fn>
+const char* for_each_line(const std::string& text, int& line_no, Fn&& each) {
+    size_t pos = 0;
+    line_no = 0;
+    while (pos < text.size()) {
+        size_t end = text.find('\n', pos);
+        if (end == std::string::npos) end = text.size();
+        ++line_no;
+        std::string_view line(text.data() + pos, end - pos);
+        const size_t start = pos;
+        pos = end + 1;
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (line.empty()) continue;
+        if (const char* why = each(line, start)) return why;
+    }
+    return nullptr;
+}
 }  // namespace
 
 bool is_wide(char32_t c) {
@@ -41,45 +95,17 @@ BitmapFont BitmapFont::empty() {
 
 Result<BitmapFont> BitmapFont::parse(const std::string& text) {
     BitmapFont font = empty();
-    size_t pos = 0;
     int line_no = 0;
-    auto fail = [&](const std::string& why) {
-        return Result<BitmapFont>::fail("line " + std::to_string(line_no) + ": " + why);
-    };
-    while (pos < text.size()) {
-        size_t end = text.find('\n', pos);
-        if (end == std::string::npos) end = text.size();
-        ++line_no;
-        std::string_view line(text.data() + pos, end - pos);
-        pos = end + 1;
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        if (line.empty()) continue;
-        size_t colon = line.find(':');
-        if (colon == std::string_view::npos || colon == 0 || colon > 6)
-            return fail("no \"code:glyph\" pair");
+    const char* why = for_each_line(text, line_no, [&](std::string_view line, size_t) {
         char32_t cp = 0;
-        for (size_t i = 0; i < colon; ++i) {
-            int v = hex_value(line[i]);
-            if (v < 0) return fail("the code point is not hexadecimal");
-            cp = cp * 16 + static_cast<char32_t>(v);
-        }
-        std::string_view bits = line.substr(colon + 1);
-        if (bits.size() != 32 && bits.size() != 64)
-            return fail("a glyph needs 32 or 64 hex digits");
+        std::string_view bits;
+        if (const char* bad = split_glyph_line(line, cp, bits)) return bad;
         Glyph g;
-        g.width = bits.size() == 32 ? 8 : 16;
-        int digits_per_row = g.width / 4;
-        for (int row = 0; row < HEIGHT; ++row) {
-            uint32_t v = 0;
-            for (int d = 0; d < digits_per_row; ++d) {
-                int h = hex_value(bits[row * digits_per_row + d]);
-                if (h < 0) return fail("the glyph is not hexadecimal");
-                v = v * 16 + static_cast<uint32_t>(h);
-            }
-            g.rows[row] = static_cast<uint16_t>(g.width == 8 ? v << 8 : v);
-        }
+        if (!decode_glyph(bits, g)) return "the glyph is not hexadecimal";
         font.glyphs_[cp] = g;
-    }
+        return static_cast<const char*>(nullptr);
+    });
+    if (why) return Result<BitmapFont>::fail("line " + std::to_string(line_no) + ": " + why);
     if (font.glyphs_.empty()) return Result<BitmapFont>::fail("the font holds no glyphs");
     return Result<BitmapFont>::ok(std::move(font));
 }
@@ -87,16 +113,41 @@ Result<BitmapFont> BitmapFont::parse(const std::string& text) {
 Result<BitmapFont> BitmapFont::load(const std::filesystem::path& path) {
     auto text = read_file(path);
     if (!text) return Result<BitmapFont>::fail(text.error());
-    auto font = parse(*text);
-    if (!font)
-        return Result<BitmapFont>::fail(std::filesystem::absolute(path).string() + ": " +
-                                        font.error());
-    return font;
+    BitmapFont font = empty();
+    auto owned = std::make_shared<const std::string>(std::move(*text));
+    int line_no = 0;
+    const char* why = for_each_line(*owned, line_no, [&](std::string_view line, size_t start) {
+        char32_t cp = 0;
+        std::string_view bits;
+        if (const char* bad = split_glyph_line(line, cp, bits)) return bad;
+        font.index_.emplace_back(cp, static_cast<uint32_t>(start + (bits.data() - line.data())));
+        return static_cast<const char*>(nullptr);
+    });
+    auto fail = [&](const std::string& reason) {
+        return Result<BitmapFont>::fail(std::filesystem::absolute(path).string() + ": " + reason);
+    };
+    if (why) return fail("line " + std::to_string(line_no) + ": " + why);
+    if (font.index_.empty()) return fail("the font holds no glyphs");
+    // A later line for the same code point wins, as when parsing.
+    std::stable_sort(font.index_.begin(), font.index_.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    font.text_ = std::move(owned);
+    return Result<BitmapFont>::ok(std::move(font));
 }
 
 const Glyph* BitmapFont::find(char32_t code_point) const {
     auto it = glyphs_.find(code_point);
-    return it == glyphs_.end() ? nullptr : &it->second;
+    if (it != glyphs_.end()) return &it->second;
+    if (!text_) return nullptr;
+    auto last = std::upper_bound(index_.begin(), index_.end(), code_point,
+                                 [](char32_t cp, const auto& entry) { return cp < entry.first; });
+    if (last == index_.begin() || std::prev(last)->first != code_point) return nullptr;
+    const uint32_t at = std::prev(last)->second;
+    size_t end = text_->find_first_of("\r\n", at);
+    if (end == std::string::npos) end = text_->size();
+    Glyph g;
+    if (!decode_glyph(std::string_view(*text_).substr(at, end - at), g)) return nullptr;
+    return &glyphs_.emplace(code_point, g).first->second;
 }
 
 const Glyph& BitmapFont::glyph(char32_t code_point) const {

@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "engine/core/result.hpp"
 
@@ -26,6 +28,10 @@ class BitmapFont {
 
     // Parses the whole text; the error names the first bad line.
     static Result<BitmapFont> parse(const std::string& text);
+    // Reads the file and finds where each glyph's line lies; a glyph's pixels are decoded the first
+    // time it is asked for, so a game that shows a few hundred characters does not decode the
+    // font's tens of thousands. Lines without a "code:glyph" pair fail here; a glyph whose pixels
+    // turn out not to be hexadecimal is taken as missing.
     static Result<BitmapFont> load(const std::filesystem::path& path);
     // A font with no glyphs: every character is drawn as the missing-glyph box.
     static BitmapFont empty();
@@ -34,10 +40,14 @@ class BitmapFont {
     const Glyph* find(char32_t code_point) const;
     // The glyph, or the missing-glyph box of the right width.
     const Glyph& glyph(char32_t code_point) const;
-    size_t size() const { return glyphs_.size(); }
+    size_t size() const { return text_ ? index_.size() : glyphs_.size(); }
 
   private:
-    std::unordered_map<char32_t, Glyph> glyphs_;
+    // Decoded glyphs (all of them for a parsed font, those asked for so far for a loaded one).
+    mutable std::unordered_map<char32_t, Glyph> glyphs_;
+    // A loaded font's text and, sorted by code point, where each glyph's digits start.
+    std::shared_ptr<const std::string> text_;
+    std::vector<std::pair<char32_t, uint32_t>> index_;
     Glyph box_narrow_;
     Glyph box_wide_;
 };

@@ -1,5 +1,8 @@
 #include "game/level/level_builder.hpp"
 
+#include <algorithm>
+#include <climits>
+#include <cmath>
 #include <unordered_map>
 
 #include "game/level/general_level_controller.hpp"
@@ -19,6 +22,8 @@ LevelTileLayer::LevelTileLayer(std::shared_ptr<const LevelMap> map, size_t layer
 }
 
 void LevelTileLayer::ready() {
+    rows_sorted_ = std::is_sorted(layer().tiles.begin(), layer().tiles.end(),
+                                  [](const MapTile& a, const MapTile& b) { return a.row < b.row; });
     for (size_t i = 0; i < map_->tilesets.size(); ++i)
         textures_[i] = level_texture(*this, map_->tilesets[i].image).id;
 }
@@ -26,7 +31,25 @@ void LevelTileLayer::ready() {
 void LevelTileLayer::draw(sb::Canvas& canvas, const sb::Transform2D& xf, const sb::Color& color,
                           int z) {
     constexpr float T = static_cast<float>(LevelMap::TILE_SIZE);
-    for (const MapTile& t : layer().tiles) {
+    const std::vector<MapTile>& tiles = layer().tiles;
+    // Only the rows and columns the view shows are walked (the tiles are stored row by row), so a
+    // large map costs what the camera sees.
+    int first_col = 0, last_col = INT_MAX, first_row = 0, last_row = INT_MAX;
+    if (canvas.visible_world && rows_sorted_) {
+        sb::Rect2 local = sb::bounding_box(
+            xf.affine_inverse() *
+                sb::Transform2D::make(canvas.visible_world->position, 0.0f, {1.0f, 1.0f}),
+            canvas.visible_world->size);
+        first_col = static_cast<int>(std::floor(local.position.x / T));
+        last_col = static_cast<int>(std::floor(local.end().x / T));
+        first_row = static_cast<int>(std::floor(local.position.y / T));
+        last_row = static_cast<int>(std::floor(local.end().y / T));
+    }
+    auto begin = std::lower_bound(tiles.begin(), tiles.end(), first_row,
+                                  [](const MapTile& t, int row) { return t.row < row; });
+    for (auto it = begin; it != tiles.end() && it->row <= last_row; ++it) {
+        const MapTile& t = *it;
+        if (t.column < first_col || t.column > last_col) continue;
         if (textures_[t.tileset] == 0) continue;  // no picture loaded: nothing to draw
         const MapTileset& ts = map_->tilesets[t.tileset];
         int col = t.tile % ts.columns, row = t.tile / ts.columns;

@@ -41,6 +41,7 @@ class LevelTileLayer : public sb::Node2D {
     std::shared_ptr<const LevelMap> map_;
     size_t layer_;
     std::vector<sb::TextureId> textures_;  // per tileset
+    bool rows_sorted_ = false;             // the tiles come row by row: rows can be skipped
 };
 
 }  // namespace sb::game

@@ -15,10 +15,23 @@ constexpr float SCANLINES_ON = 0.25f;
 constexpr float BRIGHTNESS_ON = 1.25f, BRIGHTNESS_OFF = 0.95f;
 constexpr float NOISE_ON = 0.12f, DISTORT_ON = 0.002f;
 constexpr float ABERRATION_ON = 0.005f;
+
+// What the effect comes down to with every switch off: the picture scaled by "brightness".
+sb::PostEffect make_crt_plain_copy() {
+    return sb::PostEffect("crt_plain_copy", R"(
+uniform float brightness;
+void main() {
+    frag_color = vec4(clamp(picture(uv).rgb * brightness, 0.0, 1.0), 1.0);
+}
+)",
+                          {{"brightness", BRIGHTNESS_OFF}});
+}
 }  // namespace
 
 CrtShader::CrtShader(std::string name)
-    : Node(std::move(name)), material_(std::make_shared<sb::PostEffect>(sb::make_crt_effect())) {
+    : Node(std::move(name)),
+      material_(std::make_shared<sb::PostEffect>(sb::make_crt_effect())),
+      plain_copy_(std::make_shared<sb::PostEffect>(make_crt_plain_copy())) {
     // The flash must play through the short freeze that follows a death.
     set_process_mode(ProcessMode::Always);
 }
@@ -57,6 +70,7 @@ void CrtShader::set_curvature(bool state) {
     curvature_ = state;
     set_param("warp_amount", state ? WARP_ON : 0.0f);
     set_param("vignette_intensity", state ? VIGNETTE_ON : 0.0f);
+    update_stand_in();
 }
 
 void CrtShader::set_scanlines(bool state) {
@@ -64,6 +78,7 @@ void CrtShader::set_scanlines(bool state) {
     scanlines_ = state;
     set_param("scanlines_opacity", state ? SCANLINES_ON : 0.0f);
     set_param("brightness", state ? BRIGHTNESS_ON : BRIGHTNESS_OFF);
+    update_stand_in();
 }
 
 void CrtShader::set_distortion(bool state) {
@@ -72,12 +87,14 @@ void CrtShader::set_distortion(bool state) {
     set_param("noise_opacity", state ? NOISE_ON : 0.0f);
     set_param("distort_intensity", state ? DISTORT_ON : 0.0f);
     set_param("roll", state);
+    update_stand_in();
 }
 
 void CrtShader::set_aberration(bool state) {
     settle_flash();
     aberration_ = state;
     set_param("aberration", state ? ABERRATION_ON : 0.0f);
+    update_stand_in();
 }
 
 void CrtShader::change_resolution(Vec2 resolution) {
@@ -93,6 +110,12 @@ void CrtShader::update_warp_scale() {
     Vec2i window = tree()->service<sb::Display>().window_size();
     if (window.x <= 0 || window.y <= 0) return;
     set_param("warp_scale", Vec2{float(window.x) / size.x, float(window.y) / size.y});
+}
+
+void CrtShader::update_stand_in() {
+    const bool any = curvature_ || scanlines_ || distortion_ || aberration_;
+    plain_copy_->set_shader_parameter("brightness", material_->get_float("brightness"));
+    material_->stand_in = any ? nullptr : plain_copy_;
 }
 
 bool CrtShader::is_flashing() const {

@@ -73,8 +73,11 @@ class CrtShader : public sb::Node, public CrtShaderCalls {
     // let the flash end at once first.
     void settle_flash();
     void update_warp_scale();
+    // With every switch off the effect only scales the brightness: a plain copy draws that.
+    void update_stand_in();
 
     std::shared_ptr<sb::PostEffect> material_;
+    std::shared_ptr<sb::PostEffect> plain_copy_;
     bool curvature_ = true;
     bool scanlines_ = true;
     bool distortion_ = true;

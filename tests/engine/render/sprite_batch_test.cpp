@@ -102,6 +102,41 @@ TEST(SpriteBatch, UnknownTextureDrawsThePlaceholderAndInvisibleQuadsAreDropped) 
     EXPECT_FLOAT_EQ(batch.vertices()[2].u, 1.0f);
 }
 
+TEST(SpriteBatch, LeavesOutQuadsWhollyOutsideTheVisibleWorldOnly) {
+    SpriteBatch batch;
+    batch.visible_world = Rect2{{0.0f, 0.0f}, {100.0f, 50.0f}};
+    struct Case {
+        const char* what;
+        Transform2D xf;
+        bool kept;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"inside",                Transform2D::make({10, 10}, 0.0f, {1, 1}),    true},
+        {"across the left edge",  Transform2D::make({-2, 10}, 0.0f, {1, 1}),    true},
+        {"left of it",            Transform2D::make({-5, 10}, 0.0f, {1, 1}),    false},
+        {"below it",              Transform2D::make({10, 51}, 0.0f, {1, 1}),    false},
+        {"mirrored back into it", Transform2D::make({102, 10}, 0.0f, {-1, 1}),  true},
+        {"rotated out of it",     Transform2D::make({-1, 10}, 1.5708f, {1, 1}), false},
+        {"rotated across it",     Transform2D::make({3, 10}, 1.5708f, {1, 1}),  true},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        batch.clear();
+        SpriteDraw d = quad(0);
+        d.transform = c.xf;
+        batch.draw_sprite(d);
+        EXPECT_EQ(batch.sprite_count(), c.kept ? 1u : 0u) << c.what;
+    }
+    // Without a visible rectangle everything is kept.
+    batch.clear();
+    batch.visible_world.reset();
+    SpriteDraw far = quad(0);
+    far.transform = Transform2D::make({5000, 5000}, 0.0f, {1, 1});
+    batch.draw_sprite(far);
+    EXPECT_EQ(batch.sprite_count(), 1u);
+}
+
 TEST(Sprite2D, CentresAndPicksSheetCells) {
     TextureRegistry reg;
     Sprite2D s;

@@ -83,6 +83,17 @@ TEST_F(CrtTest, ItIsTheDisplaysEffectAndKeepsTheEffectsOwnValuesAsResting) {
     EXPECT_EQ(tree.service<sb::Display>().post_effect, nullptr);
 }
 
+TEST_F(CrtTest, WithEverySwitchOffAPlainCopyAtTheDimmedBrightnessStandsIn) {
+    set_switches(false, false, false, false);
+    ASSERT_TRUE(crt->material()->stand_in);
+    EXPECT_FLOAT_EQ(crt->material()->stand_in->get_float("brightness"), 0.95f);
+    // Any one switch brings the whole effect back.
+    for (int on = 0; on < 4; ++on) {
+        set_switches(on == 0, on == 1, on == 2, on == 3);
+        EXPECT_FALSE(crt->material()->stand_in) << "switch " << on;
+    }
+}
+
 TEST_F(CrtTest, TheDeathFlashRisesFor0_2SecondsAndReturnsFor0_2) {
     struct Sample {
         int frame;  // 60 a second
