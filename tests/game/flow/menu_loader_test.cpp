@@ -16,11 +16,18 @@ namespace {
 
 // The first regular level with no map in the source tree: levels are authored in order, so it
 // and the ones after it can stand for levels a build lacks.
-int first_unmapped_level() {
-    for (int i = 1; i < LEVEL_COUNT - 1; ++i)
-        if (!std::filesystem::exists(std::filesystem::path(STAFFBOUND_SOURCE_DIR) /
-                                     level_map_path(level_scene_path(i))))
-            return i;
+bool level_has_map(int level) {
+    return std::filesystem::exists(std::filesystem::path(STAFFBOUND_SOURCE_DIR) /
+                                   level_map_path(level_scene_path(level)));
+}
+
+// The first of `run` levels in a row that have no map yet (levels land out of order).
+int first_unmapped_level(int run = 1) {
+    for (int i = 1; i + run <= LEVEL_COUNT - 1; ++i) {
+        int n = 0;
+        while (n < run && !level_has_map(i + n)) ++n;
+        if (n == run) return i;
+    }
     return -1;
 }
 
@@ -273,10 +280,10 @@ TEST_F(MenuLoaderTest, ALevelThatCannotLoadEndsTheRunCleanly) {
 // that loads, instead of bouncing back to the title at every try; the record keeps the saved
 // level until the run saves. Only when nothing before it loads does the run end.
 TEST_F(MenuLoaderTest, AStorySavedAtALevelThatCannotLoadResumesBeforeIt) {
-    const int m = first_unmapped_level();
+    const int m = first_unmapped_level(3);
     if (m < 0 || m + 2 > LEVEL_COUNT - 2) GTEST_SKIP() << "too few levels without a map";
     // A random run that has reached the missing level by way of two others.
-    const int a = m < 50 ? 90 : 2, b = a + 1;
+    const int a = m > 4 ? 2 : 90, b = a + 1;
     std::vector<int> order = {0, a, b, m};
     for (int level = 1; level <= 100; ++level)
         if (level != a && level != b && level != m) order.push_back(level);
