@@ -68,6 +68,11 @@ void ClickableArea::initialize() {
 }
 
 void ClickableArea::reposition() {
+    if (world_rect_of && index_ >= 0) {
+        const Rect2 world = world_rect_of(index_);
+        world_position_ = world.position;
+        world_size_ = world.size;
+    }
     const Vec2 a = world_to_screen(tree(), world_position_);
     const Vec2 b = world_to_screen(tree(), world_position_ + world_size_);
     screen_rect_ = Rect2{a, b - a};
@@ -79,12 +84,7 @@ bool ClickableArea::handle_touch(const sb::InputEvent& e) {
     // Taps only: a press made with a mouse or a controller as the last device is not one.
     if (GeneralInputController* tracker = Global::get().general_input_controller.get())
         if (tracker->last_action_device != GeneralInputController::DEVICE_TOUCH) return false;
-    if (world_rect_of) {
-        const Rect2 world = world_rect_of(index_);
-        world_position_ = world.position;
-        world_size_ = world.size;
-        reposition();
-    }
+    if (world_rect_of) reposition();
     const Rect2 r = screen_rect_;
     if (r.size.x <= 0.0f || r.size.y <= 0.0f) return false;
     if (e.position.x < r.position.x || e.position.y < r.position.y ||

@@ -81,9 +81,7 @@ void TouchButton::resize() {
     float k = h / REFERENCE_HEIGHT * UNITS_PER_PIXEL;
     if (placement == Placement::Down) k *= DOWN_SCALE;
     scale = {k, k};
-    Vec2 size{};
-    if (sb::Sprite2D* picture = button.get(); picture && normal_.valid())
-        size = Vec2{static_cast<float>(normal_.size.x), static_cast<float>(normal_.size.y)} * k;
+    const Vec2 size = Vec2{PICTURE_SIZE, PICTURE_SIZE} * k;
     if (placement == Placement::Down)
         position = {(w - size.x) / 2.0f, h - EDGE_MARGIN - size.y};
     else
@@ -91,11 +89,7 @@ void TouchButton::resize() {
 }
 
 Rect2 TouchButton::screen_rect() const {
-    Vec2 size{};
-    if (normal_.valid())
-        size =
-            Vec2{static_cast<float>(normal_.size.x), static_cast<float>(normal_.size.y)} * scale.x;
-    return Rect2{position, size};
+    return Rect2{position, Vec2{PICTURE_SIZE, PICTURE_SIZE} * scale.x};
 }
 
 bool TouchButton::handle_touch(const sb::InputEvent& e) {

@@ -26,9 +26,11 @@ class TouchButton : public sb::Node2D, public TouchControlCalls {
     static constexpr float DOWN_SCALE = 1.4f;
     static constexpr float EDGE_MARGIN = 30.0f;  // screen px
     // The pictures are small pixel art: each of their pixels stands for this many units.
-    static constexpr float UNITS_PER_PIXEL = 8.0f;
+    static constexpr float UNITS_PER_PIXEL = 16.0f;
     // How long the pressed picture shows after a tap.
     static constexpr double PRESSED_SHOWN = 0.12;  // s
+    // The pictures' size, used as well when they cannot be read (headless runs).
+    static constexpr float PICTURE_SIZE = 22.0f;  // px
 
     explicit TouchButton(std::string action = "pause", Placement placement = Placement::Corner,
                          std::string name = "touch_button");
