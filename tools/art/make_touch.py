@@ -138,8 +138,6 @@ def reset_button(pressed):
                 a[y, x] = C(glyph)
     # The arrow head at the ring's open end, pointing right.
     hx, hy = int(c) + 1, int(c - 5 + sink)
-    for i, w in enumerate([4, 3, 2, 1]):
-        a[hy - 1 + i - 1 if False else hy - 2 + i, hx:hx + 1] = a[hy - 2 + i, hx:hx + 1]
     for dy, span in [(-2, 1), (-1, 2), (0, 3), (1, 2), (2, 1)]:
         a[hy + dy, hx:hx + span] = C(glyph)
     return a
