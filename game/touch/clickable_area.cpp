@@ -1,5 +1,7 @@
 #include "game/touch/clickable_area.hpp"
 
+#include "engine/core/canvas.hpp"
+
 #include "engine/core/scene_tree.hpp"
 #include "engine/input/input_map.hpp"
 #include "game/input/general_input_controller.hpp"
@@ -7,7 +9,33 @@
 #include "game/state/global.hpp"
 #include "game/touch/touch_screen.hpp"
 
+#include <cstdlib>
+
 namespace sb::game {
+
+namespace {
+bool touch_areas_shown() {
+    static const bool shown = [] {
+        const char* v = std::getenv("STAFFBOUND_SHOW_TOUCH_AREAS");
+        return v && v[0] == '1';
+    }();
+    return shown;
+}
+}  // namespace
+
+void ClickableArea::draw(Canvas& canvas, const Transform2D& /*xf*/, const Color& /*color*/, int z) {
+    if (!touch_areas_shown() || !initialized_ || !enabled_) return;
+    // An outline of the world rectangle the area answers for, drawn where the world is.
+    const Color edge = action == Action::Accept ? Color::hex("#4fa3c7") : Color::hex("#ff9e5e");
+    const Rect2 r{world_position_, world_size_};
+    const Transform2D none;
+    canvas.draw_rect({r.position, {r.size.x, 1.0f}}, none, edge, z + 300);
+    canvas.draw_rect({{r.position.x, r.position.y + r.size.y - 1.0f}, {r.size.x, 1.0f}}, none, edge,
+                     z + 300);
+    canvas.draw_rect({r.position, {1.0f, r.size.y}}, none, edge, z + 300);
+    canvas.draw_rect({{r.position.x + r.size.x - 1.0f, r.position.y}, {1.0f, r.size.y}}, none, edge,
+                     z + 300);
+}
 
 void ClickableArea::enter_tree() {
     if (!Global::get().mobile) {

@@ -65,13 +65,14 @@ class ClickableArea : public sb::Node2D {
     // Takes one touch event; true when it acted on the list.
     bool handle_touch(const sb::InputEvent& event);
 
+    // Drawn only for checking a layout (STAFFBOUND_SHOW_TOUCH_AREAS=1): areas are invisible.
+    void draw(Canvas& canvas, const Transform2D& xf, const Color& color, int z) override;
+
   protected:
     void enter_tree() override;
     void exit_tree() override;
 
   private:
-    void connect_signals();
-
     bool enabled_ = false;
     bool initialized_ = false;
     int index_ = -1;

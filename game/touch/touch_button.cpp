@@ -50,6 +50,10 @@ void TouchButton::enter_tree() {
     }
     resize();
     sb::Handle<TouchButton> self(this);
+    // Again once the screen scaler has placed the picture (it does so as it becomes ready).
+    call_deferred([self] {
+        if (TouchButton* b = self.get()) b->resize();
+    });
     tree()->create_timer(BUTTON_START_DELAY)->timeout.connect([self] {
         if (TouchButton* b = self.get()) b->resize();
     });
@@ -76,16 +80,16 @@ void TouchButton::disable() {
 }
 
 void TouchButton::resize() {
-    Vec2i s = touch_screen_size(tree());
-    const float w = static_cast<float>(s.x), h = static_cast<float>(s.y);
+    const Rect2 v = touch_view_rect(tree());
+    const float w = v.size.x, h = v.size.y;
     float k = h / REFERENCE_HEIGHT * UNITS_PER_PIXEL;
     if (placement == Placement::Down) k *= DOWN_SCALE;
     scale = {k, k};
     const Vec2 size = Vec2{PICTURE_SIZE, PICTURE_SIZE} * k;
     if (placement == Placement::Down)
-        position = {(w - size.x) / 2.0f, h - EDGE_MARGIN - size.y};
+        position = v.position + Vec2{(w - size.x) / 2.0f, h - EDGE_MARGIN - size.y};
     else
-        position = {w - EDGE_MARGIN - size.x, EDGE_MARGIN};
+        position = v.position + Vec2{w - EDGE_MARGIN - size.x, EDGE_MARGIN};
 }
 
 Rect2 TouchButton::screen_rect() const {

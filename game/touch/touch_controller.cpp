@@ -94,6 +94,9 @@ void TouchController::enter_tree() {
     resize();
     // The window may take its final size during the first frames.
     sb::Handle<TouchController> self(this);
+    call_deferred([self] {
+        if (TouchController* c = self.get()) c->resize();
+    });
     tree()->create_timer(STICK_START_DELAY)->timeout.connect([self] {
         if (TouchController* c = self.get()) {
             c->factor_ = screen_size_factor(touch_screen_dpi(c->tree()));
@@ -113,9 +116,10 @@ void TouchController::exit_tree() {
 }
 
 Vec2 TouchController::resting_place() const {
-    Vec2i s = touch_screen_size(tree());
-    const float w = static_cast<float>(s.x), h = static_cast<float>(s.y);
-    return left_side ? Vec2{w / 10.0f, h - h / 7.0f} : Vec2{w - w / 10.0f, h - h / 7.0f};
+    const Rect2 v = touch_view_rect(tree());
+    const float w = v.size.x, h = v.size.y;
+    return v.position +
+           (left_side ? Vec2{w / 10.0f, h - h / 7.0f} : Vec2{w - w / 10.0f, h - h / 7.0f});
 }
 
 void TouchController::resize() {

@@ -46,6 +46,18 @@ Vec2i touch_screen_size(const sb::SceneTree* tree) {
     return const_cast<sb::SceneTree*>(tree)->service<sb::Display>().window_size();
 }
 
+Rect2 touch_view_rect(const sb::SceneTree* tree) {
+    if (!tree) return {};
+    sb::Display& display = const_cast<sb::SceneTree*>(tree)->service<sb::Display>();
+    sb::ViewRect v = display.view_rect();
+    if (v.width <= 0 || v.height <= 0) {
+        Vec2i s = display.window_size();
+        return Rect2{{0.0f, 0.0f}, {static_cast<float>(s.x), static_cast<float>(s.y)}};
+    }
+    return Rect2{{static_cast<float>(v.x), static_cast<float>(v.y)},
+                 {static_cast<float>(v.width), static_cast<float>(v.height)}};
+}
+
 float touch_screen_dpi(const sb::SceneTree* tree) {
     if (!tree) return 0.0f;
     return const_cast<sb::SceneTree*>(tree)->service<sb::Display>().screen_dpi();

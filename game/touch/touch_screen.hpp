@@ -25,6 +25,9 @@ float screen_size_factor(float dpi);
 
 // The window's size in pixels (where touches are reported), or a zero size without a tree.
 Vec2i touch_screen_size(const sb::SceneTree* tree);
+// Where the picture lies on the screen, in pixels: the controls are drawn there, so they are laid
+// out inside it (a pillarboxed phone has black bars the picture never reaches).
+Rect2 touch_view_rect(const sb::SceneTree* tree);
 // The screen's density as the display reports it (0 when unknown).
 float touch_screen_dpi(const sb::SceneTree* tree);
 // The camera's zoom (screen pixels per world pixel), 1 when there is no camera.

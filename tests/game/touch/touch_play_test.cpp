@@ -6,6 +6,7 @@
 #include "engine/core/log.hpp"
 #include "engine/core/scene_tree.hpp"
 #include "engine/input/input_map.hpp"
+#include "engine/render/camera2d.hpp"
 #include "engine/render/display.hpp"
 #include "game/flow/level_loader.hpp"
 #include "game/flow/main_scene.hpp"
@@ -90,6 +91,8 @@ TEST_F(TouchPlay, TheFourControlsAreOnThePhoneAndShownInALevel) {
     }
     EXPECT_TRUE(dynamic_cast<TouchController*>(loader()->touch_control(0))->is_enabled());
     EXPECT_TRUE(dynamic_cast<TouchButton*>(loader()->touch_control(3))->is_enabled());
+    // The picture makes room for the thumbs.
+    EXPECT_FLOAT_EQ(Global::get().subviewport_container->camera->zoom.x, 3.375f);
 }
 
 TEST_F(TouchPlay, StrokesSteerTheHeirs) {
@@ -132,8 +135,9 @@ TEST_F(TouchPlay, ThePauseButtonOpensThePauseMenu) {
     ASSERT_NE(pause, nullptr);
     const Rect2 r = pause->screen_rect();
     ASSERT_GT(r.size.x, 40.0f);
-    // In the top right corner, out of the thumbs' way.
+    // In the top right corner of the picture (pillarboxed to 2160 wide), out of the thumbs' way.
     EXPECT_GT(r.position.x, 2000.0f);
+    EXPECT_LE(r.position.x + r.size.x, 2280.0f);
     EXPECT_LT(r.position.y, 100.0f);
     press(3, r.position + r.size * 0.5f);
     lift(3, r.position + r.size * 0.5f);
