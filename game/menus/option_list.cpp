@@ -223,10 +223,13 @@ Rect2 OptionList::click_rect(int index, int part) const {
         }
     } else if (auto* marker = dynamic_cast<const OptionMarker*>(option);
                marker && marker->has_value_arrows()) {
+        // The "<" and ">" alone step the value; the caption confirms the row.
         const float x = marker->global_position().x;
-        dec_end = x + marker->value_arrows.x + 12.0f;
+        const float dec_start = x + marker->value_arrows.x - 4.0f;
         inc_start = x + marker->value_arrows.y - 4.0f;
-        left = std::min(left, x + marker->value_arrows.x - 4.0f);
+        if (part < 0) return Rect2{{dec_start, top}, {16.0f, bottom - top}};
+        if (part > 0) return Rect2{{inc_start, top}, {16.0f, bottom - top}};
+        return Rect2{{left, top}, {std::max(0.0f, dec_start - left), bottom - top}};
     }
     if (part < 0)
         return dec_end > left ? Rect2{{left, top}, {dec_end - left, bottom - top}} : Rect2{};

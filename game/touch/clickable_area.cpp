@@ -27,7 +27,9 @@ void ClickableArea::draw(Canvas& canvas, const Transform2D& /*xf*/, const Color&
     if (!touch_areas_shown() || !initialized_ || !enabled_) return;
     // An outline of the world rectangle the area answers for, drawn where the world is.
     const Color edge = action == Action::Accept ? Color::hex("#4fa3c7") : Color::hex("#ff9e5e");
-    const Rect2 r{world_position_, world_size_};
+    const Rect2 r =
+        world_rect_of && index_ >= 0 ? world_rect_of(index_) : Rect2{world_position_, world_size_};
+    if (r.size.x <= 0.0f || r.size.y <= 0.0f) return;
     const Transform2D none;
     canvas.draw_rect({r.position, {r.size.x, 1.0f}}, none, edge, z + 300);
     canvas.draw_rect({{r.position.x, r.position.y + r.size.y - 1.0f}, {r.size.x, 1.0f}}, none, edge,
