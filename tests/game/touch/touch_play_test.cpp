@@ -11,6 +11,7 @@
 #include "game/flow/level_loader.hpp"
 #include "game/flow/main_scene.hpp"
 #include "game/flow/menu_loader.hpp"
+#include "game/flow/replay_session.hpp"
 #include "game/menus/main_menu.hpp"
 #include "game/menus/save_menu.hpp"
 #include "game/player/player_chara.hpp"
@@ -173,6 +174,31 @@ TEST_F(TouchPlay, AStickDisabledDuringATouchDoesNotHoldAResetBack) {
     frames(3);
     EXPECT_FALSE(loader()->is_reset_queued());
     EXPECT_NE(loader()->current_level_instance.get(), level);
+}
+
+TEST_F(TouchPlay, TheCounterScreenPutsTheControlsAwayUntilTheNextLevel) {
+    start_level_1();
+    Result<Replay> replay = Replay::load(std::filesystem::path(STAFFBOUND_SOURCE_DIR) / "scenes" /
+                                         "levels" / "basic_zigzags.touch.replay");
+    ASSERT_TRUE(replay) << replay.error();
+    auto session = ReplaySession::play(tree, std::move(*replay));
+    for (int f = 0; f < 600 && !session->won(); ++f) {
+        tree.iteration(SceneTree::PHYSICS_DELTA);
+        session->after_frame();
+    }
+    ASSERT_TRUE(session->won()) << "the thumbs did not win level 1";
+    frames(2);
+    ASSERT_TRUE(loader()->has_counter_screen());
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_FALSE(dynamic_cast<TouchControlCalls*>(loader()->touch_control(i))->is_touching());
+    }
+    EXPECT_FALSE(dynamic_cast<TouchController*>(loader()->touch_control(0))->is_enabled());
+    EXPECT_FALSE(dynamic_cast<TouchButton*>(loader()->touch_control(3))->is_enabled());
+    frames(150);  // the counter rolls on to level 2
+    EXPECT_EQ(loader()->loaded_level(), 2);
+    EXPECT_TRUE(dynamic_cast<TouchController*>(loader()->touch_control(0))->is_enabled());
+    EXPECT_TRUE(dynamic_cast<TouchButton*>(loader()->touch_control(3))->is_enabled());
 }
 
 TEST_F(TouchPlay, ATapOnAnOptionsAreaChoosesIt) {
