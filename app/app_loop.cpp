@@ -154,9 +154,15 @@ int run(const game::CommandLine& options, const SceneBuilder& build_scene, RestC
         devices.init({platform::executable_dir() / "gamecontrollerdb.txt",
                       platform::user_data_dir("", "staffbound") / "gamecontrollerdb.txt"});
         devices.attach(pump);
+        // A phone build tried on a desktop: the mouse is a finger.
+        if (game::Global::get().mobile) devices.set_mouse_as_touch(true);
         audio_server(tree).open_device();
         Display& display = tree.service<Display>();
         display.attach_window(window->get());
+        float dpi = 0.0f;
+        if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex((*window)->sdl_window()), &dpi, nullptr,
+                              nullptr) == 0)
+            display.set_screen_dpi(dpi);
         build_scene(tree);
         Frame f{tree, **renderer, display, tree.service<TextureRegistry>()};
 

@@ -76,6 +76,11 @@ void InputDevices::shutdown() {
     started_ = false;
 }
 
+void InputDevices::set_mouse_as_touch(bool on) {
+    mouse_as_touch_ = on;
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, on ? "1" : "0");
+}
+
 void InputDevices::set_touch_area_size(int width, int height) {
     touch_width_ = std::max(1, width);
     touch_height_ = std::max(1, height);
@@ -249,13 +254,14 @@ bool InputDevices::handle_event(const SDL_Event& e) {
         }
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID) return true;  // a finger, already seen as one
+            if (mouse_as_touch_) return true;                      // seen as a finger
             map_.parse_input_event(InputEvent::mouse_motion(
                 {static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)},
                 {static_cast<float>(e.motion.xrel), static_cast<float>(e.motion.yrel)}));
             return true;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
-            if (e.button.which == SDL_TOUCH_MOUSEID) return true;
+            if (e.button.which == SDL_TOUCH_MOUSEID || mouse_as_touch_) return true;
             map_.parse_input_event(InputEvent::mouse_button(
                 e.button.button, e.type == SDL_MOUSEBUTTONDOWN,
                 {static_cast<float>(e.button.x), static_cast<float>(e.button.y)}));

@@ -48,6 +48,9 @@ class InputDevices {
 
     // Size of the surface touch positions are scaled to (SDL reports fingers in 0..1).
     void set_touch_area_size(int width, int height);
+    // The mouse stands in for a finger (phone builds tried on a desktop): SDL reports its
+    // presses and drags as touches, and its own mouse events are dropped.
+    void set_mouse_as_touch(bool on);
 
     // Controllers: slots in use, and the SDL instance behind a slot (-1 when free).
     size_t controller_count() const;
@@ -83,6 +86,7 @@ class InputDevices {
     InputMap& map_;
     std::array<Controller, InputMap::MAX_JOYPADS> controllers_{};
     std::array<Finger, MAX_FINGERS> fingers_{};
+    bool mouse_as_touch_ = false;
     int touch_width_ = 1;
     int touch_height_ = 1;
     int mappings_loaded_ = 0;

@@ -49,6 +49,9 @@ class Display {
     // hiding it not hide it over another program. Headless: as last set (true at first).
     bool pointer_over_focused_window() const;
     void set_pointer_over_focused_window(bool over) { pointer_over_focused_ = over; }
+    // The screen's density in dots per inch as the system reports it; 0 when unknown.
+    float screen_dpi() const { return screen_dpi_; }
+    void set_screen_dpi(float dpi) { screen_dpi_ = dpi; }
     // Emitted after the window changed size (headless: after `set_window_size` changed it).
     Signal<> size_changed;
     // The window's own events: minimised (true) or restored (false); keyboard focus gained
@@ -86,6 +89,7 @@ class Display {
     Vec2i minimum_size_{};
     bool pointer_visible_ = true;
     bool pointer_over_focused_ = true;
+    float screen_dpi_ = 0.0f;
     ViewRect view_{};
     bool view_set_ = false;
     std::vector<std::function<void(Result<Image>)>> captures_;

@@ -27,6 +27,7 @@
 #include "game/state/global.hpp"
 #include "game/state/scenes.hpp"
 #include "game/state/steam_manager.hpp"
+#include "game/touch/touch_controls.hpp"
 
 namespace sb::game {
 
@@ -141,6 +142,9 @@ MainScene::MainScene(SaveLoadConfig save_config, std::unique_ptr<SteamClient> st
     reset_player = add_sound("reset_player", "assets/sounds/level_reset.wav");
     change_level_audio = add_sound("change_level_audio", "assets/sounds/counter_change.wav");
     add_screen_controllers(*this);
+    // Phones: the sticks and buttons, over everything else.
+    if (Global::get().mobile)
+        touch_controllers = add_touch_controls(*this, subviewport_container, level_loader);
     connect_controllers();
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/log.hpp"
 #include "engine/core/scene_tree.hpp"
+#include "engine/render/display.hpp"
 #include "game/flow/main_scene.hpp"
 #include "game/persistence/save_load.hpp"
 #include "game/player/player_chara.hpp"
@@ -36,7 +37,16 @@ std::unique_ptr<ReplaySession> ReplaySession::start(SceneTree& tree, const Comma
     return s;
 }
 
+void use_phone_replay_screen(sb::SceneTree& tree) {
+    sb::Display& display = tree.service<sb::Display>();
+    if (display.window_size() != Vec2i{Replay::PHONE_WIDTH, Replay::PHONE_HEIGHT})
+        display.set_window_size({Replay::PHONE_WIDTH, Replay::PHONE_HEIGHT});
+    display.set_screen_dpi(Replay::PHONE_DPI);
+}
+
 std::unique_ptr<ReplaySession> ReplaySession::play(SceneTree& tree, Replay replay) {
+    // Its fingers land where they did on the phone it was made for.
+    if (replay.phone) use_phone_replay_screen(tree);
     std::unique_ptr<ReplaySession> s(new ReplaySession(tree));
     s->player_ = std::make_unique<ReplayPlayer>(tree, std::move(replay));
     return s;
@@ -160,9 +170,14 @@ int run_replay(const CommandLine& options, SaveLoadConfig config) {
         log::error("replay: " + options.replay + " names no level; give one with --level N");
         return 2;
     }
+    if (replay->phone && !Global::get().mobile) {
+        log::error("replay: " + options.replay + " is a phone replay; play it in the phone build");
+        return 2;
+    }
     // The replay's map stands in for its level's own; its seed seeds the game's draws.
     prepare_replay(*replay, start.level);
     SceneTree tree;
+    if (replay->phone) use_phone_replay_screen(tree);
     MainScene* main = build_main_scene(tree, std::move(config));
     if (!start_from_command_line(*main, start)) {
         log::print("result: not won");

@@ -90,6 +90,10 @@ void prepare_replay(const Replay& replay, int level);
 // The same for the replay the command line names (nothing when it names none or it cannot be read).
 void prepare_replay_run(const CommandLine& options);
 
+// Phone replays are played on the screen they were made for (Replay::PHONE_WIDTH by
+// PHONE_HEIGHT at PHONE_DPI).
+void use_phone_replay_screen(sb::SceneTree& tree);
+
 // `options` with the replay's own level filled in when the command line names none.
 CommandLine with_replay_level(const CommandLine& options);
 

@@ -1,5 +1,6 @@
 #include "game/menus/option_list.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/scene_tree.hpp"
@@ -147,6 +148,13 @@ void OptionList::enter_tree() {
         }
         ignore_next_option_selection_ = false;
     }
+    if (global.mobile && !areas_made_) {
+        // Once the menu has laid itself out and its options are where they will be.
+        sb::Handle<OptionList> list(this);
+        call_deferred([list] {
+            if (list) list->make_clickable_areas();
+        });
+    }
     if (!active) return;
     current_selection_ = default_option;
     // Twice deferred: after the menu's own deferred set-up and after a selection the menu loader
@@ -177,6 +185,91 @@ void OptionList::remove_option(int index) {
     if (sb::Node* area = (*areas)[static_cast<size_t>(index)].get())
         if (!area->is_queued_for_deletion()) area->queue_free();
     areas->erase(areas->begin() + index);
+    // The areas after it stand for the options that moved up.
+    for (size_t i = static_cast<size_t>(index); i < areas->size(); ++i)
+        if (auto* area = dynamic_cast<ClickableArea*>((*areas)[i].get()))
+            area->set_index(static_cast<int>(i));
+    for (auto& area : value_areas_) {
+        ClickableArea* a = area.get();
+        if (!a) continue;
+        if (a->index() == index) {
+            if (!a->is_queued_for_deletion()) a->queue_free();
+        } else if (a->index() > index) {
+            a->set_index(a->index() - 1);
+        }
+    }
+}
+
+int OptionList::index_of_option(const sb::Node* option) const {
+    for (size_t i = 0; i < options.size(); ++i)
+        if (option && options[i].get() == option) return static_cast<int>(i);
+    return -1;
+}
+
+Rect2 OptionList::click_rect(int index, int part) const {
+    Rect2 full = option_rect(index);
+    if (full.size.x <= 0.0f) return {};
+    // Fingers are less exact than pointers.
+    constexpr float SLACK_X = 6.0f, SLACK_Y = 3.0f;
+    float left = full.position.x - SLACK_X, right = full.position.x + full.size.x + SLACK_X;
+    const float top = full.position.y - SLACK_Y, bottom = full.position.y + full.size.y + SLACK_Y;
+    float dec_end = left, inc_start = right;
+    const sb::Node2D* option = options[static_cast<size_t>(index)].get();
+    if (auto* row = dynamic_cast<const OptionRow*>(option)) {
+        auto labels = row->labels();
+        if (labels.size() >= 2 && labels.front()->text == "<" && labels.back()->text == ">") {
+            dec_end = labels.front()->global_position().x + text_width("<") + 4.0f;
+            inc_start = labels.back()->global_position().x - 4.0f;
+        }
+    } else if (auto* marker = dynamic_cast<const OptionMarker*>(option);
+               marker && marker->has_value_arrows()) {
+        // The "<" and ">" alone step the value; the caption confirms the row.
+        const float x = marker->global_position().x;
+        const float dec_start = x + marker->value_arrows.x - 4.0f;
+        inc_start = x + marker->value_arrows.y - 4.0f;
+        if (part < 0) return Rect2{{dec_start, top}, {16.0f, bottom - top}};
+        if (part > 0) return Rect2{{inc_start, top}, {16.0f, bottom - top}};
+        return Rect2{{left, top}, {std::max(0.0f, dec_start - left), bottom - top}};
+    }
+    if (part < 0)
+        return dec_end > left ? Rect2{{left, top}, {dec_end - left, bottom - top}} : Rect2{};
+    if (part > 0)
+        return inc_start < right ? Rect2{{inc_start, top}, {right - inc_start, bottom - top}}
+                                 : Rect2{};
+    return Rect2{{dec_end, top}, {inc_start - dec_end, bottom - top}};
+}
+
+void OptionList::make_clickable_areas() {
+    if (areas_made_ || !Global::get().mobile || !controller || !tree()) return;
+    std::vector<sb::Handle<sb::Node>>* areas = controller->get_clickable_areas();
+    // A menu that lays its own areas keeps them.
+    if (!areas || !areas->empty()) return;
+    areas_made_ = true;
+    sb::Handle<OptionList> self(this);
+    auto make = [&](int index, int part) -> ClickableArea* {
+        sb::Node2D* option = options[static_cast<size_t>(index)].get();
+        if (!option) return nullptr;
+        auto* area = option->add<ClickableArea>("clickable_area");
+        area->options = this;
+        area->action = part < 0   ? ClickableArea::Action::Decrease
+                       : part > 0 ? ClickableArea::Action::Increase
+                                  : ClickableArea::Action::Accept;
+        area->world_rect_of = [self, part](int i) {
+            OptionList* list = self.get();
+            return list ? list->click_rect(i, part) : Rect2{};
+        };
+        return area;
+    };
+    for (size_t i = 0; i < options.size(); ++i) {
+        const int index = static_cast<int>(i);
+        areas->push_back(make(index, 0));
+        const sb::Node2D* option = options[i].get();
+        const auto* marker = dynamic_cast<const OptionMarker*>(option);
+        if (!dynamic_cast<const OptionRow*>(option) && !(marker && marker->has_value_arrows()))
+            continue;
+        for (int part : {-1, +1})
+            if (ClickableArea* a = make(index, part)) value_areas_.push_back(a);
+    }
 }
 
 void OptionList::select_option(int index) {

@@ -14,6 +14,7 @@
 #include "engine/core/math.hpp"
 #include "engine/core/node2d.hpp"
 #include "engine/core/signal.hpp"
+#include "game/touch/clickable_area.hpp"
 
 namespace sb {
 class Label;
@@ -81,7 +82,7 @@ inline float text_width(const std::string& utf8) {
     return 8.0f * static_cast<float>(text_cells(utf8));
 }
 
-class OptionList : public sb::Node2D {
+class OptionList : public sb::Node2D, public ClickableOptions {
   public:
     static constexpr double COOLDOWN_SLOW = 0.2;
     static constexpr double COOLDOWN_FAST = 0.05;
@@ -116,9 +117,16 @@ class OptionList : public sb::Node2D {
     int get_current_selection() const { return current_selection_; }
     void change_current_selection_index_manual(int index) { current_selection_ = index; }
     void block_combo() { combo_blocked_ = true; }
-    void accept_from_click(int index);
-    void decrease_from_click(int index);
-    void increase_from_click(int index);
+    void accept_from_click(int index) override;
+    void decrease_from_click(int index) override;
+    void increase_from_click(int index) override;
+    int index_of_option(const sb::Node* option) const override;
+    bool takes_clicks() const override { return takes_pointer(); }
+    // Phones: lays a touch area over every option (and over the "<" and ">" of value rows) unless
+    // the menu has its own. Runs by itself once the menu has laid itself out.
+    void make_clickable_areas();
+    // The touch areas of the value rows' "<" and ">", which the menu does not keep.
+    const std::vector<sb::Handle<ClickableArea>>& value_areas() const { return value_areas_; }
     void select_next() { move_selection(+1); }
     void select_previous() { move_selection(-1); }
     // Phones: touch hides the arrow; a key or a controller brings it back on option 0 and
@@ -171,6 +179,9 @@ class OptionList : public sb::Node2D {
     void act_on(PointerTarget target);
     // The rectangle of an option's text, in global coordinates.
     Rect2 option_rect(int index) const;
+    // Where a finger acts on option `index`: its "<" end (part -1), its ">" end (+1) or the
+    // option itself (0); empty when the option has no such part or is hidden.
+    Rect2 click_rect(int index, int part) const;
 
     int current_selection_ = 0;
     int activation_countdown_ = 0;
@@ -185,6 +196,8 @@ class OptionList : public sb::Node2D {
     PointerTarget mouse_down_{};
     sb::Connection device_connection_ = 0;
     sb::Connection input_connection_ = 0;
+    std::vector<sb::Handle<ClickableArea>> value_areas_;
+    bool areas_made_ = false;
 };
 
 // Upper case for the menus' titles and labels (Latin, Greek and Cyrillic letters; others as they

@@ -25,12 +25,36 @@ std::string trimmed(std::string line) {
     return start == std::string::npos ? std::string() : line.substr(start);
 }
 
-Result<ReplayStep> parse_step(const std::string& line) {
+bool replay_whole_number(const std::string& word, int low, int high, int& out) {
+    const char* first = word.data();
+    const char* last = word.data() + word.size();
+    auto [end, ec] = std::from_chars(first, last, out);
+    return ec == std::errc() && end == last && first != last && out >= low && out <= high;
+}
+
+Result<ReplayStep> parse_step(const std::string& line, bool phone,
+                              std::vector<ReplayTouch>& touches) {
     ReplayStep step;
     if (line == "-") return Result<ReplayStep>::ok(step);
     std::istringstream words(line);
     std::string word;
     while (words >> word) {
+        if (word == "touch") {
+            if (!phone) return Result<ReplayStep>::fail("touches are for phone replays only");
+            std::string id, x, y;
+            ReplayTouch t;
+            if (!(words >> id >> x >> y) ||
+                !replay_whole_number(id, 0, Replay::MAX_TOUCH_ID, t.id) ||
+                !replay_whole_number(x, 0, Replay::PHONE_WIDTH, t.x) ||
+                !replay_whole_number(y, 0, Replay::PHONE_HEIGHT, t.y))
+                return Result<ReplayStep>::fail(
+                    "a touch is \"touch ID X Y\" with ID 0 to 9 and X, Y on the screen");
+            for (const ReplayTouch& other : touches)
+                if (other.id == t.id)
+                    return Result<ReplayStep>::fail("touch " + id + " given twice");
+            touches.push_back(t);
+            continue;
+        }
         char mark = word[0];
         std::string_view name = word;
         if (mark == '+' || mark == '!') name.remove_prefix(1);
@@ -110,14 +134,25 @@ Result<Replay> Replay::parse(const std::string& text) {
             replay.seed = seed;
             continue;
         }
+        if (line == "flavour phone" && replay.steps.empty() && !replay.phone) {
+            replay.phone = true;
+            continue;
+        }
         if (replay.steps.size() >= MAX_STEPS)
             return fail("too many steps (more than an hour of play)");
-        Result<ReplayStep> step = parse_step(line);
+        std::vector<ReplayTouch> touches;
+        Result<ReplayStep> step = parse_step(line, replay.phone, touches);
         if (!step) return fail(step.error());
         replay.steps.push_back(*step);
+        if (replay.phone) replay.touches.push_back(std::move(touches));
     }
     if (!header) return Result<Replay>::fail("not a replay (empty file)");
     return Result<Replay>::ok(std::move(replay));
+}
+
+const std::vector<ReplayTouch>& Replay::touches_at(size_t step) const {
+    static const std::vector<ReplayTouch> none;
+    return step < touches.size() ? touches[step] : none;
 }
 
 Result<Replay> Replay::load(const std::filesystem::path& path) {
@@ -129,7 +164,8 @@ Result<Replay> Replay::load(const std::filesystem::path& path) {
 }
 
 namespace {
-std::string step_line(const ReplayStep& step, uint8_t previous_held) {
+std::string step_line(const ReplayStep& step, uint8_t previous_held,
+                      const std::vector<ReplayTouch>& touches = {}) {
     std::string line;
     for (size_t i = 0; i < REPLAY_ACTIONS.size(); ++i) {
         uint8_t mask = static_cast<uint8_t>(1u << i);
@@ -145,6 +181,11 @@ std::string step_line(const ReplayStep& step, uint8_t previous_held) {
             line += '!';
         line += REPLAY_ACTIONS[i];
     }
+    for (const ReplayTouch& t : touches) {
+        if (!line.empty()) line += ' ';
+        line +=
+            "touch " + std::to_string(t.id) + " " + std::to_string(t.x) + " " + std::to_string(t.y);
+    }
     return line.empty() ? "-" : line;
 }
 }  // namespace
@@ -154,10 +195,11 @@ std::string Replay::to_text() const {
     if (level) text += "level " + std::to_string(*level) + "\n";
     if (map) text += "map " + *map + "\n";
     if (seed) text += "seed " + std::to_string(*seed) + "\n";
+    if (phone) text += "flavour phone\n";
     uint8_t previous = 0;
-    for (const ReplayStep& s : steps) {
-        text += step_line(s, previous) + "\n";
-        previous = s.held;
+    for (size_t i = 0; i < steps.size(); ++i) {
+        text += step_line(steps[i], previous, touches_at(i)) + "\n";
+        previous = steps[i].held;
     }
     return text;
 }
@@ -227,11 +269,17 @@ ReplayPlayer::~ReplayPlayer() {
     InputMap& input = InputMap::of(tree_);
     for (size_t i = 0; i < REPLAY_ACTIONS.size(); ++i)
         if (held_ & (1u << i)) input.action_release(REPLAY_ACTIONS[i]);
+    // Nor a finger on the glass.
+    for (const ReplayTouch& t : touches_)
+        input.parse_input_event(InputEvent::screen_touch(
+            t.id, false, Vec2{static_cast<float>(t.x), static_cast<float>(t.y)}));
 }
 
 void ReplayPlayer::play_step() {
     InputMap& input = InputMap::of(tree_);
     ReplayStep step = next_ < replay_.steps.size() ? replay_.steps[next_] : ReplayStep{};
+    const std::vector<ReplayTouch> fingers =
+        next_ < replay_.steps.size() ? replay_.touches_at(next_) : std::vector<ReplayTouch>{};
     if (next_ < replay_.steps.size()) ++next_;
     for (size_t i = 0; i < REPLAY_ACTIONS.size(); ++i) {
         uint8_t mask = static_cast<uint8_t>(1u << i);
@@ -250,6 +298,32 @@ void ReplayPlayer::play_step() {
         }
     }
     held_ = step.held;
+    play_touches(fingers);
+}
+
+void ReplayPlayer::play_touches(const std::vector<ReplayTouch>& now) {
+    if (now.empty() && touches_.empty()) return;
+    InputMap& input = InputMap::of(tree_);
+    auto find = [](const std::vector<ReplayTouch>& in, int id) -> const ReplayTouch* {
+        for (const ReplayTouch& t : in)
+            if (t.id == id) return &t;
+        return nullptr;
+    };
+    auto at = [](const ReplayTouch& t) {
+        return Vec2{static_cast<float>(t.x), static_cast<float>(t.y)};
+    };
+    // Lifts first, so a finger that lifts and another that lands are seen in that order.
+    for (const ReplayTouch& before : touches_)
+        if (!find(now, before.id))
+            input.parse_input_event(InputEvent::screen_touch(before.id, false, at(before)));
+    for (const ReplayTouch& t : now) {
+        const ReplayTouch* before = find(touches_, t.id);
+        if (!before)
+            input.parse_input_event(InputEvent::screen_touch(t.id, true, at(t)));
+        else if (!(*before == t))
+            input.parse_input_event(InputEvent::screen_drag(t.id, at(t), at(t) - at(*before)));
+    }
+    touches_ = now;
 }
 
 }  // namespace sb::game

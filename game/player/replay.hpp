@@ -13,6 +13,18 @@
 //   right_l +up_l            "+": pressed and let go again before the step (a tap)
 //   !right_l                 "!": let go and pressed again before the step, still held
 //
+// A phone replay says so in its header (`flavour phone`) and carries, on a step's line, the
+// fingers on the glass during the step as `touch ID X Y` items (ID 0 to 9, X and Y whole pixels
+// of a 2400 by 1080 screen of 420 dpi, on which it is played):
+//
+//   flavour phone
+//   touch 0 480 800 touch 1 1920 800      two thumbs go down
+//   touch 0 550 800 touch 1 1920 800      the left one strokes right (a drag)
+//   touch 1 1920 730                      the left one lifts, the right one strokes up
+//
+// A finger that appears is a press, one that moves a drag, one that is gone a lift. Desktop
+// builds do not play phone replays.
+//
 // Lines starting with '#' and blank lines are comments and do not count as steps.
 #pragma once
 
@@ -39,6 +51,14 @@ namespace sb::game {
 inline const std::array<const char*, 6> REPLAY_ACTIONS = {
     action::UP_L, action::RIGHT_L, action::LEFT_L, action::UP_R, action::RIGHT_R, action::LEFT_R};
 
+// A finger of a phone replay, in pixels of the phone replays' screen.
+struct ReplayTouch {
+    int id = 0;
+    int x = 0;
+    int y = 0;
+    bool operator==(const ReplayTouch&) const = default;
+};
+
 struct ReplayStep {
     uint8_t held = 0;   // bit i: REPLAY_ACTIONS[i] holds during the step
     uint8_t fresh = 0;  // bit i: it was pressed anew just before the step
@@ -49,11 +69,21 @@ struct Replay {
     static constexpr const char* HEADER = "staffbound replay 1";
     // Longest replay read: an hour of play. Longer files are refused rather than filling memory.
     static constexpr size_t MAX_STEPS = 60 * 60 * 60;
+    // The screen phone replays are played on.
+    static constexpr int PHONE_WIDTH = 2400;
+    static constexpr int PHONE_HEIGHT = 1080;
+    static constexpr float PHONE_DPI = 420.0f;
+    static constexpr int MAX_TOUCH_ID = 9;
 
     std::optional<int> level;
     std::optional<std::string> map;
     std::optional<uint64_t> seed;
+    // For the phone build only (`flavour phone`).
+    bool phone = false;
     std::vector<ReplayStep> steps;
+    // Phone replays: the fingers down during each step (one list per step, or none at all).
+    std::vector<std::vector<ReplayTouch>> touches;
+    const std::vector<ReplayTouch>& touches_at(size_t step) const;
 
     // Errors name the line and the reason.
     static Result<Replay> parse(const std::string& text);
@@ -109,12 +139,14 @@ class ReplayPlayer {
 
   private:
     void play_step();
+    void play_touches(const std::vector<ReplayTouch>& now);
 
     sb::SceneTree& tree_;
     Replay replay_;
     sb::Connection connection_ = 0;
     size_t next_ = 0;
     uint8_t held_ = 0;
+    std::vector<ReplayTouch> touches_;  // the fingers down after the last step
 };
 
 }  // namespace sb::game

@@ -21,6 +21,8 @@ TEST(CommittedLevelReplays, EachWinsItsLevelPlain) {
     for (const auto& entry : std::filesystem::directory_iterator(levels)) {
         if (entry.path().extension() != ".replay") continue;
         const std::string name = entry.path().stem().string();
+        // Phone replays (<name>.touch.replay) are played by the phone build's own test.
+        if (std::filesystem::path(name).extension() == ".touch") continue;
         int index = -1;
         for (int i = 0; i < LEVEL_COUNT; ++i)
             if (level_names()[static_cast<size_t>(i)] == name) index = i;

@@ -1,0 +1,122 @@
+#include "game/touch/touch_button.hpp"
+
+#include "engine/core/scene_tree.hpp"
+#include "engine/input/input_map.hpp"
+#include "engine/render/texture_registry.hpp"
+#include "game/presentation/sub_viewport_container.hpp"
+#include "game/state/global.hpp"
+#include "game/touch/touch_screen.hpp"
+
+namespace sb::game {
+
+namespace {
+
+constexpr double BUTTON_START_DELAY = 0.5;  // s: the window has its final size by then
+
+sb::Texture button_texture(const sb::Node& node, const std::string& path) {
+    sb::SceneTree* tree = node.tree();
+    if (!tree || path.empty()) return {};
+    sb::TextureRegistry* textures = tree->find_service<sb::TextureRegistry>();
+    if (!textures || textures->base_dir().empty()) return {};
+    return textures->load(path);
+}
+
+}  // namespace
+
+TouchButton::TouchButton(std::string a, Placement p, std::string name)
+    : Node2D(std::move(name)), action(std::move(a)), placement(p) {
+    auto* picture = add<sb::Sprite2D>("button");
+    picture->centered = false;
+    button = picture;
+    visible = false;
+    // The pause button works while cutscenes and the end of the game pause the tree.
+    set_process_mode(ProcessMode::Always);
+}
+
+void TouchButton::enter_tree() {
+    if (!Global::get().mobile) {
+        queue_free();
+        return;
+    }
+    normal_ = button_texture(*this, texture_normal);
+    pressed_ = button_texture(*this, texture_pressed);
+    if (sb::Sprite2D* picture = button.get()) picture->texture = normal_;
+    input_connection_ = sb::InputMap::of(*tree()).input_event.connect(
+        this, [this](const sb::InputEvent& e) { handle_touch(e); });
+    input_connected_ = true;
+    if (auto* scaler = dynamic_cast<SubViewportContainer*>(subviewport_container.get())) {
+        size_connection_ = scaler->size_changed.connect(this, [this] { resize(); });
+        size_connected_ = true;
+    }
+    resize();
+    sb::Handle<TouchButton> self(this);
+    // Again once the screen scaler has placed the picture (it does so as it becomes ready).
+    call_deferred([self] {
+        if (TouchButton* b = self.get()) b->resize();
+    });
+    tree()->create_timer(BUTTON_START_DELAY)->timeout.connect([self] {
+        if (TouchButton* b = self.get()) b->resize();
+    });
+}
+
+void TouchButton::exit_tree() {
+    if (input_connected_ && tree())
+        sb::InputMap::of(*tree()).input_event.disconnect(input_connection_);
+    input_connected_ = false;
+    if (auto* scaler = dynamic_cast<SubViewportContainer*>(subviewport_container.get());
+        scaler && size_connected_)
+        scaler->size_changed.disconnect(size_connection_);
+    size_connected_ = false;
+}
+
+void TouchButton::enable() {
+    enabled_ = true;
+    visible = true;
+}
+
+void TouchButton::disable() {
+    enabled_ = false;
+    visible = false;
+}
+
+void TouchButton::resize() {
+    const Rect2 v = touch_view_rect(tree());
+    const float w = v.size.x, h = v.size.y;
+    float k = h / REFERENCE_HEIGHT * UNITS_PER_PIXEL;
+    if (placement == Placement::Down) k *= DOWN_SCALE;
+    scale = {k, k};
+    const Vec2 size = Vec2{PICTURE_SIZE, PICTURE_SIZE} * k;
+    if (placement == Placement::Down)
+        position = v.position + Vec2{(w - size.x) / 2.0f, h - EDGE_MARGIN - size.y};
+    else
+        position = v.position + Vec2{w - EDGE_MARGIN - size.x, EDGE_MARGIN};
+}
+
+Rect2 TouchButton::screen_rect() const {
+    return Rect2{position, Vec2{PICTURE_SIZE, PICTURE_SIZE} * scale.x};
+}
+
+bool TouchButton::handle_touch(const sb::InputEvent& e) {
+    if (!enabled_ || e.type != sb::InputEventType::ScreenTouch || !e.pressed || !tree())
+        return false;
+    const Rect2 r = screen_rect();
+    if (e.position.x < r.position.x || e.position.y < r.position.y ||
+        e.position.x > r.position.x + r.size.x || e.position.y > r.position.y + r.size.y)
+        return false;
+    sb::InputMap& map = sb::InputMap::of(*tree());
+    map.action_press(action);
+    map.action_release(action);
+    pressed_left_ = PRESSED_SHOWN;
+    if (sb::Sprite2D* picture = button.get(); picture && pressed_.valid())
+        picture->texture = pressed_;
+    return true;
+}
+
+void TouchButton::process(double delta) {
+    if (pressed_left_ <= 0.0) return;
+    pressed_left_ -= delta;
+    if (pressed_left_ <= 0.0)
+        if (sb::Sprite2D* picture = button.get()) picture->texture = normal_;
+}
+
+}  // namespace sb::game

@@ -1,0 +1,53 @@
+// What every touch control shares: the screen in pixels and its density, and the layer that lets
+// the controls be laid out in screen pixels although the whole game is drawn through one camera.
+//
+// The layer is a node whose transform maps screen pixels to the world the camera looks at; it
+// follows the camera and the view every frame, so its children stay put on the glass whatever
+// the zoom (the touch-play framing zooms out and moves the camera).
+#pragma once
+
+#include "engine/core/math.hpp"
+#include "engine/core/node2d.hpp"
+
+namespace sb {
+class SceneTree;
+}
+
+namespace sb::game {
+
+// Distances of strokes are measured in pixels of a screen of this density.
+inline constexpr float REFERENCE_DPI = 420.0f;
+// The density taken when the system reports none, or one that cannot be right (0, negative).
+inline constexpr float FALLBACK_DPI = 160.0f;
+
+// The factor that turns pixels of a screen of `dpi` into pixels of the reference screen.
+float screen_size_factor(float dpi);
+
+// The window's size in pixels (where touches are reported), or a zero size without a tree.
+Vec2i touch_screen_size(const sb::SceneTree* tree);
+// Where the picture lies on the screen, in pixels: the controls are drawn there, so they are laid
+// out inside it (a pillarboxed phone has black bars the picture never reaches).
+Rect2 touch_view_rect(const sb::SceneTree* tree);
+// The screen's density as the display reports it (0 when unknown).
+float touch_screen_dpi(const sb::SceneTree* tree);
+// The camera's zoom (screen pixels per world pixel), 1 when there is no camera.
+float touch_camera_zoom(const sb::SceneTree* tree);
+// A point of the screen in the world and back, through the view and its current camera.
+Vec2 screen_to_world(const sb::SceneTree* tree, Vec2 screen);
+Vec2 world_to_screen(const sb::SceneTree* tree, Vec2 world);
+
+class TouchLayer : public sb::Node2D {
+  public:
+    // Over the level and the menus.
+    static constexpr int LAYER_Z = 200;
+
+    explicit TouchLayer(std::string name = "touch_layer");
+    // Places the layer under the camera now (it does so every frame by itself).
+    void follow_camera();
+
+  protected:
+    void enter_tree() override;
+    void process(double delta) override;
+};
+
+}  // namespace sb::game

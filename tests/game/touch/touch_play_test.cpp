@@ -1,0 +1,241 @@
+// The phone build played by touch through whole frames of the real main scene: strokes steer the
+// heirs of level 1, two thumbs steer both, the pause button pauses, a tap on a menu option's area
+// chooses it, and a level reset waits for the thumbs to lift.
+#include <gtest/gtest.h>
+
+#include "engine/core/log.hpp"
+#include "engine/core/scene_tree.hpp"
+#include "engine/input/input_map.hpp"
+#include "engine/render/camera2d.hpp"
+#include "engine/render/display.hpp"
+#include "game/flow/level_loader.hpp"
+#include "game/flow/main_scene.hpp"
+#include "game/flow/menu_loader.hpp"
+#include "game/flow/replay_session.hpp"
+#include "game/menus/main_menu.hpp"
+#include "game/menus/save_menu.hpp"
+#include "game/player/player_chara.hpp"
+#include "game/presentation/sub_viewport_container.hpp"
+#include "game/state/global.hpp"
+#include "game/state/level_loader_rules.hpp"
+#include "game/state/scenes.hpp"
+#include "game/touch/clickable_area.hpp"
+#include "game/touch/touch_button.hpp"
+#include "game/touch/touch_controller.hpp"
+#include "tests/game/flow/level_loader_test_support.hpp"
+
+namespace sb::game::testing {
+namespace {
+
+class TouchPlay : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Global::reinit(BuildFlags{true, false});
+        reset_scene_registry();
+        Global::get().set_data_dir(STAFFBOUND_SOURCE_DIR);
+        Display& d = tree.service<Display>();
+        d.set_window_size({2400, 1080});
+        d.set_screen_dpi(420.0f);
+        SaveLoadConfig config;
+        config.executable_dir = folder.path();
+        config.user_data_dir = folder.path();
+        config.system_locale = [] { return std::string("en"); };
+        main = build_main_scene(tree, std::move(config));
+    }
+    void TearDown() override {
+        Global::get().player_charas = {};
+        Global::get().set_data_dir(ResourceCache::find_data_dir({}));
+        reset_scene_registry();
+        Global::reinit(build_flags());
+    }
+
+    void start_level_1() {
+        LevelLoader* loader = main->level_loader.get();
+        loader->load_single_level_options(1, 0, 0, 0);
+        loader->load_level();
+        frames(5);
+        ASSERT_TRUE(Global::get().player_charas[0] && Global::get().player_charas[1]);
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) tree.iteration(SceneTree::PHYSICS_DELTA);
+    }
+    void press(int finger, Vec2 at) {
+        InputMap::of(tree).parse_input_event(InputEvent::screen_touch(finger, true, at));
+    }
+    void drag(int finger, Vec2 at) {
+        InputMap::of(tree).parse_input_event(InputEvent::screen_drag(finger, at));
+    }
+    void lift(int finger, Vec2 at) {
+        InputMap::of(tree).parse_input_event(InputEvent::screen_touch(finger, false, at));
+    }
+    // A thumb stroke from `from` by `by`, in two drags as a real thumb gives at least.
+    void stroke(int finger, Vec2 from, Vec2 by) {
+        press(finger, from);
+        drag(finger, from + by * 0.1f);
+        drag(finger, from + by);
+    }
+    PlayerChara* heir(int i) { return Global::get().player_charas[static_cast<size_t>(i)].get(); }
+    LevelLoader* loader() { return main->level_loader.get(); }
+    MenuLoader* menus() { return dynamic_cast<MenuLoader*>(main->menu_loader.get()); }
+
+    log::Capture quiet;
+    TempFolder folder;
+    SceneTree tree;
+    MainScene* main = nullptr;
+};
+
+TEST_F(TouchPlay, TheFourControlsAreOnThePhoneAndShownInALevel) {
+    start_level_1();
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_NE(loader()->touch_control(i), nullptr);
+    }
+    EXPECT_TRUE(dynamic_cast<TouchController*>(loader()->touch_control(0))->is_enabled());
+    EXPECT_TRUE(dynamic_cast<TouchButton*>(loader()->touch_control(3))->is_enabled());
+    // The picture makes room for the thumbs.
+    EXPECT_FLOAT_EQ(Global::get().subviewport_container->camera->zoom.x, 3.375f);
+}
+
+TEST_F(TouchPlay, StrokesSteerTheHeirs) {
+    start_level_1();
+    PlayerChara* right = heir(1);
+    const float y0 = right->global_position().y;
+    // A right-half stroke up: the right heir jumps.
+    stroke(0, {1800, 700}, {0, -70});
+    frames(6);
+    EXPECT_LT(right->global_position().y, y0 - 2.0f) << "no jump";
+    lift(0, {1800, 630});
+    frames(60);
+    // A hold to the side runs...
+    const float x0 = right->global_position().x;
+    stroke(0, {1800, 700}, {-70, 0});
+    frames(20);
+    const float x1 = right->global_position().x;
+    EXPECT_LT(x1, x0 - 10.0f) << "no run";
+    // ...and the lift stops it.
+    lift(0, {1730, 700});
+    frames(10);
+    const float x2 = right->global_position().x;
+    frames(10);
+    EXPECT_NEAR(right->global_position().x, x2, 0.5f);
+}
+
+TEST_F(TouchPlay, TwoThumbsSteerBothHeirs) {
+    start_level_1();
+    const float l0 = heir(0)->global_position().x, r0 = heir(1)->global_position().x;
+    stroke(0, {400, 700}, {70, 0});
+    stroke(1, {2000, 700}, {-70, 0});
+    frames(20);
+    EXPECT_GT(heir(0)->global_position().x, l0 + 10.0f);
+    EXPECT_LT(heir(1)->global_position().x, r0 - 10.0f);
+}
+
+TEST_F(TouchPlay, ThePauseButtonOpensThePauseMenu) {
+    start_level_1();
+    auto* pause = dynamic_cast<TouchButton*>(loader()->touch_control(3));
+    ASSERT_NE(pause, nullptr);
+    const Rect2 r = pause->screen_rect();
+    ASSERT_GT(r.size.x, 40.0f);
+    // In the top right corner of the picture (pillarboxed to 2160 wide), out of the thumbs' way.
+    EXPECT_GT(r.position.x, 2000.0f);
+    EXPECT_LE(r.position.x + r.size.x, 2280.0f);
+    EXPECT_LT(r.position.y, 100.0f);
+    press(3, r.position + r.size * 0.5f);
+    lift(3, r.position + r.size * 0.5f);
+    frames(3);
+    EXPECT_TRUE(menus()->is_paused());
+    EXPECT_TRUE(tree.is_paused());
+    // The pause menu hides the sticks.
+    EXPECT_FALSE(dynamic_cast<TouchController*>(loader()->touch_control(1))->is_enabled());
+}
+
+TEST_F(TouchPlay, AResetWaitsForTheThumbsToLift) {
+    start_level_1();
+    stroke(0, {1800, 700}, {-70, 0});
+    frames(5);
+    sb::Node* level = loader()->current_level_instance.get();
+    loader()->reset_level(true);
+    frames(10);
+    EXPECT_TRUE(loader()->is_reset_queued());
+    EXPECT_EQ(loader()->current_level_instance.get(), level);
+    lift(0, {1730, 700});
+    frames(3);
+    EXPECT_FALSE(loader()->is_reset_queued());
+    EXPECT_NE(loader()->current_level_instance.get(), level);
+}
+
+TEST_F(TouchPlay, AStickDisabledDuringATouchDoesNotHoldAResetBack) {
+    start_level_1();
+    stroke(0, {1800, 700}, {-70, 0});
+    frames(2);
+    sb::Node* level = loader()->current_level_instance.get();
+    dynamic_cast<TouchController*>(loader()->touch_control(1))->disable();
+    loader()->reset_level(true);
+    frames(3);
+    EXPECT_FALSE(loader()->is_reset_queued());
+    EXPECT_NE(loader()->current_level_instance.get(), level);
+}
+
+TEST_F(TouchPlay, TheCounterScreenPutsTheControlsAwayUntilTheNextLevel) {
+    start_level_1();
+    Result<Replay> replay = Replay::load(std::filesystem::path(STAFFBOUND_SOURCE_DIR) / "scenes" /
+                                         "levels" / "basic_zigzags.touch.replay");
+    ASSERT_TRUE(replay) << replay.error();
+    auto session = ReplaySession::play(tree, std::move(*replay));
+    for (int f = 0; f < 600 && !session->won(); ++f) {
+        tree.iteration(SceneTree::PHYSICS_DELTA);
+        session->after_frame();
+    }
+    ASSERT_TRUE(session->won()) << "the thumbs did not win level 1";
+    frames(2);
+    ASSERT_TRUE(loader()->has_counter_screen());
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_FALSE(dynamic_cast<TouchControlCalls*>(loader()->touch_control(i))->is_touching());
+    }
+    EXPECT_FALSE(dynamic_cast<TouchController*>(loader()->touch_control(0))->is_enabled());
+    EXPECT_FALSE(dynamic_cast<TouchButton*>(loader()->touch_control(3))->is_enabled());
+    frames(150);  // the counter rolls on to level 2
+    EXPECT_EQ(loader()->loaded_level(), 2);
+    EXPECT_TRUE(dynamic_cast<TouchController*>(loader()->touch_control(0))->is_enabled());
+    EXPECT_TRUE(dynamic_cast<TouchButton*>(loader()->touch_control(3))->is_enabled());
+}
+
+TEST_F(TouchPlay, ATapOnAnOptionsAreaChoosesIt) {
+    menus()->load_main_menu();
+    frames(40);
+    auto* menu = dynamic_cast<MainMenu*>(menus()->current_menu());
+    ASSERT_NE(menu, nullptr);
+    ASSERT_FALSE(menu->clickable_areas.empty()) << "no touch areas on the phone";
+    auto* play = dynamic_cast<ClickableArea*>(menu->clickable_areas[0].get());
+    ASSERT_NE(play, nullptr);
+    ASSERT_TRUE(play->is_initialized());
+    // The area lies in the container the menu loader empties at every change of screen.
+    EXPECT_EQ(play->parent(), Global::get().subviewport_container->clickable_areas_container.get());
+    const Rect2 r = play->screen_rect();
+    ASSERT_GT(r.size.x, 0.0f);
+    press(0, r.position + r.size * 0.5f);
+    lift(0, r.position + r.size * 0.5f);
+    frames(5);
+    EXPECT_NE(dynamic_cast<SaveMenu*>(menus()->current_menu()), nullptr) << "play was not chosen";
+}
+
+TEST_F(TouchPlay, RemovingAnOptionWhoseAreaIsGoneIsSafe) {
+    menus()->load_main_menu();
+    frames(40);
+    auto* menu = dynamic_cast<MainMenu*>(menus()->current_menu());
+    ASSERT_NE(menu, nullptr);
+    ASSERT_GE(menu->clickable_areas.size(), 2u);
+    menu->clickable_areas[0]->queue_free();
+    frames(1);
+    const size_t before = menu->options->option_count();
+    menu->options->remove_option(0);
+    EXPECT_EQ(menu->options->option_count(), before - 1);
+    // The area of the option that moved up answers for its new place.
+    auto* next = dynamic_cast<ClickableArea*>(menu->clickable_areas[0].get());
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->index(), 0);
+}
+
+}  // namespace
+}  // namespace sb::game::testing
