@@ -22,6 +22,7 @@
 #include "game/state/level_constants.hpp"
 #include "game/state/scenes.hpp"
 #include "tests/game/flow/level_loader_test_support.hpp"
+#include "tests/game/replay_deals.hpp"
 
 namespace sb::game::testing {
 namespace {
@@ -225,6 +226,30 @@ TEST_F(FinalLevel, ARestartBringsTheMusicBackToItsBaseLayer) {
     EXPECT_EQ(level()->music_index(), 0) << "the new level starts from band 0";
     EXPECT_EQ(std::count(music->calls.begin(), music->calls.end(), "reset_last"), 1);
 }
+
+// The committed replay climbs to both royal ends in every deal; the mirror-image runs need no
+// replay of their own.
+class FinalLevelReplay : public ::testing::TestWithParam<Deal> {
+  protected:
+    void SetUp() override { enter_replay_world(); }
+    void TearDown() override { leave_replay_world(); }
+};
+
+TEST_P(FinalLevelReplay, ClimbsToBothRoyalEnds) {
+    const auto path =
+        std::filesystem::path(STAFFBOUND_SOURCE_DIR) / "scenes/levels/scrolling_level.replay";
+    Result<Replay> replay = Replay::load(path);
+    ASSERT_TRUE(replay) << replay.error();
+    const uint64_t won =
+        play_dealt_replay(dealt(*replay, GetParam()), FINAL_LEVEL, GetParam(), 60 * 60);
+    EXPECT_GT(won, 0u);
+    EXPECT_TRUE(Global::get().game_ended);
+}
+
+INSTANTIATE_TEST_SUITE_P(Deals, FinalLevelReplay, ::testing::ValuesIn(EVERY_DEAL),
+                         [](const ::testing::TestParamInfo<Deal>& i) {
+                             return std::string(deal_name(i.param));
+                         });
 
 }  // namespace
 }  // namespace sb::game::testing
