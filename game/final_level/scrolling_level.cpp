@@ -29,6 +29,7 @@ constexpr const char* SCROLLING_SKY_PATH = "assets/tiles/sky_backdrop.png";
 constexpr int SCROLLING_SKY_Z = -100;
 constexpr int SCROLLING_BLOCKER_Z = 40;
 constexpr int SCROLLING_SEAM_Z = 45;
+constexpr int SCROLLING_HEIR_Z = 5;
 const sb::Color SCROLLING_SEAM_COLOR = sb::Color::hex("#0b0a12");
 const sb::Color SCROLLING_NIGHT = sb::Color::hex("#0b0a12");
 // The edge bodies reach this far beyond their view on every side.
@@ -480,6 +481,8 @@ std::unique_ptr<sb::Node> build_scrolling_level(const std::string& scene_path,
         spawn->side = h == 0 ? PlayerSpawnPoint::Side::Left : PlayerSpawnPoint::Side::Right;
         // The heir keeps its own facing inside the mirrored half.
         if (h == 1) spawn->mirror();
+        // Over the other half's back wall too, where a swap takes it.
+        spawn->z_index = SCROLLING_HEIR_Z;
         level->halves[static_cast<size_t>(h)] = half_root;
         level->half_layouts[static_cast<size_t>(h)] = layout;
         level->world->add_child(std::move(half));
