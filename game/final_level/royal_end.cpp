@@ -12,7 +12,7 @@
 namespace sb::game {
 
 namespace {
-constexpr int ROYAL_END_Z = -2;
+constexpr int ROYAL_END_Z = 1;  // over the back wall, under the heir
 constexpr int ROYAL_BARRIER_Z = 30;
 constexpr float ROYAL_PULSE_HIGH = 0.5f;
 constexpr float ROYAL_PULSE_LOW = 0.2f;
