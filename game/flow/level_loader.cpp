@@ -730,6 +730,21 @@ void LevelLoader::save_ending() {
     if (save_load) save_load->save_story_record(save_file_, data_);
 }
 
+void LevelLoader::finish_game() {
+    set_speedrun_timer_finished(true);
+    stop_normal_timer();
+    save_ending();
+    manage_beat_game_achievements();
+    Global& global = Global::get();
+    global.game_ended = true;
+    if (global.mobile) disable_touch_controllers_except_pause();
+}
+
+void LevelLoader::change_final_music_layer(int layer) {
+    if (auto* music = as_calls<MusicControllerCalls>(music_controller))
+        music->change_to_layer(layer);
+}
+
 void LevelLoader::manage_beat_game_achievements() {
     Global& global = Global::get();
     if (!save_load || !global.in_story_mode || !achievements_allowed(global.extra_time)) return;

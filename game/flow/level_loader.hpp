@@ -133,6 +133,8 @@ class LevelLoader : public sb::Node, public LevelLoaderCalls {
     void save_ending();
     // The story achievements, unless the run used extra time at any point (its record says so).
     void manage_beat_game_achievements();
+    void finish_game() override;
+    void change_final_music_layer(int layer) override;
     // The extra time of Global changed from the pause menu: a run that now has extra time is
     // marked as having used it; `write_now` saves the story at once.
     void note_extra_time(bool write_now);

@@ -9,6 +9,7 @@
 #include "engine/render/glyph_atlas.hpp"
 #include "game/cutscenes/cutscene_scenes.hpp"
 #include "game/cutscenes/splash.hpp"
+#include "game/final_level/final_level_scenes.hpp"
 #include "game/flow/level_counter_screen.hpp"
 #include "game/flow/level_loader.hpp"
 #include "game/flow/menu_loader.hpp"
@@ -155,6 +156,7 @@ void register_main_scene_scenes() {
     register_level_scenes();
     register_menu_scenes();
     register_cutscene_scenes();
+    register_final_level_scenes();
 }
 
 void MainScene::connect_controllers() {

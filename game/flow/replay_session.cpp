@@ -56,6 +56,8 @@ ReplaySession::~ReplaySession() = default;
 
 void ReplaySession::after_frame() {
     ++frames_;
+    // The final level is won in its royal ends, not by a meeting.
+    if (!won() && Global::get().game_ended) won_frame_ = frames_;
     if (!won()) {
         for (Node* n : tree_.get_nodes_in_group("player_chara")) {
             auto* c = dynamic_cast<PlayerChara*>(n);

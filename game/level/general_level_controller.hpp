@@ -37,6 +37,8 @@ class GeneralLevelController : public sb::Node2D, public LevelLayoutCalls {
     bool hide_UI = false;
     bool forest_colors = false;
     bool disable_timer = false;
+    // One half of a two-view level: the map holds only the left heir's spawn point.
+    bool one_heir = false;
     bool charas_souldnt_swap_on_mirror = false;
     bool toggles_souldnt_swap_on_mirror = false;
     bool toggles_should_swap_on_chara_swap = false;
@@ -77,9 +79,10 @@ class GeneralLevelController : public sb::Node2D, public LevelLayoutCalls {
 
     // --- operations ----------------------------------------------------------------------------
     void set_timer();
-    void mirror();
+    // The final level's layout overrides these three to act on both of its halves.
+    virtual void mirror();
     void unmirror();
-    void swap();
+    virtual void swap();
     void unswap();
     // `text` holds three (five) digits; each sprite shows the picture of its digit.
     void update_level_label(const std::string& text);
@@ -90,7 +93,7 @@ class GeneralLevelController : public sb::Node2D, public LevelLayoutCalls {
     void stop_timer();
     void fade_timer();
     void change_number_colors_for_end_credits();
-    void set_preview();
+    virtual void set_preview();
 
     // The first two children in the group "spawner", in child order (nullptr where missing).
     std::array<PlayerSpawnPoint*, 2> spawn_points() const;

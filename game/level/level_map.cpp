@@ -651,9 +651,15 @@ class MapReader {
                                            (o.name.empty() ? "" : " '" + o.name + "'") + ": " +
                                            bad);
         }
-        if (spawn_points != 2)
+        // One half of a two-view level (the final level) holds one heir; the game mirrors it.
+        if (map.properties.get_bool("one_heir")) {
+            if (spawn_points != 1 || !sides[0])
+                return src_.at(0, "the map has " + std::to_string(spawn_points) +
+                                      " spawn points; a one-heir map needs one, the left one");
+        } else if (spawn_points != 2) {
             return src_.at(0, "the map has " + std::to_string(spawn_points) +
                                   " spawn points; it needs exactly two, one left and one right");
+        }
         return std::nullopt;
     }
 

@@ -87,6 +87,7 @@ const std::vector<MapField>& map_fields() {
         flag("hide_UI", &C::hide_UI),
         flag("forest_colors", &C::forest_colors),
         flag("disable_timer", &C::disable_timer),
+        flag("one_heir", &C::one_heir),
         flag("charas_souldnt_swap_on_mirror", &C::charas_souldnt_swap_on_mirror),
         flag("toggles_souldnt_swap_on_mirror", &C::toggles_souldnt_swap_on_mirror),
         flag("toggles_should_swap_on_chara_swap", &C::toggles_should_swap_on_chara_swap),

@@ -113,7 +113,7 @@ class MusicController : public sb::Node, public MusicControllerCalls, public Men
     void change_level_music(int level) override;
     void death_distortion() override;
     void reset_last_level_music() override;
-    void change_to_layer(int layer_index);
+    void change_to_layer(int layer_index) override;
     void pause_music() override;
     void resume_music() override;
     void stop_music() override;

@@ -125,6 +125,11 @@ class LevelLoaderCalls {
     virtual double get_normal_time() const = 0;
     // Touch control `index` (0 and 1 the sticks, 2 a button, 3 the pause button), or nullptr.
     virtual sb::Node* touch_control(int /*index*/) const { return nullptr; }
+    // The final level is won: speedrun clock finished, play clock stopped, the ending saved, the
+    // end-of-game achievements awarded, `game_ended` set (no more resets there).
+    virtual void finish_game() {}
+    // The final level asks for a layer of its music.
+    virtual void change_final_music_layer(int /*layer*/) {}
 };
 
 // The level loader of the tree `node` is in, or of `tree`; nullptr when there is none.

@@ -19,6 +19,8 @@ class MusicControllerCalls {
     virtual void change_level_music(int music_level) = 0;
     virtual void death_distortion() = 0;
     virtual void reset_last_level_music() = 0;
+    // Fades a layer of the final level's music in and the others out.
+    virtual void change_to_layer(int /*layer_index*/) {}
 };
 
 // The CRT effect.

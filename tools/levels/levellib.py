@@ -7,6 +7,8 @@ A sketch file (scenes/levels/sources/<name>.txt):
     time 12                   # the time limit in seconds (required)
     mobile_extra_time 3       # seconds added on phones
     look castle               # or forest, cellars, battlements
+    half                      # one half of a two-view level: one heir (L) only; the game mirrors
+                              # the map into the other half (the final level)
     object TYPE COL ROW [WxH] [NAME=VALUE ...]   # a mechanism on a cell (any number of lines)
     layout                    # then one line per map row, every row the same width
     ################################
@@ -31,6 +33,7 @@ Decor characters (only where the layout is open; anything else leaves the plain 
     w window   b banner top   d banner bottom   t torch   c chain   g grate
     p pillar (a vertical run of p becomes top, shaft and foot)
     (  cobweb in the top-left corner   )  cobweb in the top-right corner
+    _  nothing: the sky behind the level shows through
     x  backdrop    X  marked backdrop
 """
 import math
@@ -52,7 +55,7 @@ DECOR = {"w": 35, "b": 36, "d": 37, "t": 38, "c": 39, "g": 43, "(": 44, ")": 45,
 PILLAR_TOP, PILLAR_MID, PILLAR_FOOT = 40, 41, 42
 
 LAYOUT_CHARS = set("#=.LR") | set(SPIKES)
-DECOR_CHARS = set(".p") | set(DECOR)
+DECOR_CHARS = set(".p_") | set(DECOR)
 LOOKS = {"castle": "tileset.tsx", "forest": "tileset_forest.tsx", "cellars": "tileset_cellars.tsx",
          "battlements": "tileset_battlements.tsx"}
 
@@ -69,6 +72,7 @@ class Sketch:
         self.decor = decor
         self.props = props  # list of (name, type, value)
         self.look = look
+        self.half = False  # one heir only; see `half` in the format above
 
     @property
     def columns(self):
@@ -99,6 +103,7 @@ def read_sketch(path):
     props = []
     objects = []
     look = "castle"
+    half = False
     grids = {"layout": [], "decor": []}
     current = None
     for number, raw in enumerate(path.read_text().splitlines(), 1):
@@ -115,6 +120,8 @@ def read_sketch(path):
         if current is None:
             if words[0] == "look" and len(words) == 2 and words[1] in LOOKS:
                 look = words[1]
+            elif words == ["half"]:
+                half = True
             elif words[0] in ("time", "mobile_extra_time") and len(words) == 2:
                 try:
                     float(words[1])
@@ -150,7 +157,11 @@ def read_sketch(path):
         raise SketchError(f"{path}: decor has {len(decor)} rows, layout {len(layout)}")
     if not any(p[0] == "time" for p in props):
         raise SketchError(f"{path}: no time limit")
-    return Sketch(name, layout, decor or ["." * width] * len(layout), props, look, objects)
+    sk = Sketch(name, layout, decor or ["." * width] * len(layout), props, look, objects)
+    sk.half = half
+    if half:
+        sk.props.append(("one_heir", "bool", "true"))
+    return sk
 
 
 def _value_xml(name, text):
@@ -259,7 +270,9 @@ def decor_layer(sk):
                 row.append(None)  # hidden behind the wall
                 continue
             d = sk.decor[r][c]
-            if d in DECOR:
+            if d == "_":
+                row.append(None)
+            elif d in DECOR:
                 row.append(DECOR[d])
             elif d == "p":
                 up = r > 0 and sk.decor[r - 1][c] == "p"
@@ -282,7 +295,10 @@ def to_tmx(sk):
     """The Tiled map of a sketch, as text. Spawn points sit where the heir's middle is: the middle of
     its cell, 8 px above the floor of the cell below."""
     spawns = sk.spawns()
-    for side in "LR":
+    sides = "L" if sk.half else "LR"
+    if sk.half and spawns.get("R"):
+        raise SketchError(f"{sk.name}: a half has only the left heir's start")
+    for side in sides:
         if len(spawns.get(side, [])) != 1:
             raise SketchError(f"{sk.name}: needs exactly one {side}, has {len(spawns.get(side, []))}")
     out = []
@@ -304,6 +320,8 @@ def to_tmx(sk):
         out.append(" </layer>")
     out.append(' <objectgroup id="3" name="spawns">')
     for oid, (side, word) in enumerate((("L", "left"), ("R", "right")), 1):
+        if side not in sides:
+            continue
         c, r = spawns[side][0]
         out.append(f'  <object id="{oid}" name="{word}" type="player_spawn_point" '
                    f'x="{c * TILE + TILE // 2}" y="{r * TILE + TILE // 2}">')

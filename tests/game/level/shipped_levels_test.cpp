@@ -7,7 +7,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "game/final_level/final_level_scenes.hpp"
 #include "game/level/level_map.hpp"
+#include "game/level/level_scenes.hpp"
 
 namespace sb::game {
 namespace {
@@ -56,6 +58,9 @@ TEST(ShippedLevels, TilesetsAgreeWithTheArtsTileTable) {
 }
 
 TEST(ShippedLevels, EveryMapReads) {
+    // Every object type a shipped map may hold, the final level's too.
+    register_level_scenes();
+    register_final_level_scenes();
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(LEVELS, ec)) {
         if (entry.path().extension() != ".tmx") continue;

@@ -17,7 +17,9 @@ inline std::vector<int> authored_levels() {
     const std::filesystem::path levels =
         std::filesystem::path(STAFFBOUND_SOURCE_DIR) / "scenes" / "levels";
     std::vector<int> out;
-    for (int i = 0; i < LEVEL_COUNT; ++i)
+    // The final level is won in its royal ends, not by a meeting: its own tests prove it
+    // (tests/game/final_level).
+    for (int i = 0; i < FINAL_LEVEL; ++i)
         if (std::filesystem::exists(levels / (level_names()[static_cast<size_t>(i)] + ".tmx")))
             out.push_back(i);
     return out;
