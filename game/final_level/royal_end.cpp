@@ -11,6 +11,10 @@
 
 namespace sb::game {
 
+PlayerChara* RoyalEnd::chara() const {
+    return chara_.get();
+}
+
 namespace {
 constexpr int ROYAL_END_Z = 1;  // over the back wall, under the heir
 constexpr int ROYAL_BARRIER_Z = 30;

@@ -34,7 +34,7 @@ class RoyalEnd : public sb::Node2D {
     sb::Handle<FireballBlockArea> fireball_block;
 
     bool is_active() const { return activated_; }
-    PlayerChara* chara() const { return chara_.get(); }
+    PlayerChara* chara() const;
     // Whether this royal end ran the win (the second one in does).
     bool won() const { return won_; }
 
