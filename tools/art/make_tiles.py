@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""Builds the tilesets (castle, forest, cellars, battlements: same tile ids), their margin backdrops,
+"""Builds the tilesets (castle, forest, cellars, battlements, tower: same tile ids), their margin backdrops,
 the final level's sky (make_sky.py) and assets/tiles/tileset.json, the table of tile ids by kind
 that levels and checks read."""
 import json
@@ -17,7 +17,8 @@ import make_sky  # noqa: E402
 HERE = pathlib.Path(__file__).resolve().parent
 THEMES = [("castle", "tileset.png", "backdrop.png"), ("forest", "tileset_forest.png", "backdrop_forest.png"),
           ("cellars", "tileset_cellars.png", "backdrop_cellars.png"),
-          ("battlements", "tileset_battlements.png", "backdrop_battlements.png")]
+          ("battlements", "tileset_battlements.png", "backdrop_battlements.png"),
+          ("tower", "tileset_tower.png", "backdrop_tower.png")]
 SPIKE_DIRECTIONS = {"spikes_up": "up", "spikes_right": "right", "spikes_down": "down", "spikes_left": "left"}
 
 

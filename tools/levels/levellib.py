@@ -6,7 +6,7 @@ A sketch file (scenes/levels/sources/<name>.txt):
     # comment lines start with '#'
     time 12                   # the time limit in seconds (required)
     mobile_extra_time 3       # seconds added on phones
-    look castle               # or forest, cellars, battlements
+    look castle               # or forest, cellars, battlements, tower
     half                      # one half of a two-view level: one heir (L) only; the game mirrors
                               # the map into the other half (the final level)
     object TYPE COL ROW [WxH] [NAME=VALUE ...]   # a mechanism on a cell (any number of lines)
@@ -57,7 +57,7 @@ PILLAR_TOP, PILLAR_MID, PILLAR_FOOT = 40, 41, 42
 LAYOUT_CHARS = set("#=.LR") | set(SPIKES)
 DECOR_CHARS = set(".p_") | set(DECOR)
 LOOKS = {"castle": "tileset.tsx", "forest": "tileset_forest.tsx", "cellars": "tileset_cellars.tsx",
-         "battlements": "tileset_battlements.tsx"}
+         "battlements": "tileset_battlements.tsx", "tower": "tileset_tower.tsx"}
 
 
 class SketchError(Exception):
