@@ -145,20 +145,32 @@
   <properties>
    <property name="spikes" type="bool" value="true"/>
   </properties>
+  <objectgroup draworder="index" id="2">
+   <object id="1" x="2" y="9" width="12" height="7"/>
+  </objectgroup>
  </tile>
  <tile id="29">
   <properties>
    <property name="spikes" type="bool" value="true"/>
   </properties>
+  <objectgroup draworder="index" id="2">
+   <object id="1" x="0" y="2" width="7" height="12"/>
+  </objectgroup>
  </tile>
  <tile id="30">
   <properties>
    <property name="spikes" type="bool" value="true"/>
   </properties>
+  <objectgroup draworder="index" id="2">
+   <object id="1" x="2" y="0" width="12" height="7"/>
+  </objectgroup>
  </tile>
  <tile id="31">
   <properties>
    <property name="spikes" type="bool" value="true"/>
   </properties>
+  <objectgroup draworder="index" id="2">
+   <object id="1" x="9" y="2" width="7" height="12"/>
+  </objectgroup>
  </tile>
 </tileset>

@@ -14,6 +14,7 @@
 #include "engine/render/sprite_frames.hpp"
 #include "engine/render/texture_registry.hpp"
 #include "game/level/level_map.hpp"
+#include "tests/shipped_tilesets.hpp"
 
 namespace fs = std::filesystem;
 
@@ -79,9 +80,8 @@ TEST(AssetsInGameReaders, TiledTilesetsMatchTheTileTable) {
         {"spikes", sb::game::TileKind::Spikes},
         {"background", sb::game::TileKind::Empty},
         {"backdrop", sb::game::TileKind::Empty}};
-    const std::pair<const char*, const char*> tilesets[] = {
-        {"tileset.tsx", "tileset.png"}, {"tileset_forest.tsx", "tileset_forest.png"}};
-    for (const auto& [tsx, image] : tilesets) {
+    for (const std::string& tsx : sb::testing::shipped_tilesets()) {
+        const std::string image = tsx.substr(0, tsx.size() - 4) + ".png";
         SCOPED_TRACE(tsx);
         auto ts = sb::game::read_tileset(kSource / "scenes/levels" / tsx, kSource);
         ASSERT_TRUE(ts) << ts.error();

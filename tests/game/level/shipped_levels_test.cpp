@@ -10,6 +10,7 @@
 #include "game/final_level/final_level_scenes.hpp"
 #include "game/level/level_map.hpp"
 #include "game/level/level_scenes.hpp"
+#include "tests/shipped_tilesets.hpp"
 
 namespace sb::game {
 namespace {
@@ -20,7 +21,7 @@ const fs::path SHIPPED_SOURCE = STAFFBOUND_SOURCE_DIR;
 const fs::path LEVELS = SHIPPED_SOURCE / "scenes" / "levels";
 
 TEST(ShippedLevels, TilesetsSayWhatEachTileDoes) {
-    for (const char* name : {"tileset.tsx", "tileset_forest.tsx"}) {
+    for (const std::string& name : sb::testing::shipped_tilesets()) {
         auto ts = read_tileset(LEVELS / name, SHIPPED_SOURCE);
         ASSERT_TRUE(ts) << ts.error();
         const MapTileset& t = *ts.value();

@@ -5,6 +5,7 @@
 
 #include "game/level/level_map.hpp"
 #include "tests/game/player/player_test_support.hpp"
+#include "tests/shipped_tilesets.hpp"
 
 namespace sb::game::testing {
 namespace {
@@ -101,9 +102,11 @@ TEST(SpikeContacts, TouchingTheDrawnPointsKillsAndStandingBesideThemDoesNot) {
 }
 
 TEST(SpikeShapes, EveryLookOfTheTilesetShapesItsSpikesAlike) {
-    // The castle and forest tilesets draw the same spikes, so they must kill in the same places;
-    // the points face away from a base that lies on the cell's edge.
-    for (const char* name : {"tileset.tsx", "tileset_forest.tsx"}) {
+    // Every look draws the same spikes, so they must kill in the same places; the points face
+    // away from a base that lies on the cell's edge.
+    const auto names = sb::testing::shipped_tilesets();
+    ASSERT_GE(names.size(), 5u);
+    for (const std::string& name : names) {
         SCOPED_TRACE(name);
         auto ts =
             read_tileset(std::filesystem::path(STAFFBOUND_SOURCE_DIR) / "scenes/levels" / name,
