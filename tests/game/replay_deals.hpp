@@ -24,6 +24,7 @@
 #include "game/state/scenes.hpp"
 #include "game/state/steam_manager.hpp"
 #include "tests/game/flow/level_loader_test_support.hpp"
+#include "tests/game/save_config_support.hpp"
 
 namespace sb::game::testing {
 
@@ -101,10 +102,7 @@ inline void leave_replay_world() {
 inline uint64_t play_dealt_replay(Replay replay, int level, Deal d, int max_frames) {
     sb::log::Capture quiet;  // the save store's lines are no news here
     TempFolder folder;
-    SaveLoadConfig config;
-    config.executable_dir = folder.path();
-    config.user_data_dir = folder.path();
-    config.system_locale = [] { return std::string("en"); };
+    SaveLoadConfig config = scratch_save_config(folder.path(), false);
     prepare_replay(replay, level);
     SceneTree tree;
     MainScene* main = build_main_scene(tree, std::move(config));

@@ -10,6 +10,7 @@
 #include "game/state/command_line.hpp"
 #include "game/state/steam_manager.hpp"
 #include "tests/game/flow/level_loader_test_support.hpp"
+#include "tests/game/save_config_support.hpp"
 
 namespace sb::game::testing {
 namespace {
@@ -21,9 +22,7 @@ class MainSceneTest : public ::testing::Test {
         reset_scene_registry();
         for (int level : {3, 4})
             register_scene(level_scene_path(level), [] { return stand_in_level(); });
-        config.executable_dir = folder.path();
-        config.user_data_dir = folder.path() / "user";
-        config.system_locale = [] { return std::string("en"); };
+        config = scratch_save_config(folder.path());
     }
     void TearDown() override { reset_scene_registry(); }
     TempFolder folder;

@@ -25,6 +25,7 @@
 #include "game/state/steam_manager.hpp"
 #include "tests/game/flow/level_loader_test_support.hpp"
 #include "tests/game/replay_deals.hpp"
+#include "tests/game/save_config_support.hpp"
 
 namespace sb::game::testing {
 
@@ -42,11 +43,7 @@ class MechanismLevelWorld : public ::testing::Test {
         Global::get().set_data_dir(STAFFBOUND_SOURCE_DIR);
         Global::get().seed_random(MECHANISM_3_LEVEL);  // the same draws in every run
         std::filesystem::create_directories(folder.path() / "user");
-        SaveLoadConfig config;
-        config.executable_dir = folder.path();
-        config.user_data_dir = folder.path() / "user";
-        config.system_locale = [] { return std::string("en"); };
-        main = build_main_scene(tree, std::move(config));
+        main = build_main_scene(tree, scratch_save_config(folder.path()));
         loader = main->level_loader.get();
         auto& input = sb::InputMap::of(tree);
         for (const char* a : REPLAY_ACTIONS)

@@ -9,6 +9,7 @@
 #include "game/state/command_line.hpp"
 #include "game/state/level_loader_rules.hpp"
 #include "tests/game/flow/level_loader_test_support.hpp"
+#include "tests/game/save_config_support.hpp"
 
 namespace sb::game::testing {
 namespace {
@@ -28,10 +29,7 @@ TEST(CommittedLevelReplays, EachWinsItsLevelPlain) {
             if (level_names()[static_cast<size_t>(i)] == name) index = i;
         ASSERT_GE(index, 0) << entry.path() << " is named after no level of the level list";
         TempFolder folder;
-        SaveLoadConfig config;
-        config.executable_dir = folder.path();
-        config.user_data_dir = folder.path();
-        config.system_locale = [] { return std::string("en"); };
+        SaveLoadConfig config = scratch_save_config(folder.path(), false);
         CommandLine options;
         options.replay = entry.path().string();
         options.level = index;

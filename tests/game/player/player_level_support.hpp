@@ -16,6 +16,7 @@
 #include "game/state/scenes.hpp"
 #include "game/state/steam_manager.hpp"
 #include "tests/game/flow/level_loader_test_support.hpp"
+#include "tests/game/save_config_support.hpp"
 
 namespace sb::game::testing {
 
@@ -30,11 +31,7 @@ class CharaLevelWorld : public ::testing::Test {
         reset_scene_registry();
         Global::get().set_data_dir(player_fixture_dir());
         std::filesystem::create_directories(folder.path() / "user");
-        SaveLoadConfig config;
-        config.executable_dir = folder.path();
-        config.user_data_dir = folder.path() / "user";
-        config.system_locale = [] { return std::string("en"); };
-        main = build_main_scene(tree, std::move(config));
+        main = build_main_scene(tree, scratch_save_config(folder.path()));
         loader = main->level_loader.get();
         auto& input = sb::InputMap::of(tree);
         for (const char* a : {"up_l", "right_l", "left_l", "up_r", "right_r", "left_r"})

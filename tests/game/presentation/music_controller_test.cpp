@@ -15,6 +15,7 @@
 #include "game/presentation/music_controller.hpp"
 #include "game/state/global.hpp"
 #include "tests/engine/audio/test_tones.hpp"
+#include "tests/game/save_config_support.hpp"
 
 namespace sb::game {
 namespace {
@@ -403,10 +404,7 @@ TEST_F(MusicTest, APieceThatRanOutIsFollowedAtOnce) {
 TEST(MusicVolumes, SavedLevelsSetTheBusesAndMissingOnesAreSaved) {
     Global::reinit(BuildFlags{false, false});
     test::TempDir dir;
-    SaveLoadConfig config;
-    config.executable_dir = dir.path();
-    config.user_data_dir = dir.path() / "user";
-    config.system_locale = [] { return std::string("en"); };
+    SaveLoadConfig config = scratch_save_config(dir.path());
     {
         SceneTree tree;
         auto* store = tree.root()->add<SaveLoad>(config);

@@ -20,6 +20,7 @@
 #include "game/presentation/crt_shader.hpp"
 #include "game/presentation/sub_viewport_container.hpp"
 #include "game/state/global.hpp"
+#include "tests/game/save_config_support.hpp"
 
 namespace sb::game::testing {
 
@@ -93,10 +94,7 @@ class ScreenTest : public ::testing::Test {
     // `window`.
     void start(Vec2i window = {448, 256}) {
         display().set_window_size(window);
-        SaveLoadConfig config;
-        config.executable_dir = dir.path();
-        config.user_data_dir = dir.path() / "user";
-        config.system_locale = [] { return std::string("en"); };
+        SaveLoadConfig config = scratch_save_config(dir.path());
         config.files = &files;
         store = tree().root()->add<SaveLoad>(config);
         crt = tree().root()->add<CrtShader>();

@@ -10,6 +10,7 @@
 #include "game/input/general_input_controller.hpp"
 #include "game/state/steam_manager.hpp"
 #include "tests/game/presentation/screen_test_support.hpp"
+#include "tests/game/save_config_support.hpp"
 
 namespace sb::game::testing {
 namespace {
@@ -295,10 +296,7 @@ class PhoneScreenTest : public ScreenTest {
     void SetUp() override { Global::reinit(BuildFlags{true, false}); }
     MainScene* start_main(Vec2i window) {
         display().set_window_size(window);
-        SaveLoadConfig config;
-        config.executable_dir = dir.path();
-        config.user_data_dir = dir.path() / "user";
-        config.system_locale = [] { return std::string("en"); };
+        SaveLoadConfig config = scratch_save_config(dir.path());
         MainScene* main = build_main_scene(tree(), config);
         frames(2);
         return main;
@@ -344,10 +342,7 @@ TEST_F(PhoneScreenTest, TouchPlayZoomsOutAndLowersTheCamera) {
 }
 
 TEST_F(ScreenTest, TheMainSceneWiresTheScalerAndTheCrtToItsControllers) {
-    SaveLoadConfig config;
-    config.executable_dir = dir.path();
-    config.user_data_dir = dir.path() / "user";
-    config.system_locale = [] { return std::string("en"); };
+    SaveLoadConfig config = scratch_save_config(dir.path());
     write_settings(settings_with_video(windowed_video(1000, 800)));
     MainScene* main = build_main_scene(tree(), config);
     seconds(1.5);
