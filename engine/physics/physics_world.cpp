@@ -345,6 +345,14 @@ bool WorldImpl::body_collides_with(const ObjectRec& mover, const Collider& c,
     return true;
 }
 
+void WorldImpl::order_by_creation(std::vector<uint32_t>& ids) const {
+    auto key = [this](uint32_t id) {
+        const Collider& c = colliders[id];
+        return std::pair<uint64_t, int>(objects[c.object].serial, c.shape_index);
+    };
+    std::sort(ids.begin(), ids.end(), [&](uint32_t a, uint32_t b) { return key(a) < key(b); });
+}
+
 void WorldImpl::gather_own(uint32_t slot) {
     own.clear();
     const ObjectRec& o = objects[slot];
@@ -385,6 +393,7 @@ Vec2 WorldImpl::exit_statics(uint32_t slot, float margin, Vec2 offset) {
     box = grow(box, margin);
     std::vector<uint32_t> statics;
     grid.query(grow(box, 4096.0f), candidates);
+    order_by_creation(candidates);
     for (uint32_t id : candidates) {
         const Collider& c = colliders[id];
         if (c.one_way || !body_collides_with(me, c, nullptr)) continue;
@@ -456,6 +465,7 @@ MotionResult WorldImpl::body_motion(uint32_t slot, Vec2 motion, float margin,
         Rect2 box = translated(own[0], rec).aabb;
         for (const Geom& g : own) box = merge(box, translated(g, rec).aabb);
         grid.query(grow(box, margin), candidates);
+        order_by_creation(candidates);
         filtered.clear();
         for (uint32_t id : candidates)
             if (body_collides_with(me, colliders[id], exclude)) filtered.push_back(id);
@@ -518,6 +528,7 @@ MotionResult WorldImpl::body_motion(uint32_t slot, Vec2 motion, float margin,
             box = merge(box, translated(a, motion).aabb);
         }
         grid.query(grow(box, 0.01f), candidates);
+        order_by_creation(candidates);
         float best_t = 1.0f;
         int best_own = -1;
         uint32_t best_id = 0;
@@ -584,6 +595,7 @@ std::optional<RayHit> WorldImpl::cast_ray(const RayQuery& q) {
         area_grid.query(box, filtered);
         candidates.insert(candidates.end(), filtered.begin(), filtered.end());
     }
+    order_by_creation(candidates);
     float best_t = 2.0f;
     uint32_t best_id = 0;
     RayResult best;

@@ -135,6 +135,10 @@ struct WorldImpl {
     void apply_travel(uint32_t slot, Vec2 travel);
     bool body_collides_with(const ObjectRec& mover, const Collider& c, const Node* exclude) const;
     void gather_own(uint32_t slot);
+    // Puts what a query found in the order the objects were made (then shape by shape), so that
+    // ties between equal contacts fall the same way however the ids were handed out before:
+    // a level plays the same after another level as after a fresh start.
+    void order_by_creation(std::vector<uint32_t>& ids) const;
     Vec2 exit_statics(uint32_t slot, float margin, Vec2 offset);
     KinematicCollision2D make_collision(const Collider& c, const Geom& mover_at_contact,
                                         Vec2 normal) const;

@@ -1,6 +1,7 @@
-// Story mode walks the levels in order: from level 15 to 35 each level's committed replay, played
-// on the live level as the player would, wins it; the counter screen comes between; the save file
-// records each step of progress.
+// Story mode walks the levels in order: in each stretch of the game each level's committed replay,
+// played on the live level as the player would, wins it; the counter screen comes between; the
+// save file records each step of progress. A stretch whose later maps have not landed yet is
+// played up to the last level before the first missing map.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -15,13 +16,25 @@
 namespace sb::game::testing {
 namespace {
 
-constexpr int CHAIN_FIRST = 15;
-constexpr int CHAIN_LAST = 35;
 constexpr int CHAIN_MAX_FRAMES = 60 * 30;
 
-class StoryChain : public MenuWorld {};
+struct Stretch {
+    int first, last;
+};
 
-TEST_F(StoryChain, PlaysLevels15To35WithTheCommittedReplaysChained) {
+bool has_map(int level) {
+    return std::filesystem::exists(std::filesystem::path(STAFFBOUND_SOURCE_DIR) /
+                                   level_map_path(level_scene_path(level)));
+}
+
+class StoryChain : public MenuWorld, public ::testing::WithParamInterface<Stretch> {};
+
+TEST_P(StoryChain, PlaysTheStretchWithTheCommittedReplaysChained) {
+    const int CHAIN_FIRST = GetParam().first;
+    int last = CHAIN_FIRST - 1;
+    while (last < GetParam().last && has_map(last + 1)) ++last;
+    if (last <= CHAIN_FIRST) GTEST_SKIP() << "the stretch's maps have not landed yet";
+    const int CHAIN_LAST = last;
     reset_scene_registry();  // the real maps, not the menu tests' stand-in levels
     register_main_scene_scenes();
     Global::get().set_data_dir(STAFFBOUND_SOURCE_DIR);
@@ -54,9 +67,18 @@ TEST_F(StoryChain, PlaysLevels15To35WithTheCommittedReplaysChained) {
             tree.iteration(SceneTree::PHYSICS_DELTA);
             session->after_frame();
         }
-        ASSERT_GT(session->won_at_frame(), 0u) << "the replay did not win on the live level";
+        ASSERT_GT(session->won_at_frame(), 0u)
+            << "the replay did not win on the live level: " << session->result_line();
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Stretches, StoryChain,
+                         ::testing::Values(Stretch{15, 35}, Stretch{35, 55}, Stretch{55, 80},
+                                           Stretch{80, 100}),
+                         [](const auto& info) {
+                             return "Levels" + std::to_string(info.param.first) + "To" +
+                                    std::to_string(info.param.last);
+                         });
 
 }  // namespace
 }  // namespace sb::game::testing
