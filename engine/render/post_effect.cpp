@@ -9,11 +9,13 @@ PostEffect::PostEffect(std::string name, std::string fragment_source,
     : name_(std::move(name)), source_(std::move(fragment_source)), params_(std::move(defaults)) {}
 
 PostEffect PostEffect::pass_through() {
-    return PostEffect("pass_through", R"(
+    PostEffect copy("pass_through", R"(
 void main() {
     frag_color = picture(uv);
 }
 )");
+    copy.animated = false;
+    return copy;
 }
 
 bool PostEffect::set_shader_parameter(const std::string& param, ShaderValue value) {

@@ -50,6 +50,9 @@ class PostEffect {
     // Grows at every change, so a renderer can skip re-sending unchanged uniforms.
     uint64_t version() const { return version_; }
     bool enabled = true;
+    // The picture changes with `u_time` even when nothing else does (noise, a rolling band), so a
+    // renderer that skips unchanged frames must still draw it at its own rate.
+    bool animated = true;
     // A cheaper effect that gives the same picture with the current parameters (such as a plain
     // copy when every feature is switched off); while set, renderers draw it instead.
     std::shared_ptr<const PostEffect> stand_in;
