@@ -70,11 +70,8 @@ int run_headless(const game::CommandLine& options, const SceneBuilder& build_sce
     }
     SceneTree tree;
     set_up_services(tree);
-    // The sound is mixed and thrown away, so a headless run plays (and costs) what a windowed one
-    // does: the music keeps its time, streams and decodes.
-    if (auto silent = audio_server(tree).open_silent(); !silent)
-        log::print("audio: no silent device (" + silent.error() +
-                   "), sounds keep time without mixing");
+    // Nobody hears a headless run: its sounds keep time on the tree's clock (positions, loops and
+    // `finished` as with a device) and nothing is decoded or mixed.
     Display& display = tree.service<Display>();
     if (options.window_width > 0)
         display.set_window_size({options.window_width, options.window_height});
@@ -156,7 +153,8 @@ int run(const game::CommandLine& options, const SceneBuilder& build_scene, RestC
         devices.attach(pump);
         // A phone build tried on a desktop: the mouse is a finger.
         if (game::Global::get().mobile) devices.set_mouse_as_touch(true);
-        audio_server(tree).open_device();
+        // Finding the sound device is slow on some machines: the first frames do not wait for it.
+        audio_server(tree).open_device_in_background();
         Display& display = tree.service<Display>();
         display.attach_window(window->get());
         float dpi = 0.0f;
@@ -165,6 +163,12 @@ int run(const game::CommandLine& options, const SceneBuilder& build_scene, RestC
             display.set_screen_dpi(dpi);
         build_scene(tree);
         Frame f{tree, **renderer, display, tree.service<TextureRegistry>()};
+        // In play a frame that would show the same picture is not drawn, nor swapped: a menu or
+        // the pause screen standing still costs next to nothing. Runs of fixed length (tests,
+        // screenshots) draw every frame.
+        GlRenderer& gl = **renderer;
+        gl.set_redraw_only_on_change(options.frames < 0);
+        (*window)->exposed.connect([&gl] { gl.invalidate(); });
 
         Uint64 last = SDL_GetPerformanceCounter();
         const double ticks = static_cast<double>(SDL_GetPerformanceFrequency());
@@ -191,11 +195,12 @@ int run(const game::CommandLine& options, const SceneBuilder& build_scene, RestC
                 continue;
             }
             devices.set_touch_area_size((*window)->drawable_size().x, (*window)->drawable_size().y);
+            if (display.has_pending_captures()) gl.invalidate();  // it reads the back buffer
             draw(f, (*window)->drawable_size(), clock);
             bool last_frame = options.frames >= 0 && frame + 1 == options.frames;
             if (last_frame && !options.screenshot.empty())
                 code = write_screenshot(**renderer, options.screenshot);
-            (*window)->swap();
+            if (gl.last_present_drew()) (*window)->swap();
             // Runs of fixed length go as fast as they can; play waits for the display's rate and a
             // screen at rest for half of it, so a menu never keeps a core busy.
             if (options.frames < 0) {

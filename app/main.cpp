@@ -1,10 +1,13 @@
 // Staffbound: parses the command line, builds the scene and runs the frame loop.
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "app/app_loop.hpp"
 #include "app/test_scene.hpp"
+#include "engine/audio/audio_stream.hpp"
 #include "engine/core/log.hpp"
 #include "engine/platform/system.hpp"
 #include "engine/resource/resource_cache.hpp"
@@ -48,6 +51,15 @@ int main(int argc, char** argv) {
     }
     Global::get().set_data_dir(data.value().dir);
     Global::get().data_installed = data.value().installed;
+    // The music's headers are read while the window opens: the main scene asks for all of them.
+    {
+        std::vector<std::filesystem::path> music;
+        std::error_code ec;
+        for (const auto& entry :
+             std::filesystem::directory_iterator(data.value().dir / "assets" / "music", ec))
+            if (entry.path().extension() == ".ogg") music.push_back(entry.path());
+        prefetch_audio_headers(std::move(music));
+    }
     if (options.test_card) return app::run(options, app::build_test_scene);
     // A headless replay is the proof that a level can be won: no window, only the result line.
     if (!options.replay.empty() && options.headless) return run_replay(options);

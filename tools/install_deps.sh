@@ -9,4 +9,4 @@ DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q --no-install-recommen
   libsdl2-dev libepoxy-dev libstb-dev libopenal-dev libsndfile1-dev libpugixml-dev nlohmann-json3-dev \
   libgtest-dev libgmock-dev libbenchmark-dev libgl1-mesa-dri libegl-mesa0 xvfb xauth \
   fluidsynth fluid-soundfont-gm vorbis-tools sox imagemagick python3 python3-numpy python3-pil \
-  python3-mido unifont clang-format desktop-file-utils appstream
+  python3-mido unifont clang-format desktop-file-utils appstream xdotool

@@ -5,6 +5,7 @@
 #include <AL/alext.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 
@@ -139,22 +140,57 @@ Result<bool> AudioServer::make_context(void* device_ptr, bool loopback, int samp
 }
 
 AudioServer::Mode AudioServer::open_device() {
+    open_device_in_background();
+    return wait_for_device();
+}
+
+void AudioServer::open_device_in_background() {
     close();
     quiet_sound_library_logs();
-    if (ALCdevice* device = alcOpenDevice(nullptr)) {
+    // Nothing else calls OpenAL until the device is taken up: the server is headless meanwhile.
+    pending_device_ =
+        std::async(std::launch::async, [] { return static_cast<void*>(alcOpenDevice(nullptr)); });
+}
+
+AudioServer::Mode AudioServer::wait_for_device() {
+    if (pending_device_.valid()) take_pending_device();
+    return mode_;
+}
+
+void AudioServer::take_pending_device() {
+    auto* device = dev(pending_device_.get());
+    // Where each playing voice's clock stands, to go on from there on the device.
+    struct Resume {
+        AudioVoice* voice;
+        double position;
+    };
+    std::vector<Resume> resume;
+    for (AudioVoice* v : voices_)
+        if (v && v->playing_ && !v->finish_pending_) resume.push_back({v, v->clock_position_});
+    bool opened = false;
+    if (device) {
         if (make_context(device, false, 0)) {
             mode_ = Mode::Device;
-            return mode_;
+            opened = true;
+        } else {
+            alcCloseDevice(device);
         }
-        alcCloseDevice(device);
     }
-    // OpenAL Soft picks its backend once per process, so its null backend cannot be chosen after
-    // the default one failed; a loopback device mixed at the game's pace does the same job.
-    auto silent = open_silent();
-    log::print(silent ? std::string("audio: no sound device found, the game runs silent")
-                      : "audio: no sound device found and no silent device (" + silent.error() +
-                            "), the game runs silent");
-    return mode_;
+    if (!opened) {
+        // OpenAL Soft picks its backend once per process, so its null backend cannot be chosen
+        // after the default one failed; a loopback device mixed at the game's pace does the same.
+        auto silent = open_silent();
+        log::print(silent ? std::string("audio: no sound device found, the game runs silent")
+                          : "audio: no sound device found and no silent device (" + silent.error() +
+                                "), the game runs silent");
+    }
+    for (const Resume& r : resume) {
+        AudioVoice& v = *r.voice;
+        const double pitch = v.pitch_scale_ > 0.0f ? v.pitch_scale_ : 1.0;
+        // A voice still in its leading silence keeps the rest of it.
+        voice_play(v, std::max(r.position, 0.0), true,
+                   r.position < 0.0 ? -r.position / pitch : 0.0);
+    }
 }
 
 Result<bool> AudioServer::open_silent() {
@@ -196,6 +232,13 @@ Result<bool> AudioServer::open_loopback(int sample_rate) {
 }
 
 void AudioServer::close() {
+    if (pending_device_.valid()) {
+        // Closed before the device was taken up: let it go, and say so if there was none.
+        if (auto* device = dev(pending_device_.get()))
+            alcCloseDevice(device);
+        else
+            log::print("audio: no sound device found, the game runs silent");
+    }
     for (AudioVoice* v : voices_) {
         if (!v) continue;
         voice_stop(*v);
@@ -338,6 +381,9 @@ size_t AudioServer::voice_count() const {
 
 void AudioServer::update(double delta) {
     if (!std::isfinite(delta) || delta < 0.0) delta = 0.0;
+    if (pending_device_.valid() && !updating_ &&
+        pending_device_.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+        take_pending_device();
     ++updating_;
     bind();
     if (mode_ == Mode::Silent) render_silent(delta);

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -44,6 +45,14 @@ class AudioServer {
     // Opens the default output; when there is none, prints one console line and goes Silent.
     // Returns the mode it ended in.
     Mode open_device();
+    // The same, found on a worker thread: looking for the system's output can take a tenth of a
+    // second, which the first frame should not wait for. The server stays headless until the
+    // device is ready (seen on a later `update`); the sounds started meanwhile carry on on it
+    // from where their clocks are.
+    void open_device_in_background();
+    bool device_pending() const { return pending_device_.valid(); }
+    // Waits for a device being opened in the background and takes it up (tests).
+    Mode wait_for_device();
     // A device that plays nothing: mixed at the tree's pace and thrown away.
     Result<bool> open_silent();
     // A loopback device that mixes only when `render` asks, at `sample_rate`, stereo.
@@ -113,6 +122,9 @@ class AudioServer {
     };
 
     bool uses_openal() const { return mode_ != Mode::Headless; }
+    // Sets up the device found in the background (or the silent one when there was none) and
+    // moves the playing voices onto it.
+    void take_pending_device();
     void bind() const;
     // Changes made between these reach the mixer together (a layered voice's sources must not
     // differ in pitch for even one mix, or they drift apart).
@@ -148,6 +160,7 @@ class AudioServer {
     bool make_sources(AudioVoice& v, int count);
 
     Mode mode_ = Mode::Headless;
+    std::future<void*> pending_device_;  // ALCdevice being opened on a worker thread
     void* device_ = nullptr;      // ALCdevice (its declaration differs between OpenAL versions)
     void* context_ = nullptr;     // ALCcontext
     void* render_fn_ = nullptr;   // alcRenderSamplesSOFT

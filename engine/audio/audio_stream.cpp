@@ -6,7 +6,13 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <limits>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "engine/core/log.hpp"
 #include "engine/resource/resource_cache.hpp"
@@ -51,21 +57,93 @@ Result<bool> open_sound(const fs::path& path, SndFile& out) {
     return Result<bool>::ok(true);
 }
 
+// Headers read ahead on a worker thread, each taken once by the first `AudioSample::open` of its
+// file. Setting up the decoder is most of a header's cost (a millisecond or more for an OGG).
+struct PrefetchedHeader {
+    std::string error;  // empty when the file opened
+    SF_INFO info{};
+};
+
+struct AudioHeaderPrefetch {
+    std::mutex mutex;
+    std::condition_variable ready;
+    std::unordered_set<std::string> queued;
+    std::unordered_map<std::string, PrefetchedHeader> done;
+    std::vector<std::thread> workers;
+    ~AudioHeaderPrefetch() {
+        for (std::thread& t : workers)
+            if (t.joinable()) t.join();
+    }
+};
+
+AudioHeaderPrefetch& audio_header_prefetch() {
+    static AudioHeaderPrefetch prefetch;
+    return prefetch;
+}
+
+std::optional<PrefetchedHeader> take_prefetched_header(const std::string& key) {
+    AudioHeaderPrefetch& p = audio_header_prefetch();
+    std::unique_lock lock(p.mutex);
+    p.ready.wait(lock, [&] { return !p.queued.count(key); });
+    auto it = p.done.find(key);
+    if (it == p.done.end()) return std::nullopt;
+    PrefetchedHeader header = std::move(it->second);
+    p.done.erase(it);
+    return header;
+}
+
 }  // namespace
+
+void prefetch_audio_headers(std::vector<fs::path> paths) {
+    AudioHeaderPrefetch& p = audio_header_prefetch();
+    std::vector<std::string> keys;
+    {
+        std::lock_guard lock(p.mutex);
+        for (const fs::path& path : paths) {
+            std::string key = fs::absolute(path).string();
+            if (p.queued.insert(key).second) keys.push_back(std::move(key));
+        }
+    }
+    if (keys.empty()) return;
+    p.workers.emplace_back([keys = std::move(keys), &p] {
+        for (const std::string& key : keys) {
+            PrefetchedHeader header;
+            {
+                SndFile snd;
+                auto ok = open_sound(key, snd);
+                if (!ok) header.error = ok.error();
+                header.info = snd.info;
+            }
+            std::lock_guard lock(p.mutex);
+            p.done[key] = std::move(header);
+            p.queued.erase(key);
+            p.ready.notify_all();
+        }
+    });
+}
 
 AudioSample::AudioSample() : id_(next_sample_id()) {}
 
 Result<std::shared_ptr<AudioSample>> AudioSample::open(const fs::path& path) {
     fs::path abs = fs::absolute(path);
-    SndFile snd;
-    auto ok = open_sound(abs, snd);
-    if (!ok) return Result<std::shared_ptr<AudioSample>>::fail(abs.string() + ": " + ok.error());
+    SF_INFO info{};
+    if (auto header = take_prefetched_header(abs.string())) {
+        if (!header->error.empty())
+            return Result<std::shared_ptr<AudioSample>>::fail(abs.string() + ": " + header->error);
+        info = header->info;
+    } else {
+        SndFile snd;
+        auto ok = open_sound(abs, snd);
+        if (!ok)
+            return Result<std::shared_ptr<AudioSample>>::fail(abs.string() + ": " + ok.error());
+        info = snd.info;
+    }
     std::shared_ptr<AudioSample> s(new AudioSample());
     s->name_ = abs.string();
     s->path_ = abs;
-    s->channels_ = snd.info.channels;
-    s->sample_rate_ = snd.info.samplerate;
-    s->frames_ = snd.info.frames;
+    s->channels_ = info.channels;
+    s->sample_rate_ = info.samplerate;
+    s->frames_ = info.frames;
     return Result<std::shared_ptr<AudioSample>>::ok(std::move(s));
 }
 

@@ -112,6 +112,11 @@ class AudioStreamSynchronized : public AudioStream {
     uint64_t revision_ = 0;
 };
 
+// Reads the headers of these files on a worker thread, so that opening them later (the music, as
+// the game starts) does not wait for each decoder's set-up; the first `AudioSample::open` of each
+// takes its header from there, waiting for it if it is still being read.
+void prefetch_audio_headers(std::vector<std::filesystem::path> paths);
+
 // The sample at `relative` in the game's data folder, cached. A missing or broken file prints one
 // console line naming the file and the reason and gives a silent placeholder (also cached, so the
 // line is printed once).

@@ -64,6 +64,9 @@ void Window::handle_event(const SDL_Event& event) {
             size_changed.emit();
             break;
         }
+        case SDL_WINDOWEVENT_EXPOSED:
+            exposed.emit();
+            break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
             focus_changed.emit(true);
             break;

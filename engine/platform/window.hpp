@@ -87,6 +87,8 @@ class Window {
     Signal<bool> minimized_changed;
     // Emitted when the window gains (true) or loses (false) the keyboard focus.
     Signal<bool> focus_changed;
+    // Emitted when the system asks for the window's picture again (it was covered, or moved).
+    Signal<> exposed;
 
   private:
     Window() = default;

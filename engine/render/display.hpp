@@ -71,6 +71,7 @@ class Display {
     // Asks for the picture shown at the end of this frame; `done` receives it (or the reason
     // there is none, as in headless runs).
     void request_capture(std::function<void(Result<Image>)> done);
+    bool has_pending_captures() const { return !captures_.empty(); }
     // Run by the app's loop after the frame is presented.
     void run_captures(Renderer& renderer);
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "engine/core/log.hpp"
@@ -136,6 +137,64 @@ struct GlRenderer::Impl {
     };
     std::unordered_map<std::string, PostProgram> post_programs;  // by source text
     PostProgram pass_through;
+
+    // What the view's picture was last drawn from, to tell an unchanged frame.
+    struct DrawnScene {
+        bool valid = false;
+        std::vector<BatchVertex> vertices;
+        std::vector<BatchRun> runs;
+        std::vector<uint64_t> texture_versions;  // of each run's texture
+        Vec2i size{};
+        float rect[4] = {};
+        Color clear{};
+        uint64_t registry_serial = 0;
+    } drawn;
+    // What the window was last drawn from.
+    struct Presented {
+        bool valid = false;
+        const PostEffect* effect = nullptr;
+        uint64_t effect_version = 0;
+        uint64_t shown_version = 0;  // of the stand-in when there is one
+        bool enabled = false;
+        ViewRect view{};
+        Vec2i window{};
+        Color bars{};
+    } presented;
+
+    // Whether `batch` with this layout gives the picture drawn last; remembers it when not.
+    bool same_scene(const SpriteBatch& batch, const PictureLayout& layout, Color clear,
+                    const TextureRegistry& registry) {
+        const auto& verts = batch.vertices();
+        const auto& runs = batch.runs();
+        auto same_color = [](Color a, Color b) {
+            return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+        };
+        bool same =
+            drawn.valid && drawn.size == layout.size && same_color(drawn.clear, clear) &&
+            std::equal(std::begin(drawn.rect), std::end(drawn.rect), std::begin(layout.rect)) &&
+            drawn.registry_serial == registry.serial() && drawn.vertices.size() == verts.size() &&
+            drawn.runs.size() == runs.size();
+        if (same)
+            same = std::memcmp(drawn.vertices.data(), verts.data(),
+                               verts.size() * sizeof(BatchVertex)) == 0;
+        for (size_t i = 0; same && i < runs.size(); ++i)
+            same = runs[i].texture == drawn.runs[i].texture &&
+                   runs[i].first_quad == drawn.runs[i].first_quad &&
+                   runs[i].quad_count == drawn.runs[i].quad_count &&
+                   registry.version(runs[i].texture) == drawn.texture_versions[i];
+        if (same) return true;
+        drawn.valid = true;
+        drawn.vertices.assign(verts.begin(), verts.end());
+        drawn.runs.assign(runs.begin(), runs.end());
+        drawn.texture_versions.clear();
+        for (const BatchRun& run : runs)
+            drawn.texture_versions.push_back(registry.version(run.texture));
+        drawn.size = layout.size;
+        std::copy(std::begin(layout.rect), std::end(layout.rect), std::begin(drawn.rect));
+        drawn.clear = clear;
+        drawn.registry_serial = registry.serial();
+        return false;
+    }
 
     ~Impl() {
         for (auto& [id, t] : textures) glDeleteTextures(1, &t.id);
@@ -344,6 +403,11 @@ void GlRenderer::draw_batch(SpriteBatch& batch, const ViewCamera& camera,
     const Vec2i size = layout.size;
     std::copy(std::begin(layout.rect), std::end(layout.rect), std::begin(g.picture_rect));
     batch.build(layout.world_to_picture, textures);
+    scene_drawn_ = true;
+    if (redraw_only_on_change_ && g.same_scene(batch, layout, clear_color, textures) && g.fbo) {
+        scene_drawn_ = false;
+        return;
+    }
 
     g.ensure_fbo(size);
     g.use_registry(textures);
@@ -380,8 +444,42 @@ void GlRenderer::draw_batch(SpriteBatch& batch, const ViewCamera& camera,
     glDisable(GL_BLEND);
 }
 
+void GlRenderer::set_redraw_only_on_change(bool on) {
+    redraw_only_on_change_ = on;
+    invalidate();
+}
+
+void GlRenderer::invalidate() {
+    impl_->drawn.valid = false;
+    impl_->presented.valid = false;
+}
+
 void GlRenderer::present(const PostEffect* effect, double time_seconds) {
     Impl& g = *impl_;
+    presented_ = true;
+    if (redraw_only_on_change_) {
+        const PostEffect* shown = effect && effect->stand_in ? effect->stand_in.get() : effect;
+        Impl::Presented now{true,
+                            effect,
+                            effect ? effect->version() : 0,
+                            shown ? shown->version() : 0,
+                            effect && effect->enabled,
+                            view_,
+                            window_size_,
+                            bars_color};
+        const Impl::Presented& was = g.presented;
+        const bool same =
+            was.valid && was.effect == now.effect && was.effect_version == now.effect_version &&
+            was.shown_version == now.shown_version && was.enabled == now.enabled &&
+            was.view == now.view && was.window == now.window && was.bars.r == now.bars.r &&
+            was.bars.g == now.bars.g && was.bars.b == now.bars.b;
+        const bool moves = shown && now.enabled && shown->animated;
+        g.presented = now;
+        if (same && !scene_drawn_ && !moves && g.fbo) {
+            presented_ = false;
+            return;
+        }
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, window_size_.x, window_size_.y);
     // Bars only where the view leaves room for them: the pass below covers its whole rectangle.

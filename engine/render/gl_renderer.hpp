@@ -51,6 +51,17 @@ class GlRenderer : public Renderer {
     // Whether the world is drawn at its own size (the default) or at the view's.
     void set_native_drawing(bool on) { native_drawing_ = on; }
     bool native_drawing() const { return native_drawing_; }
+    // Frames that would show the same picture as the last are not drawn: the scene is redrawn
+    // only when its quads, textures or layout changed, and the window only when that or the
+    // effect changed (or the effect is animated). Off by default, so every frame draws.
+    void set_redraw_only_on_change(bool on);
+    // The last `present` drew into the window's back buffer; false: it still shows the picture
+    // before, and there is nothing to swap.
+    bool last_present_drew() const { return presented_; }
+    // The next frame draws in full whatever changed (the window lost its picture, or a capture
+    // will read the back buffer).
+    void invalidate();
+
     // The shading language its programs (and post-effects) were compiled in.
     ShaderDialect dialect() const;
     // GL renderer and version strings, for the log.
@@ -63,6 +74,9 @@ class GlRenderer : public Renderer {
     ViewRect view_{};
     Vec2i window_size_{};
     bool native_drawing_ = true;
+    bool redraw_only_on_change_ = false;
+    bool scene_drawn_ = true;  // the last draw_batch changed the view's picture
+    bool presented_ = true;
     SpriteBatch batch_;
 };
 

@@ -1,19 +1,34 @@
 #include "engine/render/post_effect.hpp"
 
+#include <atomic>
+
 #include "engine/core/log.hpp"
 
 namespace sb {
 
+namespace {
+// One count for every effect, so an effect made where a freed one lay never shares its version.
+uint64_t next_post_effect_version() {
+    static std::atomic<uint64_t> last{0};
+    return ++last;
+}
+}  // namespace
+
 PostEffect::PostEffect(std::string name, std::string fragment_source,
                        std::map<std::string, ShaderValue> defaults)
-    : name_(std::move(name)), source_(std::move(fragment_source)), params_(std::move(defaults)) {}
+    : name_(std::move(name)),
+      source_(std::move(fragment_source)),
+      params_(std::move(defaults)),
+      version_(next_post_effect_version()) {}
 
 PostEffect PostEffect::pass_through() {
-    return PostEffect("pass_through", R"(
+    PostEffect copy("pass_through", R"(
 void main() {
     frag_color = picture(uv);
 }
 )");
+    copy.animated = false;
+    return copy;
 }
 
 bool PostEffect::set_shader_parameter(const std::string& param, ShaderValue value) {
@@ -32,7 +47,7 @@ bool PostEffect::set_shader_parameter(const std::string& param, ShaderValue valu
         }
     }
     it->second = value;
-    ++version_;
+    version_ = next_post_effect_version();
     return true;
 }
 

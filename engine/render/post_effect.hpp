@@ -47,9 +47,13 @@ class PostEffect {
     float get_float(const std::string& param, float fallback = 0.0f) const;
     const std::map<std::string, ShaderValue>& parameters() const { return params_; }
 
-    // Grows at every change, so a renderer can skip re-sending unchanged uniforms.
+    // Grows at every change, so a renderer can skip re-sending unchanged uniforms or an unchanged
+    // frame; no two effects share a version.
     uint64_t version() const { return version_; }
     bool enabled = true;
+    // The picture changes with `u_time` even when nothing else does (noise, a rolling band), so a
+    // renderer that skips unchanged frames must still draw it at its own rate.
+    bool animated = true;
     // A cheaper effect that gives the same picture with the current parameters (such as a plain
     // copy when every feature is switched off); while set, renderers draw it instead.
     std::shared_ptr<const PostEffect> stand_in;
@@ -58,7 +62,7 @@ class PostEffect {
     std::string name_;
     std::string source_;
     std::map<std::string, ShaderValue> params_;
-    uint64_t version_ = 1;
+    uint64_t version_ = 0;
 };
 
 }  // namespace sb

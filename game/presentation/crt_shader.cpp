@@ -32,6 +32,7 @@ CrtShader::CrtShader(std::string name)
     : Node(std::move(name)),
       material_(std::make_shared<sb::PostEffect>(sb::make_crt_effect())),
       plain_copy_(std::make_shared<sb::PostEffect>(make_crt_plain_copy())) {
+    plain_copy_->animated = false;
     // The flash must play through the short freeze that follows a death.
     set_process_mode(ProcessMode::Always);
 }
@@ -116,6 +117,8 @@ void CrtShader::update_stand_in() {
     const bool any = curvature_ || scanlines_ || distortion_ || aberration_;
     plain_copy_->set_shader_parameter("brightness", material_->get_float("brightness"));
     material_->stand_in = any ? nullptr : plain_copy_;
+    // Only the distortion (noise, rolling band, row jitter) moves with time.
+    material_->animated = distortion_;
 }
 
 bool CrtShader::is_flashing() const {

@@ -426,5 +426,34 @@ TEST_F(AudioLoopback, OpeningTheDefaultDeviceAlwaysGivesSomethingToPlayOn) {
     EXPECT_EQ(server().mode(), AudioServer::Mode::Headless);
 }
 
+// The window's first frames do not wait for the sound device: until it is found the sounds keep
+// time headless, then go on on it from where their clocks are, paused ones still paused.
+TEST_F(AudioLoopback, ADeviceFoundInTheBackgroundTakesOverThePlayingSounds) {
+    server().close();
+    auto tone = tone_file("long.wav", Tone{440.0, 2.0, 44100, 1, 0.25, {}});
+    server().open_device_in_background();
+    EXPECT_TRUE(server().device_pending());
+    EXPECT_EQ(server().mode(), AudioServer::Mode::Headless);
+    auto* playing = player(tone);
+    auto* paused = player(tone);
+    playing->play();
+    paused->play(1.0);
+    paused->set_stream_paused(true);
+    for (int i = 0; i < 30; ++i) tree.iteration(FRAME);
+    const auto mode = server().wait_for_device();
+    EXPECT_TRUE(mode == AudioServer::Mode::Device || mode == AudioServer::Mode::Silent);
+    EXPECT_FALSE(server().device_pending());
+    ASSERT_TRUE(playing->is_playing());
+    EXPECT_NEAR(playing->playback_position(), 0.5, 0.1);
+    ASSERT_TRUE(paused->is_playing());
+    EXPECT_TRUE(paused->stream_paused());
+    EXPECT_NEAR(paused->playback_position(), 1.0, 0.05);
+    // Closed before it was taken up, a device being found is let go.
+    server().open_device_in_background();
+    server().close();
+    EXPECT_EQ(server().mode(), AudioServer::Mode::Headless);
+    EXPECT_FALSE(server().device_pending());
+}
+
 }  // namespace
 }  // namespace sb

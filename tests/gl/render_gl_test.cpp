@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
+#include <map>
+#include <memory>
 
 #include "engine/core/log.hpp"
 #include "engine/render/camera2d.hpp"
@@ -212,6 +215,80 @@ TEST_F(RenderGl, ChangedAndMissingPicturesShowUp) {
     reg.update(s->texture.id, Image(4, 4, 0x00ff00ffu));
     Image second = render(tree, cam, {448, 256}, {0, 0, 448, 256});
     EXPECT_PIXEL(second, 1, 1, 0x00ff00ffu);
+}
+
+// In play, a frame that would show the picture already in the window is not drawn (nor swapped
+// by the app); any change to what is seen draws again, and an animated effect draws every frame.
+TEST_F(RenderGl, OnlyAChangedFrameIsDrawnWhenAskedTo) {
+    GlRenderer& r = *gl().renderer;
+    SceneTree tree;
+    auto& reg = tree.service<TextureRegistry>();
+    auto* s = tree.root()->add<Sprite2D>();
+    s->centered = false;
+    s->texture = reg.create("redraw", Image(4, 4, 0xff0000ffu));
+    auto tint = std::make_shared<PostEffect>("tint", R"(
+uniform float gain;
+void main() { frag_color = vec4(picture(uv).rgb * gain, 1.0); }
+)",
+                                             std::map<std::string, ShaderValue>{{"gain", 1.0f}});
+    tint->animated = false;
+    ViewCamera cam;
+    cam.centered = false;
+    Vec2i window{448, 256};
+    ViewRect view{0, 0, 448, 256};
+    auto frame = [&](double time = 0.0) {
+        r.set_window_size(window);
+        r.set_view_rect(view);
+        r.draw_view(tree.root(), cam, reg);
+        r.present(tint.get(), time);
+        return r.last_present_drew();
+    };
+    r.set_redraw_only_on_change(true);
+    EXPECT_TRUE(frame());
+    EXPECT_FALSE(frame());
+    EXPECT_FALSE(frame(1.0)) << "the time alone changes nothing for a still effect";
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+    };
+    const Change changes[] = {
+        {"a sprite moves",
+         [&] {
+             s->position = {2, 0};
+         }},
+        {"its picture changes", [&] { reg.update(s->texture.id, Image(4, 4, 0x00ff00ffu)); }},
+        {"the effect's parameter", [&] { tint->set_shader_parameter("gain", 0.5f); }},
+        {"the view",
+         [&] {
+             view = {0, 0, 224, 128};
+         }},
+        {"the window",
+         [&] {
+             window = {896, 512};
+         }},
+        {"the window lost its picture", [&] { r.invalidate(); }},
+    };
+    for (const Change& c : changes) {
+        c.make();
+        EXPECT_TRUE(frame()) << c.what;
+        EXPECT_FALSE(frame()) << c.what << ", then nothing";
+    }
+    // What was drawn last is the changed scene, halved by the effect.
+    view = {0, 0, 448, 256};
+    window = {448, 256};
+    EXPECT_TRUE(frame());
+    auto shot = r.capture();
+    ASSERT_TRUE(shot) << shot.error();
+    const uint32_t moved = shot->get(3, 1);
+    EXPECT_EQ(moved >> 24, 0u);
+    EXPECT_NEAR(double((moved >> 16) & 0xffu), 128.0, 1.0);
+    EXPECT_PIXEL(*shot, 1, 1, 0x000000ffu);
+    tint->animated = true;
+    EXPECT_TRUE(frame(2.0));
+    EXPECT_TRUE(frame(2.0)) << "an animated effect draws every frame";
+    r.set_redraw_only_on_change(false);
+    EXPECT_TRUE(frame());
+    EXPECT_TRUE(frame());
 }
 
 TEST_F(RenderGl, CaptureOfTheViewAndThroughPng) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "engine/audio/audio_stream.hpp"
 #include "engine/core/log.hpp"
@@ -24,36 +26,39 @@ TEST(AudioSample, OpensWavAndOggReadingOnlyTheHeaderAndDecodesOnDemand) {
         {"stereo.ogg", {330.0, 0.5, 48000, 2, 0.25, {}}},
     };
     TempDir dir;
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.file);
-        ASSERT_TRUE(test::write_tone(dir / row.file, row.tone));
-        auto opened = AudioSample::open(dir / row.file);
-        ASSERT_TRUE(opened) << opened.error();
-        auto& s = *opened.value();
-        EXPECT_EQ(s.channels(), row.tone.channels);
-        EXPECT_EQ(s.sample_rate(), row.tone.sample_rate);
-        EXPECT_NEAR(s.length(), row.tone.seconds, 1e-4);
-        EXPECT_FALSE(s.is_placeholder());
+    // The same whether the header is read on opening or read ahead on a worker thread.
+    for (const bool ahead : {false, true})
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.file + (ahead ? ", read ahead" : ""));
+            ASSERT_TRUE(test::write_tone(dir / row.file, row.tone));
+            if (ahead) prefetch_audio_headers({dir / row.file});
+            auto opened = AudioSample::open(dir / row.file);
+            ASSERT_TRUE(opened) << opened.error();
+            auto& s = *opened.value();
+            EXPECT_EQ(s.channels(), row.tone.channels);
+            EXPECT_EQ(s.sample_rate(), row.tone.sample_rate);
+            EXPECT_NEAR(s.length(), row.tone.seconds, 1e-4);
+            EXPECT_FALSE(s.is_placeholder());
 
-        const auto& pcm = s.pcm();
-        ASSERT_EQ(pcm.size(), static_cast<size_t>(s.frames()) * s.channels());
-        // WAV holds the samples exactly (to 16 bits); Vorbis is lossy but keeps the peak level.
-        auto expected = test::tone_frames(row.tone);
-        double worst = 0.0, peak = 0.0;
-        for (size_t i = 0; i < pcm.size(); ++i) {
-            worst = std::max(worst, std::abs(pcm[i] / 32767.0 - expected[i]));
-            peak = std::max(peak, std::abs(pcm[i] / 32767.0));
-        }
-        if (row.file.ends_with(".wav")) {
-            EXPECT_LT(worst, 1.0 / 16000);
-        }
-        EXPECT_NEAR(peak, row.tone.amplitude, 0.03);
+            const auto& pcm = s.pcm();
+            ASSERT_EQ(pcm.size(), static_cast<size_t>(s.frames()) * s.channels());
+            // WAV holds the samples exactly (to 16 bits); Vorbis is lossy but keeps the peak level.
+            auto expected = test::tone_frames(row.tone);
+            double worst = 0.0, peak = 0.0;
+            for (size_t i = 0; i < pcm.size(); ++i) {
+                worst = std::max(worst, std::abs(pcm[i] / 32767.0 - expected[i]));
+                peak = std::max(peak, std::abs(pcm[i] / 32767.0));
+            }
+            if (row.file.ends_with(".wav")) {
+                EXPECT_LT(worst, 1.0 / 16000);
+            }
+            EXPECT_NEAR(peak, row.tone.amplitude, 0.03);
 
-        // Once a device holds its own copy the frames go, and come back when asked for again.
-        size_t size = pcm.size();
-        s.release_pcm();
-        EXPECT_EQ(s.pcm().size(), size);
-    }
+            // Once a device holds its own copy the frames go, and come back when asked for again.
+            size_t size = pcm.size();
+            s.release_pcm();
+            EXPECT_EQ(s.pcm().size(), size);
+        }
 }
 
 TEST(AudioSample, InMemorySamplesDropAPartialFrameAndKeepTheirData) {
@@ -86,22 +91,29 @@ TEST(AudioSample, BadFilesPrintOneLineNamingTheFileAndPlayAsSilence) {
         {"empty.ogg", ""},
         {"surround.wav", "6 channels"},
     };
-    ResourceCache cache(dir.path());
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.file);
-        log::Capture capture;
-        auto s = load_audio_sample(cache, row.file);
-        ASSERT_TRUE(s);
-        EXPECT_TRUE(s->is_placeholder());
-        EXPECT_EQ(s->length(), 0.0);
-        EXPECT_TRUE(s->pcm().empty());
-        EXPECT_EQ(capture.count("\n"), 1u) << capture.text();
-        EXPECT_TRUE(capture.contains("audio: cannot load " + (dir / row.file).string() + ": "))
-            << capture.text();
-        EXPECT_TRUE(capture.contains(row.reason)) << capture.text();
-        // Asking again gives the same silence without another line.
-        EXPECT_EQ(load_audio_sample(cache, row.file), s);
-        EXPECT_EQ(capture.count("\n"), 1u);
+    for (const bool ahead : {false, true}) {
+        ResourceCache cache(dir.path());
+        if (ahead) {
+            std::vector<std::filesystem::path> files;
+            for (const Row& row : rows) files.push_back(dir / row.file);
+            prefetch_audio_headers(files);
+        }
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.file + (ahead ? ", read ahead" : ""));
+            log::Capture capture;
+            auto s = load_audio_sample(cache, row.file);
+            ASSERT_TRUE(s);
+            EXPECT_TRUE(s->is_placeholder());
+            EXPECT_EQ(s->length(), 0.0);
+            EXPECT_TRUE(s->pcm().empty());
+            EXPECT_EQ(capture.count("\n"), 1u) << capture.text();
+            EXPECT_TRUE(capture.contains("audio: cannot load " + (dir / row.file).string() + ": "))
+                << capture.text();
+            EXPECT_TRUE(capture.contains(row.reason)) << capture.text();
+            // Asking again gives the same silence without another line.
+            EXPECT_EQ(load_audio_sample(cache, row.file), s);
+            EXPECT_EQ(capture.count("\n"), 1u);
+        }
     }
 }
 
