@@ -19,6 +19,7 @@
 #include "game/state/global.hpp"
 #include "game/state/level_loader_rules.hpp"
 #include "game/state/scenes.hpp"
+#include "game/state/steam_manager.hpp"
 #include "game/touch/clickable_area.hpp"
 #include "game/touch/touch_button.hpp"
 #include "game/touch/touch_controller.hpp"
