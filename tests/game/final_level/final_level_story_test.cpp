@@ -14,6 +14,7 @@
 #include "game/final_level/scrolling_level.hpp"
 #include "game/flow/replay_session.hpp"
 #include "game/menus/main_menu.hpp"
+#include "game/menus/pause_menu.hpp"
 #include "game/player/replay.hpp"
 #include "game/presentation/music_controller.hpp"
 #include "game/presentation/translation_loader.hpp"
@@ -39,7 +40,7 @@ struct StoryEndCase {
     int extra_time;
 };
 
-class FinalLevelStory : public MenuWorld, public ::testing::WithParamInterface<StoryEndCase> {
+class StoryEndWorld : public MenuWorld {
   protected:
     void SetUp() override {
         MenuWorld::SetUp();
@@ -55,40 +56,62 @@ class FinalLevelStory : public MenuWorld, public ::testing::WithParamInterface<S
             if (!input.has_action(a)) input.add_action(a);
         open_main_menu();
     }
+    // A story on save file 2 standing at the final level, its cutscenes off, and the committed
+    // replay playing into it as `deal` deals it.
+    void start_story(Deal deal, int extra_time) {
+        Result<Replay> replay = Replay::load(std::filesystem::path(STAFFBOUND_SOURCE_DIR) /
+                                             "scenes/levels/scrolling_level.replay");
+        ASSERT_TRUE(replay) << replay.error();
+        prepare_replay(*replay, FINAL_LEVEL);
+        Record record = SaveLoad::fresh_save_file_record();
+        record["level"] = FINAL_LEVEL;
+        record["cutscenes"] = 1;
+        record["intro_cutscene"] = true;
+        record["extra_time"] = extra_time;
+        record["mirror"] = deal_mirrors(deal) ? MODIFIER_ON : MODIFIER_OFF;
+        record["swap"] = deal_swaps(deal) ? MODIFIER_ON : MODIFIER_OFF;
+        main->save_load->save_data(SaveLoad::save_file_key(2), record);
+        menus->manage_load_save(2, read_story_record(record), false);
+        frames(2);
+        ASSERT_TRUE(dynamic_cast<ScrollingLevel*>(loader->current_level_instance.get()));
+        session = ReplaySession::play(tree, dealt(*replay, deal));
+    }
+    // One frame of the game with the replay's inputs.
+    void step() {
+        frames(1);
+        if (session) session->after_frame();
+    }
+    // Steps until `done` holds, at most `limit` frames; the frames taken.
+    template <class Done>
+    int step_until(Done done, int limit) {
+        int n = 0;
+        while (!done() && n < limit) {
+            step();
+            ++n;
+        }
+        return n;
+    }
     void TearDown() override {
+        session.reset();
         Global::get().player_charas = {};
         Global::get().set_data_dir(ResourceCache::find_data_dir({}));
         MenuWorld::TearDown();
     }
+    std::unique_ptr<ReplaySession> session;
 };
+
+class FinalLevelStory : public StoryEndWorld, public ::testing::WithParamInterface<StoryEndCase> {};
 
 TEST_P(FinalLevelStory, TheReplayClimbsIntoTheCreditsAndTheStoryEnds) {
     const StoryEndCase c = GetParam();
-    Result<Replay> replay = Replay::load(std::filesystem::path(STAFFBOUND_SOURCE_DIR) /
-                                         "scenes/levels/scrolling_level.replay");
-    ASSERT_TRUE(replay) << replay.error();
-    prepare_replay(*replay, FINAL_LEVEL);
-
-    Record record = SaveLoad::fresh_save_file_record();
-    record["level"] = FINAL_LEVEL;
-    record["cutscenes"] = 1;
-    record["intro_cutscene"] = true;
-    record["extra_time"] = c.extra_time;
-    record["mirror"] = deal_mirrors(c.deal) ? MODIFIER_ON : MODIFIER_OFF;
-    record["swap"] = deal_swaps(c.deal) ? MODIFIER_ON : MODIFIER_OFF;
-    main->save_load->save_data(SaveLoad::save_file_key(2), record);
-    menus->manage_load_save(2, read_story_record(record), false);
-    frames(2);
-    ASSERT_TRUE(dynamic_cast<ScrollingLevel*>(loader->current_level_instance.get()));
-
-    auto session = ReplaySession::play(tree, dealt(*replay, c.deal));
+    start_story(c.deal, c.extra_time);
+    if (HasFatalFailure()) return;
     // The climb (under two minutes) and the credits' 32 s, with room to spare.
     constexpr int MAX_FRAMES = 60 * 60 * 3;
     int credits_at = -1, menu_at = -1, menus_opened = 0;
     bool was_menu = false;
     for (int f = 0; f < MAX_FRAMES && menu_at < 0; ++f) {
-        frames(1);
-        session->after_frame();
+        step();
         if (credits_at < 0 && menus->end_credits_instance()) credits_at = f;
         // A page is up: the whole picture is drawn in one z order, and the credits must come
         // over everything of the level, its night blockers and counters too.
@@ -137,6 +160,39 @@ TEST_P(FinalLevelStory, TheReplayClimbsIntoTheCreditsAndTheStoryEnds) {
         EXPECT_TRUE(got.unlocked.empty()) << "a run with extra time earns no achievement";
     }
     EXPECT_EQ(Global::get().extra_time, 0);
+}
+
+// Paused during the credits (the level under them is hidden then), nothing of the end moves on:
+// the credits and their clock wait, the run's clock stays stopped, and the main menu still comes
+// once, 32 s of unpaused credits after their start.
+TEST_F(StoryEndWorld, APauseDuringTheCreditsHoldsThemAndTheFinishedRun) {
+    start_story(Deal::Plain, 0);
+    if (HasFatalFailure()) return;
+    step_until([this] { return menus->end_credits_instance() != nullptr; }, 60 * 60 * 2);
+    auto* credits = dynamic_cast<EndCredits*>(menus->end_credits_instance());
+    ASSERT_TRUE(credits);
+    const sb::Handle<EndCredits> live(credits);
+    main->save_load->load_data();
+    const Value time_at_end = save_file_record(2)["time"];
+    const int before = step_until([] { return false; }, 10 * 60);
+
+    tap("pause");
+    ASSERT_NE(screen<PauseMenu>(), nullptr);
+    const int steps = credits->step_count();
+    frames(40 * 60);
+    ASSERT_TRUE(live) << "the credits ended under the pause";
+    EXPECT_EQ(credits->step_count(), steps);
+    EXPECT_TRUE(loader->current_level_instance.get());
+    tap("pause");
+    ASSERT_EQ(screen<PauseMenu>(), nullptr);
+
+    const int after = step_until([this] { return screen<MainMenu>() != nullptr; }, 60 * 60);
+    ASSERT_NE(screen<MainMenu>(), nullptr);
+    EXPECT_NEAR(before + after, 32 * 60, 6);
+    main->save_load->load_data();
+    const Record saved = save_file_record(2);
+    EXPECT_EQ(saved["ended"], true);
+    EXPECT_EQ(saved["time"], time_at_end) << "the finished run's clock ran again";
 }
 
 // clang-format off
