@@ -5,16 +5,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <limits>
 
 #include "engine/core/canvas.hpp"
 #include "engine/input/input_map.hpp"
 #include "game/cutscenes/end_credits.hpp"
+#include "game/final_level/royal_end.hpp"
 #include "game/final_level/scrolling_level.hpp"
 #include "game/flow/replay_session.hpp"
 #include "game/menus/main_menu.hpp"
 #include "game/menus/pause_menu.hpp"
+#include "game/player/player_chara.hpp"
 #include "game/player/replay.hpp"
 #include "game/presentation/music_controller.hpp"
 #include "game/presentation/translation_loader.hpp"
@@ -112,7 +115,19 @@ TEST_P(FinalLevelStory, TheReplayClimbsIntoTheCreditsAndTheStoryEnds) {
     bool was_menu = false;
     for (int f = 0; f < MAX_FRAMES && menu_at < 0; ++f) {
         step();
-        if (credits_at < 0 && menus->end_credits_instance()) credits_at = f;
+        if (credits_at < 0 && menus->end_credits_instance()) {
+            credits_at = f;
+            // Each heir walked in and is held under its arch, not beside it.
+            auto* level = dynamic_cast<ScrollingLevel*>(loader->current_level_instance.get());
+            ASSERT_TRUE(level);
+            for (int h = 0; h < 2; ++h) {
+                ASSERT_TRUE(level->chara_in_half(h) && level->royal_end(h));
+                EXPECT_LE(std::abs(level->chara_in_half(h)->global_position().x -
+                                   level->royal_end(h)->global_position().x),
+                          8.0f)
+                    << "half " << h;
+            }
+        }
         // A page is up: the whole picture is drawn in one z order, and the credits must come
         // over everything of the level, its night blockers and counters too.
         if (credits_at > 0 && f == credits_at + 5 * 60) {
