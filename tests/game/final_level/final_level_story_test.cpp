@@ -12,6 +12,7 @@
 #include "engine/core/canvas.hpp"
 #include "engine/input/input_map.hpp"
 #include "game/cutscenes/end_credits.hpp"
+#include "game/final_level/lariat.hpp"
 #include "game/final_level/royal_end.hpp"
 #include "game/final_level/scrolling_level.hpp"
 #include "game/flow/replay_session.hpp"
@@ -117,7 +118,7 @@ TEST_P(FinalLevelStory, TheReplayClimbsIntoTheCreditsAndTheStoryEnds) {
         step();
         if (credits_at < 0 && menus->end_credits_instance()) {
             credits_at = f;
-            // Each heir walked in and is held under its arch, not beside it.
+            // Each heir walked in and is held under its arch, not beside it; the bosses have fled.
             auto* level = dynamic_cast<ScrollingLevel*>(loader->current_level_instance.get());
             ASSERT_TRUE(level);
             for (int h = 0; h < 2; ++h) {
@@ -126,6 +127,8 @@ TEST_P(FinalLevelStory, TheReplayClimbsIntoTheCreditsAndTheStoryEnds) {
                                    level->royal_end(h)->global_position().x),
                           8.0f)
                     << "half " << h;
+                ASSERT_TRUE(level->lariat(h));
+                EXPECT_TRUE(level->lariat(h)->is_fleeing()) << "half " << h;
             }
         }
         // A page is up: the whole picture is drawn in one z order, and the credits must come
