@@ -110,6 +110,7 @@ TEST_P(FinalLevelStory, TheReplayClimbsIntoTheCreditsAndTheStoryEnds) {
     const StoryEndCase c = GetParam();
     start_story(c.deal, c.extra_time);
     if (HasFatalFailure()) return;
+    EXPECT_EQ(Global::get().mirrored, deal_mirrors(c.deal)) << "the save file's modifiers apply";
     // The climb (under two minutes) and the credits' 32 s, with room to spare.
     constexpr int MAX_FRAMES = 60 * 60 * 3;
     int credits_at = -1, menu_at = -1, menus_opened = 0;
