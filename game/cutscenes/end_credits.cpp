@@ -64,6 +64,7 @@ sb::Label* end_credits_label(sb::Node2D& parent, const char* name) {
 
 EndCredits::EndCredits() : Node2D("end_credits") {
     set_process_mode(ProcessMode::Pausable);
+    z_index = CREDITS_Z;
 }
 
 std::string EndCredits::page_text(int page) {

@@ -49,7 +49,11 @@ class EndCredits : public sb::Node2D, public EndCreditsCalls {
     static constexpr float STUDIO_LOGO_Y = 30.0f;  // the middle of the text area
     static constexpr float STUDIO_LOGO_SCALE = 2.0f;
     static constexpr float VERSION_MARGIN = 4.0f;
-    static constexpr int FADE_Z = 50;  // over the main menu that opens beneath the last fade
+    // The picture is drawn in one z order: the credits go over everything of the final level
+    // (its views, night blockers and counters reach z 50), the fade over them and the main menu
+    // that opens beneath it.
+    static constexpr int CREDITS_Z = 60;
+    static constexpr int FADE_Z = 70;
 
     EndCredits();
 

@@ -23,7 +23,9 @@ class RoyalEnd : public sb::Node2D {
   public:
     static constexpr double PULSE = 0.3;          // s per barrier step
     static constexpr float BARRIER_ABOVE = 8.0f;  // px over the heir's origin
-    static constexpr sb::Vec2 AREA_SIZE{24.0f, 32.0f};
+    // A narrow strip at the arch's middle: a heir walking in is held under the arch, not at its
+    // edge beside it.
+    static constexpr sb::Vec2 AREA_SIZE{4.0f, 32.0f};
 
     RoyalEnd();
 

@@ -758,6 +758,9 @@ void MenuLoader::end_credits_to_main() {
     }
     place(std::move(node));
     if (loader) loader->unload_speedrun_timer();
+    // The final level's music would otherwise go on over the menus: the menu's own theme, as on
+    // every other way back to the main menu.
+    if (auto* m = music()) m->play_main_menu_music();
 }
 
 void MenuLoader::manage_finish_keyboard_test() {
