@@ -28,7 +28,9 @@
 #include "game/state/global.hpp"
 #include "game/state/scenes.hpp"
 #include "game/state/steam_manager.hpp"
+#include "game/touch/touch_controller.hpp"
 #include "game/touch/touch_controls.hpp"
+#include "game/touch/virtual_pad.hpp"
 
 namespace sb::game {
 
@@ -144,8 +146,12 @@ MainScene::MainScene(SaveLoadConfig save_config, std::unique_ptr<SteamClient> st
     change_level_audio = add_sound("change_level_audio", "assets/sounds/counter_change.wav");
     add_screen_controllers(*this);
     // Phones: the sticks and buttons, over everything else.
-    if (Global::get().mobile)
-        touch_controllers = add_touch_controls(*this, subviewport_container, level_loader);
+    if (Global::get().mobile) {
+        TouchControlSet touch = add_touch_controls(*this, subviewport_container, level_loader);
+        touch_controllers = touch.list;
+        left_stick_ = touch.list[0];
+        left_pad_ = touch.left_pad;
+    }
     connect_controllers();
 }
 
@@ -187,6 +193,35 @@ void MainScene::connect_controllers() {
         menus->subviewport_container = subviewport_container;
         menus->steam_manager = steam_manager;
     }
+}
+
+void MainScene::ready() {
+    if (!Global::get().mobile) return;
+    if (SaveLoad* store = save_load.get()) {
+        const auto settings = store->get_loaded_settings();
+        if (settings.is_object() && settings.contains(TOUCH_PAD_SETTING) &&
+            settings[TOUCH_PAD_SETTING].is_boolean())
+            use_touch_pad(settings[TOUCH_PAD_SETTING].get<bool>());
+    }
+}
+
+void MainScene::use_touch_pad(bool pad) {
+    sb::Handle<sb::Node> chosen = pad ? left_pad_ : left_stick_;
+    if (!chosen || touch_controllers[0] == chosen) return;
+    // The control given up lets go of everything; the new one takes over as the old one was.
+    bool was_enabled = false;
+    if (auto* stick = dynamic_cast<TouchController*>(touch_controllers[0].get()))
+        was_enabled = stick->is_enabled();
+    else if (auto* was_pad = dynamic_cast<VirtualPad*>(touch_controllers[0].get()))
+        was_enabled = was_pad->is_enabled();
+    if (auto* old = dynamic_cast<TouchControlCalls*>(touch_controllers[0].get())) {
+        old->reset();
+        old->disable();
+    }
+    touch_controllers[0] = chosen;
+    if (auto* now = dynamic_cast<TouchControlCalls*>(chosen.get()); now && was_enabled)
+        now->enable();
+    if (LevelLoader* loader = level_loader.get()) loader->touch_controllers = touch_controllers;
 }
 
 void MainScene::rebuild() {

@@ -19,9 +19,12 @@
 #include "game/state/global.hpp"
 #include "game/state/level_loader_rules.hpp"
 #include "game/state/scenes.hpp"
+#include "game/state/steam_manager.hpp"
 #include "game/touch/clickable_area.hpp"
 #include "game/touch/touch_button.hpp"
 #include "game/touch/touch_controller.hpp"
+#include "game/touch/touch_screen.hpp"
+#include "game/touch/virtual_pad.hpp"
 #include "tests/game/flow/level_loader_test_support.hpp"
 
 namespace sb::game::testing {
@@ -235,6 +238,109 @@ TEST_F(TouchPlay, RemovingAnOptionWhoseAreaIsGoneIsSafe) {
     auto* next = dynamic_cast<ClickableArea*>(menu->clickable_areas[0].get());
     ASSERT_NE(next, nullptr);
     EXPECT_EQ(next->index(), 0);
+}
+
+// The left heir on the three-zone pad: each row is a thumb's path over the pad (zones by name,
+// "off" a point beside it) and what the heir and the pad hold after it.
+TEST_F(TouchPlay, ThePadSteersTheLeftHeir) {
+    struct Case {
+        const char* name;
+        std::vector<const char*> path;  // pressed at the first, dragged over the rest
+        bool lift;                      // lifted at the last point
+        int held;                       // -1 left, 0 nothing, 1 right, at the end
+        bool jumps;
+        bool thumb_followed;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"left, slid to the right, lifted there: jumps and runs on right", {"left", "middle", "right"}, true,  1, true,  false},
+        {"left, lifted over the middle: jumps and stops",                  {"left", "middle"},          true,  0, true,  false},
+        {"held on the right: runs right, no jump",                         {"right"},                   false, 1,  false, true},
+        {"right, slid back to the left and held",                          {"right", "middle", "left"}, false, -1, false, true},
+        {"slid off the pad and lifted there: runs on, no jump",            {"right", "off"},            true,  1, false, false},
+        {"a press beside the pad is not the pad's",                        {"off"},                     true,  0, false, false},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        start_level_1();
+        main->use_touch_pad(true);
+        auto* pad = dynamic_cast<VirtualPad*>(loader()->touch_control(0));
+        ASSERT_NE(pad, nullptr);
+        ASSERT_TRUE(pad->is_enabled()) << "the pad did not take over an enabled stick";
+        pad->reset();  // nothing held over from the case before
+        const Rect2 r = pad->screen_rect();
+        ASSERT_GT(r.size.x, 150.0f);
+        auto at = [&](const std::string& z) {
+            const float third = r.size.x / 3.0f;
+            const float y = r.position.y + r.size.y / 2.0f;
+            if (z == "left") return Vec2{r.position.x + third * 0.5f, y};
+            if (z == "middle") return Vec2{r.position.x + third * 1.5f, y};
+            if (z == "right") return Vec2{r.position.x + third * 2.5f, y};
+            return Vec2{r.position.x + r.size.x + 60.0f, r.position.y - 60.0f};
+        };
+        PlayerChara* h = heir(0);
+        const float y0 = h->global_position().y;
+        press(0, at(c.path[0]));
+        frames(4);
+        for (size_t i = 1; i < c.path.size(); ++i) {
+            drag(0, at(c.path[i]));
+            frames(4);
+        }
+        float lowest = h->global_position().y;
+        if (c.lift) lift(0, at(c.path.back()));
+        for (int f = 0; f < 12; ++f) {
+            frames(1);
+            lowest = std::min(lowest, h->global_position().y);
+        }
+        EXPECT_EQ(lowest < y0 - 2.0f, c.jumps);
+        const float x1 = h->global_position().x;
+        frames(10);
+        const float dx = h->global_position().x - x1;
+        InputMap& map = InputMap::of(tree);
+        EXPECT_EQ(map.is_action_pressed(action::LEFT_L), c.held < 0);
+        EXPECT_EQ(map.is_action_pressed(action::RIGHT_L), c.held > 0);
+        // (The left heir starts a tile from the wall on its left: running left soon stops.)
+        const int moved = dx > 1.0f ? 1 : dx < -1.0f ? -1 : 0;
+        EXPECT_TRUE(moved == c.held || (c.held < 0 && moved == 0)) << "dx " << dx;
+        EXPECT_EQ(pad->is_touching(), c.thumb_followed);
+        // The side zones' lamps show what is held.
+        EXPECT_EQ(pad->lamps[0]->color == VisualInput::PRESSED_COLOR, c.held < 0);
+        EXPECT_EQ(pad->lamps[1]->color == VisualInput::PRESSED_COLOR, c.held > 0);
+        if (c.lift) continue;
+        lift(0, at(c.path.back()));
+        frames(2);
+    }
+}
+
+TEST_F(TouchPlay, ThePadIsLaidOutInTheCornerAndHandsBackToTheStick) {
+    start_level_1();
+    main->use_touch_pad(true);
+    auto* pad = dynamic_cast<VirtualPad*>(loader()->touch_control(0));
+    ASSERT_NE(pad, nullptr);
+    const Rect2 r = pad->screen_rect();
+    const Rect2 view = touch_view_rect(&tree);
+    EXPECT_FLOAT_EQ(r.position.x, view.position.x + VirtualPad::DISTANCE_FROM_EDGES);
+    EXPECT_FLOAT_EQ(r.position.y + r.size.y,
+                    view.position.y + view.size.y - VirtualPad::DISTANCE_FROM_EDGES);
+    // Clear of the restart button between the thumbs.
+    auto* restart = dynamic_cast<TouchButton*>(loader()->touch_control(2));
+    ASSERT_NE(restart, nullptr);
+    EXPECT_LT(r.position.x + r.size.x, restart->screen_rect().position.x);
+    // A thumb on the pad holds a reset back like one on a stick; a disabled pad forgets it.
+    press(0, {r.position.x + r.size.x / 6.0f, r.position.y + r.size.y / 2.0f});
+    frames(2);
+    loader()->reset_level(true);
+    frames(3);
+    EXPECT_TRUE(loader()->is_reset_queued());
+    pad->disable();
+    frames(3);
+    EXPECT_FALSE(loader()->is_reset_queued());
+    // Back to the stick: the pad lets go, the stick steers again.
+    main->use_touch_pad(false);
+    frames(5);
+    EXPECT_NE(dynamic_cast<TouchController*>(loader()->touch_control(0)), nullptr);
+    EXPECT_FALSE(InputMap::of(tree).is_action_pressed(action::LEFT_L));
 }
 
 }  // namespace
