@@ -343,5 +343,48 @@ TEST_F(TouchPlay, ThePadIsLaidOutInTheCornerAndHandsBackToTheStick) {
     EXPECT_FALSE(InputMap::of(tree).is_action_pressed(action::LEFT_L));
 }
 
+// The phone layout on the screens it is made for: every control inside the picture, none over
+// another, and the pause button clear of the level's retry counter.
+TEST_F(TouchPlay, TheControlsKeepClearOfEachOtherAndOfTheCounters) {
+    const Vec2i screens[] = {{2400, 1080}, {1280, 800}, {1920, 1080}, {2048, 1536}};
+    auto overlap = [](Rect2 a, Rect2 b) {
+        return a.position.x < b.position.x + b.size.x && b.position.x < a.position.x + a.size.x &&
+               a.position.y < b.position.y + b.size.y && b.position.y < a.position.y + a.size.y;
+    };
+    auto inside = [](Rect2 a, Rect2 v) {
+        return a.position.x >= v.position.x && a.position.y >= v.position.y &&
+               a.position.x + a.size.x <= v.position.x + v.size.x &&
+               a.position.y + a.size.y <= v.position.y + v.size.y;
+    };
+    for (Vec2i screen : screens) {
+        SCOPED_TRACE(std::to_string(screen.x) + "x" + std::to_string(screen.y));
+        tree.service<Display>().set_window_size(screen);
+        start_level_1();
+        // What the screen scaler announces when the window changes.
+        Global::get().subviewport_container->size_changed.emit();
+        frames(2);
+        auto* pause = dynamic_cast<TouchButton*>(loader()->touch_control(3));
+        auto* restart = dynamic_cast<TouchButton*>(loader()->touch_control(2));
+        ASSERT_TRUE(pause && restart);
+        const Rect2 view = touch_view_rect(&tree);
+        const Rect2 p = pause->screen_rect();
+        const Vec2 corner = pause->counter_corner();
+        // The retry counter's box, from its corner: five digits and an icon, 13 px high.
+        const float zoom = touch_camera_zoom(&tree);
+        const Rect2 counter{{corner.x - 48.0f * zoom, corner.y - 13.0f * zoom},
+                            {48.0f * zoom, 13.0f * zoom}};
+        EXPECT_FALSE(overlap(p, counter)) << "the pause button covers the retry counter";
+        EXPECT_TRUE(inside(p, view));
+        EXPECT_TRUE(inside(restart->screen_rect(), view));
+        main->use_touch_pad(true);
+        frames(2);
+        auto* pad = dynamic_cast<VirtualPad*>(loader()->touch_control(0));
+        ASSERT_NE(pad, nullptr);
+        EXPECT_TRUE(inside(pad->screen_rect(), view));
+        EXPECT_FALSE(overlap(pad->screen_rect(), restart->screen_rect()));
+        main->use_touch_pad(false);
+    }
+}
+
 }  // namespace
 }  // namespace sb::game::testing
