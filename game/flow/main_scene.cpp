@@ -28,9 +28,7 @@
 #include "game/state/global.hpp"
 #include "game/state/scenes.hpp"
 #include "game/state/steam_manager.hpp"
-#include "game/touch/touch_controller.hpp"
 #include "game/touch/touch_controls.hpp"
-#include "game/touch/virtual_pad.hpp"
 
 namespace sb::game {
 
@@ -180,6 +178,8 @@ void MainScene::connect_controllers() {
     loader->CRT_shader = CRT_shader;
     loader->subviewport_container = subviewport_container;
     loader->touch_controllers = touch_controllers;
+    loader->left_touch_stick = left_stick_;
+    loader->left_touch_pad = left_pad_;
     if (auto* menus = dynamic_cast<MenuLoader*>(menu_loader.get())) {
         menus->general_input_controller = general_input_controller;
         menus->level_loader = level_loader;
@@ -206,22 +206,10 @@ void MainScene::ready() {
 }
 
 void MainScene::use_touch_pad(bool pad) {
-    sb::Handle<sb::Node> chosen = pad ? left_pad_ : left_stick_;
-    if (!chosen || touch_controllers[0] == chosen) return;
-    // The control given up lets go of everything; the new one takes over as the old one was.
-    bool was_enabled = false;
-    if (auto* stick = dynamic_cast<TouchController*>(touch_controllers[0].get()))
-        was_enabled = stick->is_enabled();
-    else if (auto* was_pad = dynamic_cast<VirtualPad*>(touch_controllers[0].get()))
-        was_enabled = was_pad->is_enabled();
-    if (auto* old = dynamic_cast<TouchControlCalls*>(touch_controllers[0].get())) {
-        old->reset();
-        old->disable();
-    }
-    touch_controllers[0] = chosen;
-    if (auto* now = dynamic_cast<TouchControlCalls*>(chosen.get()); now && was_enabled)
-        now->enable();
-    if (LevelLoader* loader = level_loader.get()) loader->touch_controllers = touch_controllers;
+    LevelLoader* loader = level_loader.get();
+    if (!loader) return;
+    loader->use_touch_pad(pad);
+    touch_controllers = loader->touch_controllers;
 }
 
 void MainScene::rebuild() {

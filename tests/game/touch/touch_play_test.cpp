@@ -12,6 +12,7 @@
 #include "game/flow/main_scene.hpp"
 #include "game/flow/menu_loader.hpp"
 #include "game/flow/replay_session.hpp"
+#include "game/menus/accessibility_menu.hpp"
 #include "game/menus/main_menu.hpp"
 #include "game/menus/save_menu.hpp"
 #include "game/player/player_chara.hpp"
@@ -23,6 +24,7 @@
 #include "game/touch/clickable_area.hpp"
 #include "game/touch/touch_button.hpp"
 #include "game/touch/touch_controller.hpp"
+#include "game/touch/touch_controls.hpp"
 #include "game/touch/touch_screen.hpp"
 #include "game/touch/virtual_pad.hpp"
 #include "tests/game/flow/level_loader_test_support.hpp"
@@ -384,6 +386,59 @@ TEST_F(TouchPlay, TheControlsKeepClearOfEachOtherAndOfTheCounters) {
         EXPECT_FALSE(overlap(pad->screen_rect(), restart->screen_rect()));
         main->use_touch_pad(false);
     }
+}
+
+// The pad is chosen in the accessibility menu by tapping its row's arrows: kept in the settings
+// and taken by the next level at once.
+TEST_F(TouchPlay, TheAccessibilityMenuChoosesThePad) {
+    menus()->load_main_menu();
+    frames(10);
+    menus()->load_accessibility_menu();
+    frames(40);
+    auto* menu = dynamic_cast<AccessibilityMenu*>(menus()->current_menu());
+    ASSERT_NE(menu, nullptr);
+    // Outside a game the time row is gone: the left thumb's row and "back" are offered.
+    ASSERT_EQ(menu->options->option_count(), 2u);
+    EXPECT_EQ(menu->options->option_name(0), "touch_pad");
+    std::vector<ClickableArea*> arrows;
+    for (const auto& area : menu->options->value_areas())
+        if (ClickableArea* a = area.get(); a && a->index() == 0) arrows.push_back(a);
+    ASSERT_EQ(arrows.size(), 2u) << "the row has no touch areas on its arrows";
+    ClickableArea* right =
+        arrows[0]->action == ClickableArea::Action::Increase ? arrows[0] : arrows[1];
+    const Rect2 r = right->screen_rect();
+    press(0, r.position + r.size * 0.5f);
+    lift(0, r.position + r.size * 0.5f);
+    frames(3);
+    EXPECT_TRUE(menu->touch_pad());
+    EXPECT_EQ(main->save_load->get_loaded_settings().value(TOUCH_PAD_SETTING, false), true);
+    EXPECT_NE(dynamic_cast<VirtualPad*>(loader()->touch_control(0)), nullptr);
+    // A second tap on the same arrow is refused; the left one goes back to strokes.
+    press(0, r.position + r.size * 0.5f);
+    lift(0, r.position + r.size * 0.5f);
+    frames(3);
+    EXPECT_TRUE(menu->touch_pad());
+    ClickableArea* left = right == arrows[0] ? arrows[1] : arrows[0];
+    const Rect2 l = left->screen_rect();
+    press(0, l.position + l.size * 0.5f);
+    lift(0, l.position + l.size * 0.5f);
+    frames(3);
+    EXPECT_FALSE(menu->touch_pad());
+    EXPECT_NE(dynamic_cast<TouchController*>(loader()->touch_control(0)), nullptr);
+}
+
+// A stored choice is taken when the game starts.
+TEST_F(TouchPlay, TheStoredChoiceIsTakenAtTheStart) {
+    main->save_load->save_settings(TOUCH_PAD_SETTING, true);
+    SceneTree again;
+    again.service<Display>().set_window_size({2400, 1080});
+    SaveLoadConfig config;
+    config.executable_dir = folder.path();
+    config.user_data_dir = folder.path();
+    config.system_locale = [] { return std::string("en"); };
+    MainScene* fresh = build_main_scene(again, std::move(config));
+    again.iteration(SceneTree::PHYSICS_DELTA);
+    EXPECT_NE(dynamic_cast<VirtualPad*>(fresh->level_loader->touch_control(0)), nullptr);
 }
 
 }  // namespace
