@@ -18,9 +18,9 @@ constexpr float ACCESS_TITLE_Y = 24.0f;
 constexpr float ACCESS_ROW_Y = 64.0f;
 constexpr float ACCESS_INFO_Y = 100.0f;
 constexpr float ACCESS_BACK_Y = 200.0f;
-// Phones: the left thumb's row under the time, the explanation a little lower.
-constexpr float ACCESS_TOUCH_ROW_Y = 84.0f;
-constexpr float ACCESS_MOBILE_INFO_Y = 110.0f;
+// Phones: the explanation of the time closer to its row, the left thumb's row under it.
+constexpr float ACCESS_MOBILE_INFO_Y = 84.0f;
+constexpr float ACCESS_TOUCH_ROW_Y = 164.0f;
 constexpr const char* ACCESS_TOUCH_OPTION = "touch_pad";
 
 }  // namespace
