@@ -427,6 +427,29 @@ TEST_F(TouchPlay, TheAccessibilityMenuChoosesThePad) {
     EXPECT_NE(dynamic_cast<TouchController*>(loader()->touch_control(0)), nullptr);
 }
 
+// Chosen while the pause menu is up (its settings lead to the accessibility menu): the pad is
+// there, enabled, when play goes on.
+TEST_F(TouchPlay, APadChosenDuringThePauseSteersWhenPlayGoesOn) {
+    start_level_1();
+    auto* pause = dynamic_cast<TouchButton*>(loader()->touch_control(3));
+    ASSERT_NE(pause, nullptr);
+    const Rect2 r = pause->screen_rect();
+    press(3, r.position + r.size * 0.5f);
+    lift(3, r.position + r.size * 0.5f);
+    frames(3);
+    ASSERT_TRUE(menus()->is_paused());
+    loader()->use_touch_pad(true);
+    menus()->unload_pause_menu();
+    frames(5);
+    auto* pad = dynamic_cast<VirtualPad*>(loader()->touch_control(0));
+    ASSERT_NE(pad, nullptr);
+    EXPECT_TRUE(pad->is_enabled());
+    const Rect2 p = pad->screen_rect();
+    press(0, {p.position.x + p.size.x * 5.0f / 6.0f, p.position.y + p.size.y / 2.0f});
+    frames(2);
+    EXPECT_TRUE(InputMap::of(tree).is_action_pressed(action::RIGHT_L));
+}
+
 // A stored choice is taken when the game starts.
 TEST_F(TouchPlay, TheStoredChoiceIsTakenAtTheStart) {
     main->save_load->save_settings(TOUCH_PAD_SETTING, true);
