@@ -18,6 +18,8 @@
 #include "game/state/global.hpp"
 #include "game/state/main_scene_calls.hpp"
 #include "game/state/scenes.hpp"
+#include "game/touch/touch_controller.hpp"
+#include "game/touch/virtual_pad.hpp"
 
 namespace sb::game {
 
@@ -589,6 +591,23 @@ void LevelLoader::disable_touch_controllers_except_pause() {
 void LevelLoader::reset_touch_joysticks() {
     for (size_t i = 0; i < 2; ++i)
         if (auto* t = as_calls<TouchControlCalls>(touch_controllers[i])) t->reset();
+}
+
+void LevelLoader::use_touch_pad(bool pad) {
+    sb::Handle<sb::Node> chosen = pad ? left_touch_pad : left_touch_stick;
+    if (!chosen || touch_controllers[0] == chosen) return;
+    // The control given up lets go of everything; the new one takes over as the old one was.
+    bool was_enabled = false;
+    if (auto* stick = dynamic_cast<TouchController*>(touch_controllers[0].get()))
+        was_enabled = stick->is_enabled();
+    else if (auto* old_pad = dynamic_cast<VirtualPad*>(touch_controllers[0].get()))
+        was_enabled = old_pad->is_enabled();
+    if (auto* old = as_calls<TouchControlCalls>(touch_controllers[0])) {
+        old->reset();
+        old->disable();
+    }
+    touch_controllers[0] = chosen;
+    if (auto* now = as_calls<TouchControlCalls>(chosen); now && was_enabled) now->enable();
 }
 
 void LevelLoader::check_keyboard_test() {

@@ -57,6 +57,9 @@ class LevelLoader : public sb::Node, public LevelLoaderCalls {
     sb::Handle<sb::Node> subviewport_container;
     // 0 and 1 the characters' touch sticks, 2 a further touch button, 3 the pause button.
     std::array<sb::Handle<sb::Node>, 4> touch_controllers;
+    // The two controls the left heir can be steered with on a phone; one of them is entry 0.
+    sb::Handle<sb::Node> left_touch_stick;
+    sb::Handle<sb::Node> left_touch_pad;
 
     // --- run-time state
     // ---------------------------------------------------------------------------
@@ -92,6 +95,7 @@ class LevelLoader : public sb::Node, public LevelLoaderCalls {
     bool is_playing() const override { return playing_; }
     void disable_touch_controllers_except_pause();
     void reset_touch_joysticks();
+    void use_touch_pad(bool pad) override;
     void set_keyboard_test_pending(bool state) { keyboard_test_pending_ = state; }
     void manage_update_tutorial_keys();
     void manage_refresh_tutorial() { manage_update_tutorial_keys(); }

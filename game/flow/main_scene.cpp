@@ -144,8 +144,12 @@ MainScene::MainScene(SaveLoadConfig save_config, std::unique_ptr<SteamClient> st
     change_level_audio = add_sound("change_level_audio", "assets/sounds/counter_change.wav");
     add_screen_controllers(*this);
     // Phones: the sticks and buttons, over everything else.
-    if (Global::get().mobile)
-        touch_controllers = add_touch_controls(*this, subviewport_container, level_loader);
+    if (Global::get().mobile) {
+        TouchControlSet touch = add_touch_controls(*this, subviewport_container, level_loader);
+        touch_controllers = touch.list;
+        left_stick_ = touch.list[0];
+        left_pad_ = touch.left_pad;
+    }
     connect_controllers();
 }
 
@@ -174,6 +178,8 @@ void MainScene::connect_controllers() {
     loader->CRT_shader = CRT_shader;
     loader->subviewport_container = subviewport_container;
     loader->touch_controllers = touch_controllers;
+    loader->left_touch_stick = left_stick_;
+    loader->left_touch_pad = left_pad_;
     if (auto* menus = dynamic_cast<MenuLoader*>(menu_loader.get())) {
         menus->general_input_controller = general_input_controller;
         menus->level_loader = level_loader;
@@ -187,6 +193,23 @@ void MainScene::connect_controllers() {
         menus->subviewport_container = subviewport_container;
         menus->steam_manager = steam_manager;
     }
+}
+
+void MainScene::ready() {
+    if (!Global::get().mobile) return;
+    if (SaveLoad* store = save_load.get()) {
+        const auto settings = store->get_loaded_settings();
+        if (settings.is_object() && settings.contains(TOUCH_PAD_SETTING) &&
+            settings[TOUCH_PAD_SETTING].is_boolean())
+            use_touch_pad(settings[TOUCH_PAD_SETTING].get<bool>());
+    }
+}
+
+void MainScene::use_touch_pad(bool pad) {
+    LevelLoader* loader = level_loader.get();
+    if (!loader) return;
+    loader->use_touch_pad(pad);
+    touch_controllers = loader->touch_controllers;
 }
 
 void MainScene::rebuild() {

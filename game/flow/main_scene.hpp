@@ -70,8 +70,17 @@ class MainScene : public sb::Node {
     // starts over from its beginning (after "delete everything").
     void rebuild();
 
+    // Phones: the left heir on the three-zone pad (true) or on its stroke stick (false). Started
+    // from the settings (`touch_pad`).
+    void use_touch_pad(bool pad);
+
+  protected:
+    void ready() override;
+
   private:
     SaveLoadConfig save_config_;
+    sb::Handle<sb::Node> left_stick_;
+    sb::Handle<sb::Node> left_pad_;
     sb::AudioStreamPlayer* add_sound(const std::string& name, const std::string& sound);
 };
 

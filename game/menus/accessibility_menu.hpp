@@ -1,6 +1,8 @@
 // The accessibility menu: extra time for every level's time limit, in fixed steps from 0 to 100
 // percent, at the cost of the story achievements. It can be changed only during a game (opened
 // from the pause menu); opened from the main menu it shows the explanation and offers only "back".
+// On phones it also chooses how the left thumb steers its heir: strokes or the three-zone pad,
+// kept in the settings and taken at once.
 #pragma once
 
 #include <array>
@@ -35,6 +37,8 @@ class AccessibilityMenu : public MenuScreen {
     void cancel() override;
 
     int extra_time() const { return extra_time_; }
+    // Phones: the left heir is steered with the three-zone pad rather than strokes.
+    bool touch_pad() const { return touch_pad_; }
 
   protected:
     void enter_tree() override;
@@ -43,8 +47,12 @@ class AccessibilityMenu : public MenuScreen {
     void build_texts();
     void show_value();
     void step(int by);
+    void set_touch_pad(bool pad);
 
     ValueRow row_;
+    // Phones only: the left thumb's row.
+    ValueRow touch_row_;
+    bool touch_pad_ = false;
     int extra_time_ = 0;
     int index_ = 0;
     bool from_pause_ = false;

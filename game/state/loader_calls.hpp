@@ -125,6 +125,8 @@ class LevelLoaderCalls {
     virtual double get_normal_time() const = 0;
     // Touch control `index` (0 and 1 the sticks, 2 a button, 3 the pause button), or nullptr.
     virtual sb::Node* touch_control(int /*index*/) const { return nullptr; }
+    // Phones: the left heir on the three-zone pad (true) or on its stroke stick (false).
+    virtual void use_touch_pad(bool /*pad*/) {}
     // The final level is won: speedrun clock finished, play clock stopped, the ending saved, the
     // end-of-game achievements awarded, `game_ended` set (no more resets there).
     virtual void finish_game() {}

@@ -1,5 +1,7 @@
 #include "game/touch/touch_button.hpp"
 
+#include <algorithm>
+
 #include "engine/core/scene_tree.hpp"
 #include "engine/input/input_map.hpp"
 #include "engine/render/texture_registry.hpp"
@@ -90,6 +92,15 @@ void TouchButton::resize() {
         position = v.position + Vec2{(w - size.x) / 2.0f, h - EDGE_MARGIN - size.y};
     else
         position = v.position + Vec2{w - EDGE_MARGIN - size.x, EDGE_MARGIN};
+    if (placement != Placement::Corner) return;
+    const Vec2 counter = counter_corner();
+    if (position.x < counter.x + COUNTER_GAP && position.y < counter.y + COUNTER_GAP)
+        // Never lower than the top quarter, whatever the camera shows.
+        position.y = std::min(counter.y + COUNTER_GAP, v.position.y + h / 4.0f);
+}
+
+Vec2 TouchButton::counter_corner() const {
+    return world_to_screen(tree(), {LEVEL_WIDTH - COUNTER_RIGHT_INSET, COUNTER_BOTTOM});
 }
 
 Rect2 TouchButton::screen_rect() const {
@@ -113,6 +124,8 @@ bool TouchButton::handle_touch(const sb::InputEvent& e) {
 }
 
 void TouchButton::process(double delta) {
+    // The framing of touch play moves the camera without a change of the window's size.
+    if (enabled_ && placement == Placement::Corner) resize();
     if (pressed_left_ <= 0.0) return;
     pressed_left_ -= delta;
     if (pressed_left_ <= 0.0)

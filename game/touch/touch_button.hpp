@@ -31,6 +31,13 @@ class TouchButton : public sb::Node2D, public TouchControlCalls {
     static constexpr double PRESSED_SHOWN = 0.12;  // s
     // The pictures' size, used as well when they cannot be read (headless runs).
     static constexpr float PICTURE_SIZE = 22.0f;  // px
+    // A level's retry counter, in the level's own pixels: its box ends this far from the right of
+    // the 448 px wide level and this far from its top. A corner button that would reach over it
+    // (a screen whose picture fills the width) goes below it instead.
+    static constexpr float COUNTER_RIGHT_INSET = 4.0f;
+    static constexpr float COUNTER_BOTTOM = 17.0f;
+    static constexpr float LEVEL_WIDTH = 448.0f;
+    static constexpr float COUNTER_GAP = 12.0f;  // screen px between the counter and the button
 
     explicit TouchButton(std::string action = "pause", Placement placement = Placement::Corner,
                          std::string name = "touch_button");
@@ -50,6 +57,8 @@ class TouchButton : public sb::Node2D, public TouchControlCalls {
 
     // Sizes and places the button for the screen.
     void resize();
+    // Where the level's retry counter ends on the screen (its right and bottom edge), in pixels.
+    Vec2 counter_corner() const;
     // The button's rectangle on the screen, in pixels.
     Rect2 screen_rect() const;
     // Takes one touch event; true when it tapped the action.

@@ -4,14 +4,15 @@
 #include "game/touch/touch_button.hpp"
 #include "game/touch/touch_controller.hpp"
 #include "game/touch/touch_screen.hpp"
+#include "game/touch/virtual_pad.hpp"
 
 namespace sb::game {
 
-std::array<sb::Handle<sb::Node>, 4> add_touch_controls(sb::Node& parent,
-                                                       sb::Handle<sb::Node> subviewport_container,
-                                                       sb::Handle<sb::Node> level_loader) {
+TouchControlSet add_touch_controls(sb::Node& parent, sb::Handle<sb::Node> subviewport_container,
+                                   sb::Handle<sb::Node> level_loader) {
     auto* layer = parent.add<TouchLayer>("touch_layer");
-    std::array<sb::Handle<sb::Node>, 4> controls;
+    TouchControlSet set;
+    auto& controls = set.list;
     for (int i = 0; i < 2; ++i) {
         const bool left = i == 0;
         auto stick = std::make_unique<TouchController>(
@@ -41,7 +42,10 @@ std::array<sb::Handle<sb::Node>, 4> add_touch_controls(sb::Node& parent,
         button->subviewport_container = subviewport_container;
         controls[2 + i] = layer->add_child(std::move(button));
     }
-    return controls;
+    auto pad = std::make_unique<VirtualPad>(true, "virtual_pad_v2");
+    pad->subviewport_container = subviewport_container;
+    set.left_pad = layer->add_child(std::move(pad));
+    return set;
 }
 
 }  // namespace sb::game

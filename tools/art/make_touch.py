@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Builds the phone build's touch controls into assets/ui/touch/: the two thumb sticks (a ring
 with a knob, warm for the left heir, cool for the right), the arrow the stick shows for the last
-stroke, and the pause and restart buttons, each with a pressed picture. The game scales them up
+stroke, the pause and restart buttons, each with a pressed picture, and the three-zone pad (left,
+jump, right) a heir can be steered with instead of a stick. The game scales them up
 to the screen, so they are drawn small, on whole pixels, in the palette."""
 import math
 import pathlib
@@ -143,6 +144,56 @@ def reset_button(pressed):
     return a
 
 
+PAD_ZONE = 32  # px across, one zone; the game draws the lamps at y 25 of each side zone
+
+
+def pad():
+    """Three stone tiles side by side: an arrow left, an arrow up (jump) and an arrow right, each
+    with a dark slot under the glyph where the game lights the zone's lamp."""
+    a = blank(3 * PAD_ZONE, PAD_ZONE)
+    arrow_left = [
+        "....w......",
+        "...ww......",
+        "..wwwwwwww.",
+        ".wwwwwwwww.",
+        "..wwwwwwww.",
+        "...ww......",
+        "....w......",
+    ]
+    arrow_up = [
+        "...w...",
+        "..www..",
+        ".wwwww.",
+        "wwwwwww",
+        "..www..",
+        "..www..",
+        "..www..",
+        "..www..",
+    ]
+    for z in range(3):
+        x0 = z * PAD_ZONE
+        # The tile: a rim lit from the top left, a body, shade to the bottom right.
+        a[1:PAD_ZONE - 1, x0 + 1:x0 + PAD_ZONE - 1] = C("slate_dark")
+        a[2:PAD_ZONE - 2, x0 + 2:x0 + PAD_ZONE - 2] = C("slate")
+        a[2, x0 + 2:x0 + PAD_ZONE - 2] = C("stone")
+        a[2:PAD_ZONE - 2, x0 + 2] = C("stone")
+        a[PAD_ZONE - 3, x0 + 3:x0 + PAD_ZONE - 2] = C("shadow")
+        a[3:PAD_ZONE - 2, x0 + PAD_ZONE - 3] = C("shadow")
+        if z == 1:
+            rows, gx, gy = arrow_up, x0 + 12, 8
+        else:
+            rows = arrow_left if z == 0 else [r[::-1] for r in arrow_left]
+            gx, gy = x0 + 10, 10
+        for y, row in enumerate(rows):
+            for x, ch in enumerate(row):
+                if ch == "w":
+                    a[gy + y, gx + x] = C("gold" if z == 1 else "cream")
+        # The lamp's slot (the side zones' lamps light there).
+        if z != 1:
+            a[24:28, x0 + 9:x0 + 23] = C("night")
+    return outline(a)
+
+
 def main(out_root):
     out = out_root / "ui" / "touch"
     png.write(out / "stick_left.png", stick("orange_red", "orange", "crimson"))
@@ -152,6 +203,7 @@ def main(out_root):
     png.write(out / "pause_button_pressed.png", pause_button(True))
     png.write(out / "reset_button.png", reset_button(False))
     png.write(out / "reset_button_pressed.png", reset_button(True))
+    png.write(out / "pad.png", pad())
 
 
 if __name__ == "__main__":

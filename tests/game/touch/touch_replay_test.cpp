@@ -12,6 +12,7 @@
 #include "game/state/global.hpp"
 #include "game/state/scenes.hpp"
 #include "tests/game/flow/level_loader_test_support.hpp"
+#include "tests/game/replay_deals.hpp"
 
 namespace sb::game::testing {
 namespace {
@@ -65,6 +66,38 @@ TEST(PhoneReplay, WinsLevel1InThePhoneBuild) {
     log::Capture capture;
     EXPECT_EQ(run_replay(options, config), 0) << capture.text();
     EXPECT_NE(capture.text().find("result: won at frame"), std::string::npos) << capture.text();
+}
+
+// A deal moves the thumbs as it moves the heirs: mirrored, the whole glass is seen in a mirror
+// (each thumb goes to the other half and strokes the other way); swapped, the thumbs change
+// halves and stroke as before; both, each keeps its half and strokes the other way.
+Replay dealt_touches(Replay r, Deal d) {
+    const int w = Replay::PHONE_WIDTH;
+    auto swap_half = [w](int x) { return x < w / 2 ? x + w / 2 : x - w / 2; };
+    for (auto& step : r.touches)
+        for (ReplayTouch& t : step) {
+            if (deal_swaps(d)) t.x = swap_half(t.x);
+            if (deal_mirrors(d)) t.x = w - t.x;
+        }
+    return r;
+}
+
+TEST(PhoneReplay, WinsLevel1InEveryDeal) {
+    if (!build_flags().mobile) GTEST_SKIP() << "phone replays are played by the phone build";
+    Global::reinit(build_flags());
+    reset_scene_registry();
+    Global::get().set_data_dir(STAFFBOUND_SOURCE_DIR);
+    Result<Replay> replay = Replay::load(std::filesystem::path(STAFFBOUND_SOURCE_DIR) / "scenes" /
+                                         "levels" / "basic_zigzags.touch.replay");
+    ASSERT_TRUE(replay) << replay.error();
+    for (Deal d : EVERY_DEAL) {
+        SCOPED_TRACE(deal_name(d));
+        EXPECT_GT(play_dealt_replay(dealt_touches(*replay, d), 1, d, 1200), 0u);
+    }
+    // The deal is what wins: the plain thumbs do not win the swapped level.
+    EXPECT_EQ(play_dealt_replay(*replay, 1, Deal::Swap, 1200), 0u);
+    leave_replay_world();
+    Global::reinit(build_flags());
 }
 
 TEST(PhoneReplay, TheDesktopBuildDoesNotPlayOne) {
