@@ -246,9 +246,16 @@ TEST_F(LevelsMenuTest, PreviewsAreReadWhenAskedAndAFewAreKept) {
     EXPECT_EQ(again.size, (Vec2i{448, 256}));
     previews->get_preview(0, LevelPreviewsCalls::PLAIN);
     EXPECT_EQ(previews->loads(), loads + 1);
-    // A level without a picture is looked for once.
-    EXPECT_FALSE(previews->get_preview(80, LevelPreviewsCalls::SWAP).valid());
-    EXPECT_FALSE(previews->get_preview(80, LevelPreviewsCalls::SWAP).valid());
+    // A level without a picture (the first whose map has not landed) is looked for once.
+    int bare = 1;
+    while (bare < FINAL_LEVEL &&
+           std::filesystem::exists(
+               std::filesystem::path(STAFFBOUND_SOURCE_DIR) / "assets" / "level_previews" /
+               (LevelPreviews::picture_name(bare, LevelPreviewsCalls::SWAP) + ".png")))
+        ++bare;
+    if (bare == FINAL_LEVEL) bare = LEVEL_COUNT;  // every level has its pictures: one past them
+    EXPECT_FALSE(previews->get_preview(bare, LevelPreviewsCalls::SWAP).valid());
+    EXPECT_FALSE(previews->get_preview(bare, LevelPreviewsCalls::SWAP).valid());
     EXPECT_FALSE(previews->get_preview(-1, LevelPreviewsCalls::PLAIN).valid());
     EXPECT_EQ(previews->loads(), loads + 1);
 }
