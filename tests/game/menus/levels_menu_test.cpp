@@ -2,6 +2,7 @@
 // locked and unlocked), the value rows, the preview it asks for, the choices kept for the next
 // visit, and levels mode started from it, through whole frames.
 #include <algorithm>
+#include <filesystem>
 #include <vector>
 
 #include "game/level/level_previews.hpp"
