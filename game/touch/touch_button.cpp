@@ -43,32 +43,13 @@ void TouchButton::enter_tree() {
     normal_ = button_texture(*this, texture_normal);
     pressed_ = button_texture(*this, texture_pressed);
     if (sb::Sprite2D* picture = button.get()) picture->texture = normal_;
-    input_connection_ = sb::InputMap::of(*tree()).input_event.connect(
-        this, [this](const sb::InputEvent& e) { handle_touch(e); });
-    input_connected_ = true;
-    if (auto* scaler = dynamic_cast<SubViewportContainer*>(subviewport_container.get())) {
-        size_connection_ = scaler->size_changed.connect(this, [this] { resize(); });
-        size_connected_ = true;
-    }
-    resize();
-    sb::Handle<TouchButton> self(this);
-    // Again once the screen scaler has placed the picture (it does so as it becomes ready).
-    call_deferred([self] {
-        if (TouchButton* b = self.get()) b->resize();
-    });
-    tree()->create_timer(BUTTON_START_DELAY)->timeout.connect([self] {
-        if (TouchButton* b = self.get()) b->resize();
-    });
+    links_.listen(
+        *this, subviewport_container, [this](const sb::InputEvent& e) { handle_touch(e); },
+        [this] { resize(); }, BUTTON_START_DELAY);
 }
 
 void TouchButton::exit_tree() {
-    if (input_connected_ && tree())
-        sb::InputMap::of(*tree()).input_event.disconnect(input_connection_);
-    input_connected_ = false;
-    if (auto* scaler = dynamic_cast<SubViewportContainer*>(subviewport_container.get());
-        scaler && size_connected_)
-        scaler->size_changed.disconnect(size_connection_);
-    size_connected_ = false;
+    links_.drop(*this, subviewport_container);
 }
 
 void TouchButton::enable() {

@@ -13,6 +13,7 @@
 #include "engine/input/input_event.hpp"
 #include "engine/render/sprite2d.hpp"
 #include "game/state/main_scene_calls.hpp"
+#include "game/touch/touch_screen.hpp"
 
 namespace sb::game {
 
@@ -74,10 +75,7 @@ class TouchButton : public sb::Node2D, public TouchControlCalls {
     double pressed_left_ = 0.0;
     sb::Texture normal_;
     sb::Texture pressed_;
-    sb::Connection input_connection_ = 0;
-    sb::Connection size_connection_ = 0;
-    bool input_connected_ = false;
-    bool size_connected_ = false;
+    TouchLinks links_;
 };
 
 }  // namespace sb::game

@@ -78,41 +78,22 @@ void TouchController::enter_tree() {
         queue_free();
         return;
     }
-    sb::InputMap& map = sb::InputMap::of(*tree());
-    input_connection_ =
-        map.input_event.connect(this, [this](const sb::InputEvent& e) { handle_touch(e); });
-    input_connected_ = true;
-    if (auto* scaler = dynamic_cast<SubViewportContainer*>(subviewport_container.get())) {
-        size_connection_ = scaler->size_changed.connect(this, [this] { resize(); });
-        size_connected_ = true;
-    }
     if (sb::Sprite2D* stick = joystick.get())
         stick->texture = stick_texture(*this, sprites[left_side ? 0 : 1]);
     if (sb::Sprite2D* arrow = joystick_arrow.get())
         arrow->texture = stick_texture(*this, "assets/ui/touch/stick_arrow.png");
-    factor_ = screen_size_factor(touch_screen_dpi(tree()));
-    resize();
-    // The window may take its final size during the first frames.
-    sb::Handle<TouchController> self(this);
-    call_deferred([self] {
-        if (TouchController* c = self.get()) c->resize();
-    });
-    tree()->create_timer(STICK_START_DELAY)->timeout.connect([self] {
-        if (TouchController* c = self.get()) {
-            c->factor_ = screen_size_factor(touch_screen_dpi(c->tree()));
-            c->resize();
-        }
-    });
+    // The window (and the display it is on) may settle during the first frames.
+    links_.listen(
+        *this, subviewport_container, [this](const sb::InputEvent& e) { handle_touch(e); },
+        [this] {
+            factor_ = screen_size_factor(touch_screen_dpi(tree()));
+            resize();
+        },
+        STICK_START_DELAY);
 }
 
 void TouchController::exit_tree() {
-    if (input_connected_ && tree())
-        sb::InputMap::of(*tree()).input_event.disconnect(input_connection_);
-    input_connected_ = false;
-    if (auto* scaler = dynamic_cast<SubViewportContainer*>(subviewport_container.get());
-        scaler && size_connected_)
-        scaler->size_changed.disconnect(size_connection_);
-    size_connected_ = false;
+    links_.drop(*this, subviewport_container);
 }
 
 Vec2 TouchController::resting_place() const {

@@ -21,6 +21,7 @@
 #include "engine/render/sprite2d.hpp"
 #include "game/state/actions.hpp"
 #include "game/state/main_scene_calls.hpp"
+#include "game/touch/touch_screen.hpp"
 
 namespace sb::game {
 
@@ -141,10 +142,7 @@ class TouchController : public sb::Node2D, public TouchControlCalls {
     double arrow_countdown_ = 0.0;
     float factor_ = 1.0f;
     sb::Handle<PlayerChara> chara_;
-    sb::Connection input_connection_ = 0;
-    sb::Connection size_connection_ = 0;
-    bool input_connected_ = false;
-    bool size_connected_ = false;
+    TouchLinks links_;
 };
 
 const char* gesture_name(TouchController::Gesture gesture);

@@ -3,8 +3,10 @@
 #include <cmath>
 
 #include "engine/core/scene_tree.hpp"
+#include "engine/input/input_map.hpp"
 #include "engine/render/camera2d.hpp"
 #include "engine/render/display.hpp"
+#include "game/presentation/sub_viewport_container.hpp"
 
 namespace sb::game {
 
@@ -102,6 +104,34 @@ void TouchLayer::follow_camera() {
     // The layer's parents are plain nodes: its own transform is its global one.
     position = to_world.origin;
     scale = Vec2{to_world.x.x, to_world.y.y};
+}
+
+void TouchLinks::listen(sb::Node& owner, const sb::Handle<sb::Node>& scaler,
+                        std::function<void(const sb::InputEvent&)> on_event,
+                        const std::function<void()>& on_resize, double settle_delay) {
+    sb::SceneTree* tree = owner.tree();
+    if (!tree) return;
+    input_ = sb::InputMap::of(*tree).input_event.connect(&owner, std::move(on_event));
+    input_on_ = true;
+    if (auto* s = dynamic_cast<SubViewportContainer*>(scaler.get())) {
+        size_ = s->size_changed.connect(&owner, on_resize);
+        size_on_ = true;
+    }
+    on_resize();
+    sb::Handle<sb::Node> self(&owner);
+    auto again = [self, on_resize] {
+        if (self) on_resize();
+    };
+    owner.call_deferred(again);
+    tree->create_timer(settle_delay)->timeout.connect(again);
+}
+
+void TouchLinks::drop(sb::Node& owner, const sb::Handle<sb::Node>& scaler) {
+    if (input_on_ && owner.tree()) sb::InputMap::of(*owner.tree()).input_event.disconnect(input_);
+    input_on_ = false;
+    if (auto* s = dynamic_cast<SubViewportContainer*>(scaler.get()); s && size_on_)
+        s->size_changed.disconnect(size_);
+    size_on_ = false;
 }
 
 }  // namespace sb::game

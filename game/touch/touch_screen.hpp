@@ -6,8 +6,13 @@
 // the zoom (the touch-play framing zooms out and moves the camera).
 #pragma once
 
+#include <functional>
+
+#include "engine/core/handle.hpp"
 #include "engine/core/math.hpp"
 #include "engine/core/node2d.hpp"
+#include "engine/core/signal.hpp"
+#include "engine/input/input_event.hpp"
 
 namespace sb {
 class SceneTree;
@@ -35,6 +40,23 @@ float touch_camera_zoom(const sb::SceneTree* tree);
 // A point of the screen in the world and back, through the view and its current camera.
 Vec2 screen_to_world(const sb::SceneTree* tree, Vec2 screen);
 Vec2 world_to_screen(const sb::SceneTree* tree, Vec2 world);
+
+// What an on-screen control listens to while it is in the tree: every input event, and the screen
+// scaler's resizes; and the resizes it makes itself while the window takes its final size (now,
+// once the scaler has placed the picture at the end of this frame, and after `settle_delay`).
+class TouchLinks {
+  public:
+    void listen(sb::Node& owner, const sb::Handle<sb::Node>& scaler,
+                std::function<void(const sb::InputEvent&)> on_event,
+                const std::function<void()>& on_resize, double settle_delay);
+    void drop(sb::Node& owner, const sb::Handle<sb::Node>& scaler);
+
+  private:
+    sb::Connection input_ = 0;
+    sb::Connection size_ = 0;
+    bool input_on_ = false;
+    bool size_on_ = false;
+};
 
 class TouchLayer : public sb::Node2D {
   public:

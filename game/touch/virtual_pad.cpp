@@ -78,31 +78,13 @@ void VirtualPad::enter_tree() {
         return;
     }
     if (sb::Sprite2D* picture = grid.get()) picture->texture = pad_texture(*this, PICTURE);
-    input_connection_ = sb::InputMap::of(*tree()).input_event.connect(
-        this, [this](const sb::InputEvent& e) { handle_touch(e); });
-    input_connected_ = true;
-    if (auto* scaler = dynamic_cast<SubViewportContainer*>(subviewport_container.get())) {
-        size_connection_ = scaler->size_changed.connect(this, [this] { resize(); });
-        size_connected_ = true;
-    }
-    resize();
-    sb::Handle<VirtualPad> self(this);
-    call_deferred([self] {
-        if (VirtualPad* p = self.get()) p->resize();
-    });
-    tree()->create_timer(PAD_START_DELAY)->timeout.connect([self] {
-        if (VirtualPad* p = self.get()) p->resize();
-    });
+    links_.listen(
+        *this, subviewport_container, [this](const sb::InputEvent& e) { handle_touch(e); },
+        [this] { resize(); }, PAD_START_DELAY);
 }
 
 void VirtualPad::exit_tree() {
-    if (input_connected_ && tree())
-        sb::InputMap::of(*tree()).input_event.disconnect(input_connection_);
-    input_connected_ = false;
-    if (auto* scaler = dynamic_cast<SubViewportContainer*>(subviewport_container.get());
-        scaler && size_connected_)
-        scaler->size_changed.disconnect(size_connection_);
-    size_connected_ = false;
+    links_.drop(*this, subviewport_container);
 }
 
 void VirtualPad::enable() {

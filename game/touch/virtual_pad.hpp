@@ -17,6 +17,7 @@
 #include "engine/render/sprite2d.hpp"
 #include "game/state/actions.hpp"
 #include "game/state/main_scene_calls.hpp"
+#include "game/touch/touch_screen.hpp"
 
 namespace sb::game {
 
@@ -97,10 +98,7 @@ class VirtualPad : public sb::Node2D, public TouchControlCalls {
 
     bool enabled_ = false;
     int touch_index_ = -1;
-    sb::Connection input_connection_ = 0;
-    sb::Connection size_connection_ = 0;
-    bool input_connected_ = false;
-    bool size_connected_ = false;
+    TouchLinks links_;
 };
 
 }  // namespace sb::game
