@@ -336,7 +336,7 @@ PlayerChara* ScrollingLevel::chara_in_half(int half) const {
 }
 
 Lariat* ScrollingLevel::lariat(int half) const {
-    return half == 0 || half == 1 ? lariats_[static_cast<size_t>(half)] : nullptr;
+    return half == 0 || half == 1 ? lariats_[static_cast<size_t>(half)].get() : nullptr;
 }
 
 RoyalEnd* ScrollingLevel::royal_end(int half) const {
@@ -345,7 +345,7 @@ RoyalEnd* ScrollingLevel::royal_end(int half) const {
 
 void ScrollingLevel::collect_parts() {
     for (size_t h = 0; h < 2; ++h) {
-        lariats_[h] = find_in<Lariat>(halves[h]);
+        lariats_[h] = sb::Handle<Lariat>(find_in<Lariat>(halves[h]));
         royal_ends_[h] = find_in<RoyalEnd>(halves[h]);
     }
     // A swapper column and its mirror image in the other half are one pair.

@@ -193,7 +193,8 @@ class ScrollingLevel : public sb::Node2D, public FinalLevelCalls {
 
     bool end_credits_loaded_ = false;
     int music_index_ = 0;
-    std::array<Lariat*, 2> lariats_{};
+    // Handles: a boss that has flown off frees itself.
+    std::array<sb::Handle<Lariat>, 2> lariats_{};
     std::array<RoyalEnd*, 2> royal_ends_{};
     // Per view: a ceiling just above it, a wall at its back edge and a hazard below it.
     struct Edges {

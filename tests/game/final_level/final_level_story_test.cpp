@@ -128,8 +128,9 @@ TEST_P(FinalLevelStory, TheReplayClimbsIntoTheCreditsAndTheStoryEnds) {
                                    level->royal_end(h)->global_position().x),
                           8.0f)
                     << "half " << h;
-                ASSERT_TRUE(level->lariat(h));
-                EXPECT_TRUE(level->lariat(h)->is_fleeing()) << "half " << h;
+                // Fleeing, or flown off already (a boss that has gone frees itself).
+                const Lariat* boss = level->lariat(h);
+                EXPECT_TRUE(!boss || boss->is_fleeing()) << "half " << h;
             }
         }
         // A page is up: the whole picture is drawn in one z order, and the credits must come
