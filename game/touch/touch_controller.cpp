@@ -327,14 +327,7 @@ void TouchController::manage_gesture(Gesture gesture, Vec2 point) {
 // --- actions -------------------------------------------------------------------------------------
 
 void TouchController::set_action(const std::string& action, bool state) {
-    if (!tree()) return;
-    sb::InputMap& map = sb::InputMap::of(*tree());
-    if (state)
-        map.action_press(action);
-    else
-        map.action_release(action);
-    if (GeneralInputController* tracker = Global::get().general_input_controller.get())
-        tracker->set_touch_pressed_chara_action(action, state);
+    set_touch_action(tree(), action, state);
 }
 
 void TouchController::tap(const std::string& action) {

@@ -6,7 +6,9 @@
 #include "engine/input/input_map.hpp"
 #include "engine/render/camera2d.hpp"
 #include "engine/render/display.hpp"
+#include "game/input/general_input_controller.hpp"
 #include "game/presentation/sub_viewport_container.hpp"
+#include "game/state/global.hpp"
 
 namespace sb::game {
 
@@ -104,6 +106,17 @@ void TouchLayer::follow_camera() {
     // The layer's parents are plain nodes: its own transform is its global one.
     position = to_world.origin;
     scale = Vec2{to_world.x.x, to_world.y.y};
+}
+
+void set_touch_action(sb::SceneTree* tree, const std::string& action, bool state) {
+    if (!tree) return;
+    sb::InputMap& map = sb::InputMap::of(*tree);
+    if (state)
+        map.action_press(action);
+    else
+        map.action_release(action);
+    if (GeneralInputController* tracker = Global::get().general_input_controller.get())
+        tracker->set_touch_pressed_chara_action(action, state);
 }
 
 void TouchLinks::listen(sb::Node& owner, const sb::Handle<sb::Node>& scaler,

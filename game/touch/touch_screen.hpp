@@ -7,6 +7,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "engine/core/handle.hpp"
 #include "engine/core/math.hpp"
@@ -40,6 +41,10 @@ float touch_camera_zoom(const sb::SceneTree* tree);
 // A point of the screen in the world and back, through the view and its current camera.
 Vec2 screen_to_world(const sb::SceneTree* tree, Vec2 screen);
 Vec2 world_to_screen(const sb::SceneTree* tree, Vec2 world);
+
+// Presses or lets go of a heir's action as a thumb does; the input tracker hears of it, so a
+// controller's events do not let go of what a thumb holds.
+void set_touch_action(sb::SceneTree* tree, const std::string& action, bool state);
 
 // What an on-screen control listens to while it is in the tree: every input event, and the screen
 // scaler's resizes; and the resizes it makes itself while the window takes its final size (now,

@@ -175,15 +175,7 @@ void VirtualPad::apply_zone(Zone zone) {
 }
 
 void VirtualPad::set_action(const std::string& action, bool state) {
-    if (!tree()) return;
-    sb::InputMap& map = sb::InputMap::of(*tree());
-    if (state)
-        map.action_press(action);
-    else
-        map.action_release(action);
-    // The input tracker keeps controller events from letting go of what a thumb holds.
-    if (GeneralInputController* tracker = Global::get().general_input_controller.get())
-        tracker->set_touch_pressed_chara_action(action, state);
+    set_touch_action(tree(), action, state);
 }
 
 bool VirtualPad::held(const std::string& action) const {
